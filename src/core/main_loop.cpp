@@ -1,0 +1,66 @@
+#include "core/main_loop.h"
+
+#include "core/minute_tick.h"
+#include "core/rating.h"
+#include "display/diagrams.h"
+#include "display/primitives.h"
+#include "model/railway_model.h"
+#include "movement/command_step.h"
+#include "ui/messages.h"
+#include "ui/options.h"
+
+namespace quillory {
+
+namespace {
+constexpr const char* title = "Tehachapi route, California, 1965";
+}
+
+void startUp(Game& game, std::optional<uint64_t> seed) {
+    GameState& s = game.state;
+    setOptionDefaults(game, "QT41");
+    showTitle(game, title);
+    game.random.reseed(seed ? *seed : game.platform.clockSeed());
+    setNormalColours(game);
+    game.screen.setTextColour(s.scheme.infoColour);
+    s.shiftStart = 0;
+    s.shiftEnd = 720;
+    s.shiftOver = false;
+    s.score = 70;
+    s.startScore = s.score;
+    s.currentScreen = true;
+    s.setupLastEntry = 0;
+    buildRailwayModel(game);
+    s.timeNow = s.shiftStart;
+    setNormalColours(game);
+    game.screen.clear();
+    hideCursor(game);
+}
+
+void runShift(Game& game) {
+    GameState& s = game.state;
+    while (!s.shiftOver) {
+        s.alertPending = false;
+        drawCurrentDiagram(game);
+        if (s.alertPending) beep(game, 440, 250);
+        do {
+            commandStep(game);
+            if (!s.minuteDone) drawCurrentDiagram(game);
+        } while (!s.minuteDone);
+        if (!s.shiftOver) minuteTick(game);
+    }
+}
+
+void endShift(Game& game) {
+    rateShift(game);
+    showCursor(game);
+    game.platform.present(game.screen);
+}
+
+int runGame(Game& game, std::optional<uint64_t> seed) {
+    startUp(game, seed);
+    runShift(game);
+    endShift(game);
+    return 0;
+}
+
+}  // namespace quillory

@@ -1,0 +1,162 @@
+#include "core/minute_tick.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "model/blocks.h"
+#include "model/daily_variations.h"
+#include "model/place_codes.h"
+#include "records/points.h"
+
+namespace quillory {
+
+namespace {
+
+// Entry tracks 151..162 and the first block each leads onto.
+constexpr std::array<int, 12> firstBlockOfEntry{
+    blk::BSP, blk::BSF, 0, 0, blk::CA1, 0, blk::TEH, 0, blk::SN, blk::WS, blk::RV, blk::CH};
+
+// Trains 5 and 29 run to Mojave and end their run on its station tracks.
+constexpr int mojaveStation = 111;
+bool terminatesAtMojave(int train, int station) {
+    return (train == 5 || train == 29) && station == mojaveStation;
+}
+
+std::string delayReason(const Train& t) { return "delaying train " + t.symbol + " en route"; }
+
+void freeBlock(Block& b) {
+    b.train = 0;
+    b.state = BlockState::Free;
+}
+
+int runningTime(const GameState& s, int block, int train) {
+    const Train& t = s.train(train);
+    return runTime(s, block, trainDirection(t), t.speedClass);
+}
+
+void enterFromEntryTrack(Game& game, int b) {
+    GameState& s = game.state;
+    Block& entry = s.block(b);
+    const int t = entry.train;
+    const int f = entryFirstBlock(b);
+    if (f == 0 || s.block(f).state != BlockState::Free) {
+        entry.timer = 1;
+        ++s.train(t).lateness;
+        return;
+    }
+    const int direction = b <= blk::TER6 ? East : West;
+    Block& first = s.block(f);
+    first.train = static_cast<int16_t>(t);
+    first.state = BlockState::Standing;
+    first.timer = static_cast<int16_t>(runTime(s, f, direction, s.train(t).speedClass));
+    callNextTrain(game, entry.station);
+}
+
+void arriveAtDestination(Game& game, int b) {
+    GameState& s = game.state;
+    Block& block = s.block(b);
+    Train& t = s.train(block.train);
+    const bool light = t.trainClass == TrainClass::LightHelpers;
+    if (t.allowance < 0 && !light) {
+        losePoints(game, -t.allowance, delayReason(t));
+    } else if (t.trainClass == TrainClass::Passenger) {
+        timekeepingBonus(game, t.allowance / 5, block.train);
+    } else if (t.trainClass == TrainClass::Priority) {
+        timekeepingBonus(game, t.allowance / 10, block.train);
+    }
+    t.allowance = 0;
+    if (light) {
+        s.helperSets[static_cast<size_t>(t.lightHelperSet)].holder = 0;
+        t.lightHelperSet = 0;
+    }
+    freeBlock(block);
+}
+
+void expireTrackBlock(Game& game, int b) {
+    GameState& s = game.state;
+    Block& block = s.block(b);
+    const int t = block.train;
+    switch (block.state) {
+    case BlockState::Destination:
+        block.state = BlockState::Standing;
+        block.timer = static_cast<int16_t>(runningTime(s, b, t) + workDwellAt(s, t, b));
+        break;
+    case BlockState::Reserved:
+        if (block.kind == BlockKind::StubTrack) break;  // routes never pass through a stub
+        block.state = BlockState::Passing;
+        block.timer = static_cast<int16_t>(std::max(runningTime(s, b, t), 1) + workDwellAt(s, t, b));
+        break;
+    case BlockState::Passing:
+        freeBlock(block);
+        break;
+    case BlockState::Standing:
+        if (block.kind != BlockKind::StubTrack && terminatesAtMojave(t, block.station)) {
+            Train& train = s.train(t);
+            if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers)
+                losePoints(game, -train.allowance, delayReason(train));
+            train.allowance = 0;
+            freeBlock(block);
+        }
+        break;
+    case BlockState::Free:
+        break;
+    }
+}
+
+void expire(Game& game, int b) {
+    GameState& s = game.state;
+    Block& block = s.block(b);
+    if (isEntryTrack(b)) {
+        enterFromEntryTrack(game, b);
+    } else if (isArrivalTrack(s, b)) {
+        if (block.state == BlockState::Passing) freeBlock(block);
+    } else if (isDepartureTrack(s, b)) {
+        if (block.state == BlockState::Destination) {
+            block.state = BlockState::Standing;
+            block.timer = static_cast<int16_t>(runningTime(s, b, block.train));
+        } else {
+            arriveAtDestination(game, b);
+        }
+    } else {
+        expireTrackBlock(game, b);
+    }
+}
+
+}  // namespace
+
+int entryFirstBlock(int entryTrack) {
+    if (!isEntryTrack(entryTrack)) return 0;
+    return firstBlockOfEntry[static_cast<size_t>(entryTrack - blk::TER1)];
+}
+
+int trainDirection(const Train& train) {
+    return train.destination > train.origin ? East : West;
+}
+
+int workDwellAt(const GameState& state, int train, int block) {
+    const int station = state.block(block).station;
+    if (station == 0) return 0;
+    const Train& t = state.train(train);
+    int dwell = 0;
+    for (size_t k = 0; k < t.workStop.size(); ++k)
+        if (t.workStop[k] == station) dwell += t.workDwell[k];
+    return dwell;
+}
+
+void minuteTick(Game& game) {
+    GameState& s = game.state;
+    for (int b = 1; b <= s.blockCount; ++b) {
+        Block& block = s.block(b);
+        if (block.timer > 0) {
+            --block.timer;
+            if (block.timer == 0) expire(game, b);
+        } else if (block.state == BlockState::Standing) {
+            --s.train(block.train).allowance;
+        }
+    }
+    ++s.timeNow;
+    if (s.timeNow > s.shiftEnd) s.shiftOver = true;
+}
+
+}  // namespace quillory

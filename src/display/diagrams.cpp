@@ -1,0 +1,7 @@
+#include "display/diagrams.h"
+
+namespace quillory {
+
+void drawCurrentDiagram(Game&) {}
+
+}  // namespace quillory

@@ -1,0 +1,227 @@
+#include "display/primitives.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quillory {
+
+namespace {
+
+struct SchemeRow {
+    int highlight, info, error, report, title, titleBackground, track, route, alert;
+    bool colourDisplay;
+};
+
+// The four schemes: Colour, Grey, Mono, Portable.
+constexpr std::array<SchemeRow, 4> schemeTable{{
+    //  highlight info error report title titleBg track route alert colourDisplay
+    {15, 10, 12, 11, 15, 1, 14, 12, 14, true},   // Colour
+    {15, 10, 12, 11, 15, 1, 14, 4, 14, true},    // Grey
+    {15, 15, 143, 15, 9, 0, 7, 15, 15, false},   // Mono
+    {7, 7, 135, 7, 0, 7, 15, 135, 7, false},     // Portable
+}};
+
+void setStateColour(Game& game, int block) {
+    const ColourScheme& c = game.state.scheme;
+    game.screen.setTextColour(game.state.block(block).state == BlockState::Free ? c.trackColour
+                                                                                : c.routeColour);
+}
+
+void writeIn(Game& game, int colour, std::string_view text) {
+    game.screen.setTextColour(colour);
+    game.screen.write(text);
+}
+
+}  // namespace
+
+ColourScheme colourSchemeFor(SchemeKind kind) {
+    const SchemeRow& r = schemeTable[static_cast<size_t>(kind)];
+    ColourScheme s;
+    s.kind = kind;
+    s.highlightColour = r.highlight;
+    s.infoColour = r.info;
+    s.errorColour = r.error;
+    s.reportColour = r.report;
+    s.titleColour = r.title;
+    s.titleBackground = r.titleBackground;
+    s.trackColour = r.track;
+    s.routeColour = r.route;
+    s.alertColour = r.alert;
+    s.colourDisplay = r.colourDisplay;
+    return s;
+}
+
+void selectColourScheme(Game& game, SchemeKind kind) {
+    game.state.scheme = colourSchemeFor(kind);
+    const bool colourMode = kind == SchemeKind::Colour || kind == SchemeKind::Grey;
+    if (colourMode || game.state.colourAdaptor) {
+        // Setting the text mode blanks the display.
+        setNormalColours(game);
+        game.screen.clear();
+    }
+    hideCursor(game);
+}
+
+void hideCursor(Game& game) { game.screen.setCursorVisible(false); }
+void showCursor(Game& game) { game.screen.setCursorVisible(true); }
+
+void setNormalColours(Game& game) {
+    game.screen.setTextColour(7);
+    game.screen.setBackground(0);
+}
+
+void setLabelColours(Game& game) {
+    const bool colour = game.state.scheme.colourDisplay;
+    game.screen.setTextColour(colour ? 15 : 0);
+    game.screen.setBackground(colour ? 3 : 7);
+}
+
+void setNoticeColours(Game& game) {
+    const bool colour = game.state.scheme.colourDisplay;
+    game.screen.setTextColour(colour ? 15 : 0);
+    game.screen.setBackground(colour ? 6 : 7);
+}
+
+void drawPiece(Game& game, int block, int column, int row, std::string_view text) {
+    game.screen.gotoXY(column, row);
+    setNormalColours(game);
+    setStateColour(game, block);
+    game.screen.write(text);
+}
+
+void drawJunction(Game& game, int stem, int diverging, int straight, int column, int row,
+                  std::string_view character) {
+    const GameState& s = game.state;
+    const ColourScheme& c = s.scheme;
+    setNormalColours(game);
+    game.screen.gotoXY(column, row);
+    const Block& st = s.block(stem);
+    if (st.state == BlockState::Free) {
+        writeIn(game, c.trackColour, character);
+    } else if (st.train == s.block(straight).train) {
+        writeIn(game, c.routeColour, "_");
+    } else if (st.train == s.block(diverging).train) {
+        writeIn(game, c.routeColour, character);
+    } else {
+        writeIn(game, c.trackColour, character);
+    }
+}
+
+void drawCrossover(Game& game, int upperLeft, int lowerLeft, int upperRight, int lowerRight,
+                   int column, int row) {
+    const GameState& s = game.state;
+    const int track = s.scheme.trackColour;
+    const int route = s.scheme.routeColour;
+    const int ul = s.block(upperLeft).train;
+    const int ll = s.block(lowerLeft).train;
+    const int ur = s.block(upperRight).train;
+    const int lr = s.block(lowerRight).train;
+
+    // Each row is written as up to two runs of text, each in its own colour.
+    struct Run {
+        int colour;
+        const char* text;
+    };
+    struct Picture {
+        Run upper[2];
+        Run lower[2];
+    };
+    Picture p{};
+    if (ul != 0 && ul == ur && ll != 0 && ll == lr) {
+        p = {{{route, "___"}, {route, ""}}, {{route, "___"}, {route, ""}}};
+    } else if (ul != 0 && ul == ur && ul == lr) {
+        p = {{{route, "___"}, {route, ""}}, {{track, "/_"}, {route, "\\"}}};
+    } else if (ul != 0 && ul == ur) {
+        p = {{{route, "___"}, {route, ""}}, {{track, "/_"}, {track, "\\"}}};
+    } else if (ul != 0 && ul == lr) {
+        p = {{{route, "__"}, {track, "_"}}, {{track, "__"}, {route, "\\"}}};
+    } else if (ll == 0) {
+        p = {{{track, "___"}, {track, ""}}, {{track, "/_\\"}, {track, ""}}};
+    } else if (ll == ur) {
+        p = {{{track, "_"}, {route, "__"}}, {{route, "/"}, {track, "_\\"}}};
+    } else if (ll == lr) {
+        p = {{{track, "___"}, {track, ""}}, {{route, "___"}, {route, ""}}};
+    } else {
+        p = {{{track, "___"}, {track, ""}}, {{track, "/_\\"}, {track, ""}}};
+    }
+    setNormalColours(game);
+    game.screen.gotoXY(column, row);
+    for (const Run& r : p.upper) writeIn(game, r.colour, r.text);
+    game.screen.gotoXY(column, row + 1);
+    for (const Run& r : p.lower) writeIn(game, r.colour, r.text);
+}
+
+void drawPieceAndJunction(Game& game, int diverging, int straight, int piece, int stem,
+                          int column, int row) {
+    drawPiece(game, piece, column, row, "_");
+    drawJunction(game, stem, diverging, straight, column, row + 1, "\\");
+}
+
+void drawBlockSlot(Game& game, int block, int column, int row, std::string_view left,
+                   std::string_view right) {
+    game.screen.gotoXY(column, row);
+    setNormalColours(game);
+    setStateColour(game, block);
+    game.screen.write(left);
+    const BlockState st = game.state.block(block).state;
+    if (st == BlockState::Standing || st == BlockState::Passing) {
+        drawTrainSymbol(game, block);
+    } else {
+        game.screen.write("_____");
+    }
+    setStateColour(game, block);
+    game.screen.write(right);
+}
+
+void drawTrainSymbol(Game& game, int block) {
+    GameState& s = game.state;
+    setNormalColours(game);
+    const Block& b = s.block(block);
+    const Train& t = s.train(b.train);
+    if (s.scheme.colourDisplay) {
+        game.screen.setBackground(t.isSF ? 1 : 7);
+        game.screen.setTextColour(t.isSF ? 14 : 4);
+    } else {
+        setLabelColours(game);
+    }
+    if (b.state == BlockState::Standing && b.timer == 0 &&
+        t.trainClass != TrainClass::LightHelpers) {
+        game.screen.setBlink(true);
+        if (t.trainClass != TrainClass::WorkTrain) s.alertPending = true;
+    }
+    std::string symbol = t.symbol;
+    symbol.resize(5, ' ');
+    game.screen.write(symbol);
+    setNormalColours(game);
+}
+
+std::string twoDigits(int value) {
+    std::string text;
+    text += static_cast<char>('0' + value / 10);
+    text += static_cast<char>('0' + value % 10);
+    return text;
+}
+
+std::string clockText(int time) {
+    int h = time / 60;
+    int m = time - 60 * h;
+    if (h > 23) h -= 24;
+    if (m < 0) {
+        m += 60;
+        h -= 1;
+    }
+    if (h < 0) h += 24;
+    return twoDigits(h) + twoDigits(m);
+}
+
+void writeClock(Game& game, int time) { game.screen.write(clockText(time)); }
+
+void writeSpaces(Game& game, int count) {
+    if (count <= 0) return;
+    const int first = std::min(count, 60);
+    game.screen.write(std::string(static_cast<size_t>(first), ' '));
+    const int second = std::min(count - first, 60);
+    if (second > 0) game.screen.write(std::string(static_cast<size_t>(second), ' '));
+}
+
+}  // namespace quillory

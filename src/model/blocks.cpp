@@ -1,0 +1,61 @@
+#include "model/blocks.h"
+
+#include "model/block_table.h"
+
+namespace quillory {
+
+void defineBlock(GameState& state, BlockKind kind, int station, std::string_view code,
+                 const std::array<int16_t, 6>& runTimes) {
+    ++state.blockCount;
+    Block& b = state.block(state.blockCount);
+    b.kind = kind;
+    b.station = static_cast<int16_t>(station);
+    b.code = std::string(code);
+    for (int cls = 1; cls <= 3; ++cls) {
+        b.runTime[East][cls] = runTimes[static_cast<size_t>(cls - 1)];
+        b.runTime[West][cls] = runTimes[static_cast<size_t>(cls + 2)];
+    }
+    b.train = 0;
+    b.state = BlockState::Free;
+    b.timer = 0;
+}
+
+void buildBlocks(GameState& state) {
+    for (const BlockDefinition& d : blockTable) {
+        defineBlock(state, d.kind, d.station, d.code,
+                    {d.east[0], d.east[1], d.east[2], d.west[0], d.west[1], d.west[2]});
+    }
+}
+
+std::string preparePlaceText(std::string_view typed) {
+    std::string text(typed);
+    while (text.size() < 3) text += ' ';
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+int lookupPlace(const GameState& state, std::string_view typed) {
+    const std::string code = preparePlaceText(typed);
+    for (int b = 1; b <= state.blockCount; ++b)
+        if (state.block(b).code == code) return b;
+    return 0;
+}
+
+int runTime(const GameState& state, int block, int direction, int speedClass) {
+    if (speedClass < 1 || speedClass > 3) return 0;
+    return state.block(block).runTime[static_cast<size_t>(direction)]
+                                     [static_cast<size_t>(speedClass)];
+}
+
+bool isArrivalTrack(const GameState& state, int block) {
+    return state.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
+           block % 2 == 1;
+}
+
+bool isDepartureTrack(const GameState& state, int block) {
+    return state.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
+           block % 2 == 0;
+}
+
+}  // namespace quillory

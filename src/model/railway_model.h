@@ -1,0 +1,10 @@
+#pragma once
+#include "core/game.h"
+
+namespace quillory {
+
+// Builds the fixed model of the territory in its binding order: terminals and entry
+// points (with their disruption draws), blocks, then the trains of the roster.
+void buildRailwayModel(Game& game);
+
+}  // namespace quillory

@@ -1,0 +1,13 @@
+#pragma once
+#include <string_view>
+
+#include "core/game.h"
+
+namespace quillory {
+
+// Takes points off the score for the reason given.
+void losePoints(Game& game, int points, std::string_view reason);
+// Adds a timekeeping bonus for train t; nothing for 0 points.
+void timekeepingBonus(Game& game, int points, int train);
+
+}  // namespace quillory

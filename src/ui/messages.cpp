@@ -1,0 +1,191 @@
+#include "ui/messages.h"
+
+#include "display/primitives.h"
+#include "ui/mouse.h"
+#include "ui/options.h"
+
+namespace quillory {
+
+namespace {
+constexpr size_t placeTextLength = 10;
+// The console keeps a typed line of up to this many characters.
+constexpr size_t lineCapacity = 127;
+}  // namespace
+
+void clearMessageLine(Game& game) {
+    setNormalColours(game);
+    game.screen.gotoXY(1, messageRow);
+    game.screen.clearToEndOfLine();
+}
+
+void showError(Game& game, std::string_view text) {
+    clearMessageLine(game);
+    game.screen.setTextColour(game.state.scheme.errorColour);
+    game.screen.write(text.substr(0, 255));
+    messagePause(game);
+}
+
+void messagePause(Game& game) {
+    if (game.state.waitAfterError) {
+        game.screen.gotoXY(1, noticeRow);
+        setNoticeColours(game);
+        game.screen.write(" Press + key to continue ");
+        while (game.platform.readKey(game.screen) != '+') {
+        }
+        setNormalColours(game);
+        game.screen.gotoXY(1, noticeRow);
+        writeSpaces(game, 27);
+    } else {
+        delayMs(game, 2000);
+    }
+    setNormalColours(game);
+    clearMessageLine(game);
+}
+
+void beep(Game& game, int hertz, int milliseconds) {
+    if (!game.state.soundOn) return;
+    game.platform.toneOn(hertz);
+    delayMs(game, milliseconds);
+    game.platform.toneOff();
+    delayMs(game, 100);
+}
+
+void delayMs(Game& game, int milliseconds) { game.platform.delayMs(game.screen, milliseconds); }
+
+void writeHighlighted(Game& game, std::string_view text) {
+    game.screen.setTextColour(game.state.scheme.highlightColour);
+    game.screen.write(text);
+    setNormalColours(game);
+}
+
+int readCommandKey(Game& game) {
+    int key = game.platform.readKey(game.screen);
+    while (key == keys::Esc) key = optionsMenu(game);
+    return key;
+}
+
+std::string readPlaceText(Game& game) {
+    showCursor(game);
+    const int startColumn = game.screen.cursorColumn();
+    const int row = game.screen.cursorRow();
+    std::string line;
+    auto echoAt = [&](size_t index, char c) {
+        const int column = startColumn + static_cast<int>(index);
+        if (column > Screen::columns) return;
+        game.screen.gotoXY(column, row);
+        game.screen.write(static_cast<char32_t>(c));
+    };
+    auto placeCursor = [&] {
+        const int column = startColumn + static_cast<int>(line.size());
+        game.screen.gotoXY(std::min(column, Screen::columns), row);
+    };
+    for (;;) {
+        const int key = game.platform.readKey(game.screen);
+        if (key == keys::Enter) break;
+        if (key == keys::Backspace || key == keys::CtrlS || key == 127) {
+            if (!line.empty()) {
+                line.pop_back();
+                echoAt(line.size(), ' ');
+            }
+        } else if (key == keys::Esc || key == keys::CtrlA) {
+            while (!line.empty()) {
+                line.pop_back();
+                echoAt(line.size(), ' ');
+            }
+        } else if (key >= 32 && key < 127 && line.size() < lineCapacity) {
+            echoAt(line.size(), static_cast<char>(key));
+            line += static_cast<char>(key);
+        }
+        placeCursor();
+    }
+    hideCursor(game);
+    std::string text = line.substr(0, placeTextLength);
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    if (!text.empty() && text.front() == '!') {
+        text.erase(0, 1);
+        optionsMenu(game);
+    }
+    return text;
+}
+
+void upperCaseText(std::string& text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+char upperCaseKey(int key) {
+    if (key >= 'a' && key <= 'z') return static_cast<char>(key - 'a' + 'A');
+    if (key < 0 || key > 127) return '\0';
+    return static_cast<char>(key);
+}
+
+void pressAnyKey(Game& game) {
+    clearMessageLine(game);
+    game.screen.setTextColour(game.state.scheme.highlightColour);
+    game.screen.write(game.state.mousePresent ? "Press any key or click the mouse to continue"
+                                              : "Press any key to continue");
+    waitForKeyOrClick(game, -1);
+    if (game.platform.keyWaiting()) {
+        while (game.platform.keyWaiting()) game.platform.readKey(game.screen);
+    } else {
+        consumeClick(game);
+    }
+    clearMessageLine(game);
+}
+
+char clickedLetter(Game& game, int column, int row, std::string_view text) {
+    GameState& s = game.state;
+    char letter = ' ';
+    const int n = static_cast<int>(text.size());
+    if (s.clickRow == row && s.clickColumn >= column && s.clickColumn <= column + n - 1)
+        letter = text[static_cast<size_t>(s.clickColumn - column)];
+    consumeClick(game);
+    return letter;
+}
+
+char askYesNoOnce(Game& game, std::string_view question) {
+    clearMessageLine(game);
+    game.screen.write(question);
+    writeHighlighted(game, "Y");
+    game.screen.write("/");
+    writeHighlighted(game, "N");
+    game.screen.write(") ? ");
+    waitForKeyOrClick(game, -1);
+    if (clickWaiting(game))
+        return clickedLetter(game, static_cast<int>(question.size()) + 1, messageRow, "Y/N");
+    return upperCaseKey(readCommandKey(game));
+}
+
+bool acceptsAnswer(char answer, std::string_view extraAnswers) {
+    return answer == 'Y' || answer == 'N' ||
+           (answer != '\0' && extraAnswers.find(answer) != std::string_view::npos);
+}
+
+void endYesNo(Game& game) {
+    clearMessageLine(game);
+    game.screen.write(" ");
+}
+
+char askYesNo(Game& game, std::string_view question, std::string_view extraAnswers) {
+    for (;;) {
+        const char answer = askYesNoOnce(game, question);
+        if (acceptsAnswer(answer, extraAnswers)) {
+            endYesNo(game);
+            return answer;
+        }
+    }
+}
+
+void showTitle(Game& game, std::string_view title) {
+    setNormalColours(game);
+    game.screen.clear();
+    game.screen.setTextColour(game.state.scheme.titleColour);
+    game.screen.setBackground(game.state.scheme.titleBackground);
+    game.screen.write("Quillory - ");
+    game.screen.write(title);
+    game.screen.newLine();
+    game.screen.newLine();
+    setNormalColours(game);
+}
+
+}  // namespace quillory
