@@ -130,20 +130,6 @@ int entryFirstBlock(int entryTrack) {
     return firstBlockOfEntry[static_cast<size_t>(entryTrack - blk::TER1)];
 }
 
-int trainDirection(const Train& train) {
-    return train.destination > train.origin ? East : West;
-}
-
-int workDwellAt(const GameState& state, int train, int block) {
-    const int station = state.block(block).station;
-    if (station == 0) return 0;
-    const Train& t = state.train(train);
-    int dwell = 0;
-    for (size_t k = 0; k < t.workStop.size(); ++k)
-        if (t.workStop[k] == station) dwell += t.workDwell[k];
-    return dwell;
-}
-
 void minuteTick(Game& game) {
     GameState& s = game.state;
     for (int b = 1; b <= s.blockCount; ++b) {

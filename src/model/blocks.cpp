@@ -48,6 +48,20 @@ int runTime(const GameState& state, int block, int direction, int speedClass) {
                                      [static_cast<size_t>(speedClass)];
 }
 
+int trainDirection(const Train& train) {
+    return train.destination > train.origin ? East : West;
+}
+
+int workDwellAt(const GameState& state, int train, int block) {
+    const int station = state.block(block).station;
+    if (station == 0) return 0;
+    const Train& t = state.train(train);
+    int dwell = 0;
+    for (size_t k = 0; k < t.workStop.size(); ++k)
+        if (t.workStop[k] == station) dwell += t.workDwell[k];
+    return dwell;
+}
+
 bool isArrivalTrack(const GameState& state, int block) {
     return state.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
            block % 2 == 1;

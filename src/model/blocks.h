@@ -20,6 +20,11 @@ int lookupPlace(const GameState& state, std::string_view typed);
 
 int runTime(const GameState& state, int block, int direction, int speedClass);
 
+// The direction a train runs in: east when its destination terminal lies east of its origin.
+int trainDirection(const Train& train);
+// Minutes of work train t does at the station of block b (0 on the main line).
+int workDwellAt(const GameState& state, int train, int block);
+
 // Arrival tracks (odd) and the departure track that follows each.
 bool isArrivalTrack(const GameState& state, int block);
 bool isDepartureTrack(const GameState& state, int block);
