@@ -7,6 +7,8 @@ namespace quillory {
 
 // Takes points off the score for the reason given.
 void losePoints(Game& game, int points, std::string_view reason);
+// "That route is not clear", and one point lost without a tone.
+void routeNotClear(Game& game);
 // Adds a timekeeping bonus for train t; nothing for 0 points.
 void timekeepingBonus(Game& game, int points, int train);
 
