@@ -15,6 +15,20 @@ bool clickWaiting(Game& game) {
     return s.clickPending;
 }
 
+int regionAt(const GameState& state, int screen) {
+    int result = 0;
+    for (int k = state.regionFirst[static_cast<size_t>(screen)];
+         k <= state.regionLast[static_cast<size_t>(screen)] && k >= 1; ++k) {
+        const ClickRegion& r = state.clickRegions[static_cast<size_t>(k)];
+        if (r.left <= state.clickColumn && state.clickColumn <= r.right &&
+            r.top <= state.clickRow && state.clickRow <= r.bottom)
+            result = r.id;
+    }
+    return result;
+}
+
+void buildClickRegions(GameState&) {}
+
 void consumeClick(Game& game) { game.state.clickPending = false; }
 
 bool waitForKeyOrClick(Game& game, int ms) {

@@ -7,6 +7,15 @@ namespace quillory {
 bool clickWaiting(Game& game);
 // Forgets the pending click.
 void consumeClick(Game& game);
+// The id of the region of screen 1-3 holding the pending click's cell; 0 for none.
+// The click stays pending.
+int regionAt(const GameState& state, int screen);
+// Fills the click-region table.
+void buildClickRegions(GameState& state);
+// The pointer is drawn by the terminal itself: showing and hiding it are no-ops.
+inline void showPointer(Game&) {}
+inline void hidePointer(Game&) {}
+
 // Waits until a key is waiting or a click is pending (ms < 0: no limit).
 bool waitForKeyOrClick(Game& game, int ms);
 
