@@ -83,7 +83,8 @@ void expireTrackBlock(Game& game, int b) {
         block.timer = static_cast<int16_t>(runningTime(s, b, t) + workDwellAt(s, t, b));
         break;
     case BlockState::Reserved:
-        if (block.kind == BlockKind::StubTrack) break;  // routes never pass through a stub
+        // A stub track is Reserved only when a train bound for it was sent on before it
+        // got there: the train runs through it like a station track and then frees it.
         block.state = BlockState::Passing;
         block.timer = static_cast<int16_t>(std::max(runningTime(s, b, t), 1) + workDwellAt(s, t, b));
         break;

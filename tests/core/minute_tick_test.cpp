@@ -199,6 +199,22 @@ TEST(MinuteTick, EntryTrackLeadingNowhereKeepsItsTrainOutside) {
     EXPECT_EQ(g.train(44).lateness, 1);
 }
 
+TEST(MinuteTick, ReservedStubTrackIsPassedAndFreed) {
+    // A train bound for TEH was sent on before it got there: TEH is Reserved and must
+    // not stay closed once the train has gone through.
+    TestGame g;
+    makeTrain(g, 31, TrainClass::LightHelpers, 2, 90);
+    g.train(31).origin = 20;
+    g.train(31).destination = 1;  // westbound: TEH runs 3/3/4 west, class 2 is 3
+    g.put(31, blk::TEH, BlockState::Reserved, 1);
+    minuteTick(g.game);
+    EXPECT_EQ(g.block(blk::TEH).state, BlockState::Passing);
+    EXPECT_EQ(g.block(blk::TEH).timer, 3);
+    for (int i = 0; i < 3; ++i) minuteTick(g.game);
+    EXPECT_EQ(g.block(blk::TEH).state, BlockState::Free);
+    EXPECT_EQ(g.block(blk::TEH).train, 0);
+}
+
 TEST(MinuteTick, ClockAndEndOfShift) {
     TestGame g;
     g.state.timeNow = 719;
