@@ -1,8 +1,120 @@
 #include "movement/command_step.h"
 
+#include <algorithm>
+#include <array>
+
+#include "display/primitives.h"
+#include "movement/move_command.h"
+#include "ui/messages.h"
+#include "ui/mouse.h"
+
 namespace quillory {
 
-// Until moves can be given, every minute passes at once.
-void commandStep(Game& game) { game.state.minuteDone = true; }
+namespace {
 
-}  // namespace quillory
+enum class Command { Move, Arrivals, Quit, OtherScreen, Slower, Faster, None };
+
+// The command labels of the legend and the status line, by region id 1 to 5.
+constexpr std::array<Command, 5> labelCommands{
+    Command::Arrivals, Command::Quit, Command::OtherScreen, Command::Slower, Command::Faster};
+
+struct KeyCommand {
+    char key;
+    Command command;
+};
+constexpr std::array<KeyCommand, 6> keyCommands{{
+    {' ', Command::Move},
+    {'A', Command::Arrivals},
+    {'Q', Command::Quit},
+    {'D', Command::OtherScreen},
+    {'-', Command::Slower},
+    {'+', Command::Faster},
+}};
+
+// A click on a place, or anywhere but a command label, acts as the space bar.
+Command commandOfRegion(int id) {
+    if (id < 1 || id > static_cast<int>(labelCommands.size())) return Command::Move;
+    return labelCommands[static_cast<size_t>(id - 1)];
+}
+
+// Keys are taken in either case; a key with no command (the options menu's "#" among
+// them) only ends the command, so that the screen is drawn again.
+Command commandOfKey(int key) {
+    const char k = upperCaseKey(key);
+    for (const KeyCommand& c : keyCommands)
+        if (c.key == k) return c.command;
+    return Command::None;
+}
+
+void showArrivals(Game& game) {
+    hidePointer(game);
+    showArrivalsScreen(game);
+    pressAnyKey(game);
+    showPointer(game);
+    setNormalColours(game);
+    game.screen.clear();
+}
+
+void carryOut(Game& game, Command command) {
+    GameState& s = game.state;
+    if (command == Command::Move) {
+        // A click stays pending: on a place it names the start of the move.
+        moveDialog(game);
+        return;
+    }
+    consumeClick(game);
+    switch (command) {
+    case Command::Arrivals:
+        showArrivals(game);
+        break;
+    case Command::Quit:
+        s.shiftOver = true;
+        s.minuteDone = true;
+        break;
+    case Command::OtherScreen:
+        s.currentScreen = !s.currentScreen;
+        setNormalColours(game);
+        hidePointer(game);
+        game.screen.clear();
+        break;
+    case Command::Slower:
+        if (s.minuteWait < slowestMinuteWait)
+            s.minuteWait = static_cast<int16_t>(std::min(s.minuteWait + 5, slowestMinuteWait));
+        break;
+    case Command::Faster:
+        s.minuteWait = static_cast<int16_t>(std::max(s.minuteWait - 5, fastestMinuteWait));
+        break;
+    case Command::Move:
+    case Command::None:
+        break;
+    }
+    hideCursor(game);
+}
+
+} // namespace
+
+void showArrivalsScreen(Game& game) {
+    setNormalColours(game);
+    game.screen.clear();
+}
+
+void commandStep(Game& game) {
+    GameState& s = game.state;
+    clearMessageLine(game);
+    writeHighlighted(game, "Press space bar for movement");
+    // minuteWait + 1 waits of 100 ms, as one wait that any key or click ends at once.
+    const int waitMs = std::max(s.minuteWait + 1, 0) * 100;
+    const bool input = waitForKeyOrClick(game, waitMs);
+    clearMessageLine(game);
+    if (!input) {
+        delayMs(game, 200);
+        s.minuteDone = true;
+        return;
+    }
+    const Command command =
+        clickWaiting(game) ? commandOfRegion(regionAt(s, 1)) : commandOfKey(readCommandKey(game));
+    s.minuteDone = false;
+    carryOut(game, command);
+}
+
+} // namespace quillory

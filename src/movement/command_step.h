@@ -3,7 +3,14 @@
 
 namespace quillory {
 
+// The slowest clock: a longer wait per minute would not fit the saved game's field.
+inline constexpr int slowestMinuteWait = 9995;
+inline constexpr int fastestMinuteWait = 5;
+
 // One command of the player, or the end of the minute when none comes in time.
 void commandStep(Game& game);
 
-}  // namespace quillory
+// Draws the screen of arrivals within the next hour (for now only clears the screen).
+void showArrivalsScreen(Game& game);
+
+} // namespace quillory

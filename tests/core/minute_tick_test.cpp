@@ -228,11 +228,13 @@ TEST(MinuteTick, ClockAndEndOfShift) {
 
 TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     TestGame g(false);
-    g.platform.keys("xq");
+    // An idle minute lasts 21 waits of 100 ms and the 200 ms pause: 2.3 seconds.
+    g.platform.keys("xq", 721 * 2300);
     EXPECT_EQ(runGame(g.game, 7), 0);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
+    EXPECT_EQ(g.platform.nowMs(), 721 * 2300);
     EXPECT_EQ(g.screen.text(1, 24, 17), "Press Q to finish");
 }
 

@@ -1,0 +1,88 @@
+#include "movement/train_info.h"
+
+#include <array>
+
+#include "display/primitives.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr int summitStation = 85;
+// Beyond a day the figures mean nothing to the dispatcher and are left out.
+constexpr int aDay = 1440;
+
+const Terminal& terminalOf(const GameState& state, int number) {
+    return state.terminals[static_cast<size_t>(number)];
+}
+
+std::string helpersNote(int station) {
+    return std::string(" Helpers to be removed at ") + std::string(helpersOffPlaceName(station));
+}
+
+} // namespace
+
+std::string_view trainClassName(TrainClass cls) {
+    // In the order of the classes.
+    constexpr std::array<std::string_view, 6> names{"passenger", "priority",   "manifest",
+                                                    "coal",      "work train", "light helpers"};
+    const auto i = static_cast<size_t>(cls);
+    return i < names.size() ? names[i] : "";
+}
+
+std::string_view helpersOffPlaceName(int station) {
+    return station == summitStation ? "Summit" : "";
+}
+
+std::string trainInfoLine(const GameState& state, int from, bool eastbound) {
+    const Train& t = state.train(state.block(from).train);
+    std::string line = eastbound ? "→ " : "← ";
+    line += t.symbol;
+    line += ": ";
+    line += trainClassName(t.trainClass);
+    line += " from ";
+    line += terminalOf(state, t.origin).name;
+    line += " to ";
+    line += terminalOf(state, t.destination).name;
+    return line;
+}
+
+std::string trainTimingLine(const GameState& state, int from) {
+    const Block& b = state.block(from);
+    const Train& t = state.train(b.train);
+    if (t.trainClass == TrainClass::LightHelpers) return "";
+    std::string line;
+    if (t.allowance < aDay) {
+        if (t.allowance < 0)
+            line = std::to_string(-t.allowance) + " minutes lost so far. ";
+        else if (t.allowance > 0)
+            line = std::to_string(t.allowance) + " minutes" + " waiting time remaining. ";
+        else
+            line = std::string("No") + " waiting time remaining. ";
+    }
+    if (t.helperSet != 0 && b.station == t.helpersOffAt)
+        line += helpersNote(t.helpersOffAt);
+    else if (b.state == BlockState::Standing && b.timer > 1 && b.timer < aDay)
+        line += "Will be here for " + std::to_string(b.timer) + " more minutes.";
+    else if (t.helperSet != 0)
+        line += helpersNote(t.helpersOffAt);
+    return line;
+}
+
+void showTrainInfo(Game& game, int from, bool eastbound) {
+    setNormalColours(game);
+    game.screen.gotoXY(1, trainInfoRow);
+    game.screen.write(trainInfoLine(game.state, from, eastbound));
+    game.screen.gotoXY(1, trainTimingRow);
+    game.screen.write(trainTimingLine(game.state, from));
+}
+
+void clearTrainInfo(Game& game) {
+    setNormalColours(game);
+    for (int row : {trainInfoRow, trainTimingRow}) {
+        game.screen.gotoXY(1, row);
+        writeSpaces(game, 76);
+    }
+}
+
+} // namespace quillory
