@@ -37,8 +37,14 @@ const char* helpersText(int helpersFrom) {
     return helpersFrom > 0 ? "Yes        " : "Sometimes  ";
 }
 
-const std::string& terminalName(const GameState& s, int terminal) {
+std::string terminalName(const GameState& s, int terminal) {
+    if (terminal < 1 || terminal > terminalCapacity) return "";
     return s.terminals[static_cast<size_t>(terminal)].name;
+}
+
+const char* classOf(const Train& t) {
+    const auto k = static_cast<size_t>(t.trainClass);
+    return k < classText.size() ? classText[k] : "           ";
 }
 
 struct Listed {
@@ -53,9 +59,8 @@ void addLine(std::string& out, const std::string& line) {
 
 std::string trainLine(const GameState& s, const Listed& l) {
     const Train& t = s.train(l.train);
-    return clockText(l.time) + "   " + t.symbol + "  " + helpersText(t.helpersFrom) +
-           classText[static_cast<size_t>(t.trainClass)] + terminalName(s, t.origin) + " to " +
-           terminalName(s, t.destination);
+    return clockText(l.time) + "   " + t.symbol + "  " + helpersText(t.helpersFrom) + classOf(t) +
+           terminalName(s, t.origin) + " to " + terminalName(s, t.destination);
 }
 
 void addArrivals(Game& game, std::string& out, int entryPoint) {
@@ -65,7 +70,7 @@ void addArrivals(Game& game, std::string& out, int entryPoint) {
     addLine(out, "Time   Train  Helpers?   Description  ");
     // Trains of the evening before and trains that do not run are not listed.
     std::vector<Listed> listed;
-    for (int t = e.firstTrain; t >= 1 && t <= e.lastTrain; ++t)
+    for (int t = std::max<int>(e.firstTrain, 1); t <= e.lastTrain && t <= trainCapacity; ++t)
         if (s.train(t).schedTime > 0) listed.push_back({t, listedTime(game, t)});
     // Equal listed times keep the order of the roster.
     std::stable_sort(listed.begin(), listed.end(),
