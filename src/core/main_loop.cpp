@@ -6,7 +6,9 @@
 #include "display/primitives.h"
 #include "model/railway_model.h"
 #include "movement/command_step.h"
+#include "records/dispatchers_list.h"
 #include "ui/messages.h"
+#include "ui/mouse.h"
 #include "ui/options.h"
 
 namespace quillory {
@@ -29,8 +31,12 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     s.startScore = s.score;
     s.currentScreen = true;
     s.setupLastEntry = 0;
+    startMouse(game, "mouse pointer over the label (BSP, AL1, SN,",
+               "and so on) and clicking the left mouse");
     buildRailwayModel(game);
     s.timeNow = s.shiftStart;
+    buildClickRegions(s);
+    if (s.timeNow == s.shiftStart) offerDispatchersList(game);
     setNormalColours(game);
     game.screen.clear();
     hideCursor(game);

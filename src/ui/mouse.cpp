@@ -1,16 +1,111 @@
 #include "ui/mouse.h"
 
+#include <array>
+
+#include "display/primitives.h"
+#include "ui/click_region_table.h"
+#include "ui/messages.h"
+
 namespace quillory {
+
+namespace {
+
+// The notice box: top left corner at column 17 of row 4, 48 columns by 19 rows.
+constexpr int noticeColumn = 17;
+constexpr int noticeTop = 4;
+constexpr int noticeWidth = 48;
+// The two caller lines are padded to this many characters inside the frame.
+constexpr int callerLineWidth = 44;
+
+// Row texts of the box; nullptr marks the places of the caller's two lines.
+// clang-format off
+constexpr std::array<const char*, 19> noticeRows{{
+    "┌──────────────────────────────────────────────┐",
+    "│                                              │",
+    "│  There appears to be a Microsoft-compatible  │",
+    "│  mouse driver present.                       │",
+    "│                                              │",
+    "│  If you wish, you can select the start and   │",
+    "│  end points of each move by moving the       │",
+    nullptr,
+    nullptr,
+    "│  button. At any time you are free to use     │",
+    "│  the keyboard as usual.                      │",
+    "│                                              │",
+    "│  Other options can be selected by clicking   │",
+    "│  on the letters or symbols highlighted. For  │",
+    "│  example, click on + to increase speed.      │",
+    "│  Clicking anywhere else on the screen has    │",
+    "│  the same effect as pressing the space bar.  │",
+    "│                                              │",
+    "└──────────────────────────────────────────────┘",
+}};
+// clang-format on
+
+void blankNoticeArea(Game& game) {
+    setNormalColours(game);
+    for (int row = noticeTop; row < noticeTop + static_cast<int>(noticeRows.size()); ++row) {
+        game.screen.gotoXY(noticeColumn, row);
+        writeSpaces(game, noticeWidth);
+    }
+}
+
+void writeCallerLine(Game& game, std::string_view line) {
+    const std::string_view text = line.substr(0, callerLineWidth);
+    game.screen.write("│  ");
+    game.screen.write(text);
+    writeSpaces(game, callerLineWidth - static_cast<int>(text.size()));
+    game.screen.write("│");
+}
+
+void showMouseNotice(Game& game, std::string_view line1, std::string_view line2) {
+    blankNoticeArea(game);
+    game.screen.setTextColour(game.state.scheme.highlightColour);
+    int callerLine = 0;
+    for (size_t k = 0; k < noticeRows.size(); ++k) {
+        game.screen.gotoXY(noticeColumn, noticeTop + static_cast<int>(k));
+        if (noticeRows[k] != nullptr) {
+            game.screen.write(noticeRows[k]);
+        } else {
+            writeCallerLine(game, callerLine++ == 0 ? line1 : line2);
+        }
+    }
+    showPointer(game);
+    pressAnyKey(game);
+    hidePointer(game);
+    blankNoticeArea(game);
+}
+
+void addRegion(GameState& s, const ClickRegionRow& row) {
+    ++s.regionCount;
+    ClickRegion& r = s.clickRegions[static_cast<size_t>(s.regionCount)];
+    r.left = static_cast<int16_t>(row.firstColumn);
+    r.top = static_cast<int16_t>(row.firstRow);
+    r.right = static_cast<int16_t>(row.lastColumn);
+    r.bottom = static_cast<int16_t>(row.lastRow);
+    r.screen = static_cast<int16_t>(row.screen);
+    r.id = static_cast<int16_t>(row.id);
+}
+
+} // namespace
+
+void startMouse(Game& game, std::string_view line1, std::string_view line2) {
+    GameState& s = game.state;
+    s.clickPending = false;
+    s.clickColumn = 0;
+    s.clickRow = 0;
+    s.mousePresent = game.platform.hasMouse();
+    if (s.mousePresent) showMouseNotice(game, line1, line2);
+}
 
 bool clickWaiting(Game& game) {
     GameState& s = game.state;
     if (!s.mousePresent) return false;
-    if (game.platform.clickWaiting()) {
-        if (auto click = game.platform.takeClick()) {
-            s.clickPending = true;
-            s.clickColumn = static_cast<int16_t>(click->column);
-            s.clickRow = static_cast<int16_t>(click->row);
-        }
+    if (s.clickPending) return true;
+    if (auto click = game.platform.takeClick()) {
+        s.clickPending = true;
+        s.clickColumn = static_cast<int16_t>(click->column);
+        s.clickRow = static_cast<int16_t>(click->row);
     }
     return s.clickPending;
 }
@@ -27,9 +122,22 @@ int regionAt(const GameState& state, int screen) {
     return result;
 }
 
-void buildClickRegions(GameState&) {}
+void buildClickRegions(GameState& state) {
+    state.regionCount = 0;
+    state.regionFirst = {};
+    state.regionLast = {};
+    for (int screen = 1; screen <= 3; ++screen) {
+        state.regionFirst[static_cast<size_t>(screen)] =
+            static_cast<int16_t>(state.regionCount + 1);
+        for (const ClickRegionRow& row : clickRegionTable)
+            if (row.screen == screen) addRegion(state, row);
+        state.regionLast[static_cast<size_t>(screen)] = state.regionCount;
+    }
+}
 
-void consumeClick(Game& game) { game.state.clickPending = false; }
+void consumeClick(Game& game) {
+    game.state.clickPending = false;
+}
 
 bool waitForKeyOrClick(Game& game, int ms) {
     for (;;) {
@@ -47,4 +155,4 @@ bool waitForKeyOrClick(Game& game, int ms) {
     }
 }
 
-}  // namespace quillory
+} // namespace quillory

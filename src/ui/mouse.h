@@ -1,8 +1,13 @@
 #pragma once
+#include <string_view>
+
 #include "core/game.h"
 
 namespace quillory {
 
+// Finds out whether the terminal reports mouse presses; when it does, explains the mouse
+// in a notice box whose middle two lines the caller gives.
+void startMouse(Game& game, std::string_view line1, std::string_view line2);
 // Takes a press waiting in the platform into the click state; true while a click is pending.
 bool clickWaiting(Game& game);
 // Forgets the pending click.
@@ -19,4 +24,4 @@ inline void hidePointer(Game&) {}
 // Waits until a key is waiting or a click is pending (ms < 0: no limit).
 bool waitForKeyOrClick(Game& game, int ms);
 
-}  // namespace quillory
+} // namespace quillory

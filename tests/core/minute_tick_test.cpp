@@ -228,8 +228,9 @@ TEST(MinuteTick, ClockAndEndOfShift) {
 
 TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     TestGame g(false);
+    g.platform.keys("n");  // no Dispatcher's List
     // An idle minute lasts 21 waits of 100 ms and the 200 ms pause: 2.3 seconds.
-    g.platform.keys("xq", 721 * 2300);
+    g.platform.keys("xq", 721 * 2300);  // then only Q finishes
     EXPECT_EQ(runGame(g.game, 7), 0);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);

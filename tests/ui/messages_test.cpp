@@ -72,8 +72,8 @@ TEST(ReadPlaceText, LineEditing) {
         {{'a', 'b', keys::Esc, 's', 'n', keys::Enter}, "sn"},
         {{'a', 'b', keys::CtrlA, 'w', 'f', 'h', keys::Enter}, "wfh"},
         {{'a', 1000, keys::NoCommand, 3, 'b', keys::Enter}, "ab"},
-        {{'!', keys::Enter}, ""},
-        {{'!', 's', 'n', keys::Enter}, "sn"},
+        {{'!', keys::Enter, 'z'}, ""},  // z closes the options menu
+        {{'!', 's', 'n', keys::Enter, 'z'}, "sn"},
         {{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'a', 'b', keys::Enter}, "1234567890"},
         {{keys::Enter}, ""},
     };
@@ -199,7 +199,9 @@ TEST(YesNo, ExtraAnswers) {
 TEST(ReadCommandKey, EscOpensTheOptionsMenu) {
     TestGame g;
     g.platform.key(keys::Esc);
+    g.platform.key('z');  // any other letter closes the menu
     EXPECT_EQ(readCommandKey(g.game), '#');
+    EXPECT_EQ(g.platform.keysLeft(), 0u);
 }
 
 TEST(ShowTitle, HeadingInTitleColours) {

@@ -1,0 +1,180 @@
+#include "records/dispatchers_list.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "display/primitives.h"
+#include "records/file_names.h"
+#include "records/list_file.h"
+#include "ui/messages.h"
+#include "ui/mouse.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr const char* offerTitle = "Traffic Control - Tehachapi route, 1965";
+constexpr const char* question = "Do you want to create a Dispatcher's List file (";
+constexpr const char* writeFailure = "Unable to write file - disk may be full or write-protected";
+constexpr const char* lineEnd = "\r\n";
+constexpr size_t nameLength = 11;
+
+// The entry points whose arrivals are listed, in the order of the list.
+constexpr std::array<int, 6> listedEntryPoints{1, 2, 9, 10, 11, 12};
+
+// The work trains of the Woodford siding; at most one runs in a shift.
+constexpr int westboundWorkTrain = 28;
+constexpr int eastboundWorkTrain = 29;
+
+// By TrainClass: passenger, priority, manifest, coal, work train, light helpers.
+constexpr std::array<const char*, 6> classText{
+    "Passenger  ", "Priority   ", "Manifest   ", "Coal       ", "Work train ", "Helpers    ",
+};
+
+const char* helpersText(int helpersFrom) {
+    if (helpersFrom == 0) return "No         ";
+    return helpersFrom > 0 ? "Yes        " : "Sometimes  ";
+}
+
+std::string terminalName(const GameState& s, int terminal) {
+    if (terminal < 1 || terminal > terminalCapacity) return "";
+    return s.terminals[static_cast<size_t>(terminal)].name;
+}
+
+const char* classOf(const Train& t) {
+    const auto k = static_cast<size_t>(t.trainClass);
+    return k < classText.size() ? classText[k] : "           ";
+}
+
+struct Listed {
+    int train;
+    int time;
+};
+
+void addLine(std::string& out, const std::string& line) {
+    out += line;
+    out += lineEnd;
+}
+
+std::string trainLine(const GameState& s, const Listed& l) {
+    const Train& t = s.train(l.train);
+    return clockText(l.time) + "   " + t.symbol + "  " + helpersText(t.helpersFrom) + classOf(t) +
+           terminalName(s, t.origin) + " to " + terminalName(s, t.destination);
+}
+
+void addArrivals(Game& game, std::string& out, int entryPoint) {
+    const GameState& s = game.state;
+    const EntryPoint& e = s.entryPoints[static_cast<size_t>(entryPoint)];
+    addLine(out, "Arrivals from " + e.longName);
+    addLine(out, "Time   Train  Helpers?   Description  ");
+    // Trains of the evening before and trains that do not run are not listed.
+    std::vector<Listed> listed;
+    for (int t = std::max<int>(e.firstTrain, 1); t <= e.lastTrain && t <= trainCapacity; ++t)
+        if (s.train(t).schedTime > 0) listed.push_back({t, listedTime(game, t)});
+    // Equal listed times keep the order of the roster.
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return a.time < b.time; });
+    for (const Listed& l : listed)
+        addLine(out, trainLine(s, l));
+    if (listed.empty()) addLine(out, "None");
+    addLine(out, "");
+}
+
+void addWorkTrain(Game& game, std::string& out, int train, const char* description,
+                  const char* work) {
+    const int time = listedTime(game, train);
+    addLine(out, clockText(time) + "   " + game.state.train(train).symbol + description);
+    addLine(out, std::string(14, ' ') + work);
+}
+
+void addOtherWorkings(Game& game, std::string& out) {
+    addLine(out, "Other workings");
+    addLine(out, "Time   Train  Description  ");
+    bool any = false;
+    if (game.state.train(westboundWorkTrain).schedTime != 0) {
+        addWorkTrain(game, out, westboundWorkTrain, "  Work train Woodford to Bakersfield.",
+                     "This train does track work at Rowen and Cliff.");
+        any = true;
+    }
+    if (game.state.train(eastboundWorkTrain).schedTime != 0) {
+        addWorkTrain(game, out, eastboundWorkTrain, "  Work train Woodford to Mojave.",
+                     "This train does track work at Marcel.");
+        any = true;
+    }
+    if (!any) addLine(out, "None");
+    addLine(out, "");
+}
+
+void showWriteFailure(Game& game) {
+    hidePointer(game);
+    game.screen.gotoXY(1, 23);
+    game.screen.setBackground(4);
+    game.screen.setTextColour(15);
+    game.screen.write(writeFailure);
+    game.screen.newLine();
+    showPointer(game);
+    showPointer(game);
+    pressAnyKey(game);
+    hidePointer(game);
+    game.screen.gotoXY(1, 23);
+    setNormalColours(game);
+    writeSpaces(game, 60);
+}
+
+void showCreated(Game& game, const std::string& name) {
+    clearMessageLine(game);
+    game.screen.setBackground(2);
+    game.screen.setTextColour(0);
+    game.screen.write("Print file " + name + " created in current directory");
+    delayMs(game, 3000);
+    clearMessageLine(game);
+}
+
+void writeDispatchersList(Game& game) {
+    // A short suffix is padded with blanks, which are no part of the name on disk.
+    const std::string name = diskName(dispatchersListName(game.state));
+    const std::string text = dispatchersListText(game, name);
+    if (!writeListFile(name, text)) {
+        showWriteFailure(game);
+        return;
+    }
+    showCreated(game, name);
+}
+
+} // namespace
+
+std::string dispatchersListName(const GameState& state) {
+    return (state.fileStem + "PRT." + state.fileSuffix).substr(0, nameLength);
+}
+
+int listedTime(Game& game, int train) {
+    const Train& t = game.state.train(train);
+    const int r = game.random(60);
+    return (t.schedTime + t.lateness + r - 30) / 10 * 10;
+}
+
+std::string dispatchersListText(Game& game, const std::string& name) {
+    std::string out;
+    addLine(out, "Dispatcher's List for Tehachapi route, 1965");
+    addLine(out, "Saved as file " + name);
+    addLine(out, "");
+    for (int e : listedEntryPoints)
+        addArrivals(game, out, e);
+    addLine(out, "");
+    addLine(out, "");
+    addOtherWorkings(game, out);
+    return out;
+}
+
+void offerDispatchersList(Game& game) {
+    char answer = ' ';
+    do {
+        showTitle(game, offerTitle);
+        answer = askYesNoOnce(game, question);
+    } while (answer != 'Y' && answer != 'N');
+    endYesNo(game);
+    if (answer == 'Y') writeDispatchersList(game);
+}
+
+} // namespace quillory
