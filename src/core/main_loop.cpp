@@ -4,6 +4,8 @@
 #include "core/rating.h"
 #include "display/diagrams.h"
 #include "display/primitives.h"
+#include "display/traffic_report.h"
+#include "model/daily_variations.h"
 #include "model/railway_model.h"
 #include "movement/command_step.h"
 #include "ui/messages.h"
@@ -30,7 +32,11 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     s.currentScreen = true;
     s.setupLastEntry = 0;
     buildRailwayModel(game);
+    applyDailyVariations(game);
     s.timeNow = s.shiftStart;
+    // The offer to continue a saved game comes here.
+    showTrafficReport(game);
+    // The Dispatcher's List offer comes here, when timeNow is still shiftStart.
     setNormalColours(game);
     game.screen.clear();
     hideCursor(game);

@@ -212,7 +212,8 @@ TEST(MinuteTick, ClockAndEndOfShift) {
 
 TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     TestGame g(false);
-    g.platform.keys("xq");
+    g.platform.key(' ');       // the traffic report
+    g.platform.keys("xq", 1);  // the rating, after the report has taken its key
     EXPECT_EQ(runGame(g.game, 7), 0);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);
