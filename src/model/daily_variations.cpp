@@ -33,8 +33,8 @@ constexpr int allDestinations = 99;
 
 struct PreShiftTable {
     int16_t entryPoint;
-    int16_t earliestEntry;      // earlier trains are neither placed nor cancelled
-    int16_t farOnlyFrom;        // k from which only trains bound beyond entry point 9 stand
+    int16_t earliestEntry;           // earlier trains are neither placed nor cancelled
+    int16_t farOnlyFrom;             // k from which only trains bound beyond entry 9 stand
     std::array<int16_t, 14> blocks;  // by k
 };
 
@@ -191,7 +191,8 @@ void callNextTrain(Game& game, int entryPoint) {
 
     int entryTime = expectedTime(train);
     if (s.setupMode) {
-        if (s.setupLastEntry + setupSpacing > entryTime) entryTime = s.setupLastEntry + setupSpacing;
+        const int spaced = s.setupLastEntry + setupSpacing;
+        if (spaced > entryTime) entryTime = spaced;
         s.setupLastEntry = static_cast<int16_t>(entryTime);
     } else {
         const int earliest = s.timeNow + entryLeadTime[static_cast<size_t>(entryPoint)];

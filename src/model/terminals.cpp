@@ -36,7 +36,8 @@ void defineEntryPoint(Game& game, std::string_view longName, bool lineCanBeDisru
 void buildTerminals(Game& game) {
     GameState& s = game.state;
     s.terminalCount = 0;
-    for (const TerminalDefinition& d : terminalTable) defineTerminal(s, d.code, d.entryPoint, d.name);
+    for (const TerminalDefinition& d : terminalTable)
+        defineTerminal(s, d.code, d.entryPoint, d.name);
     s.entryPointCount = 0;
     for (const EntryPointDefinition& d : entryPointTable)
         defineEntryPoint(game, d.longName, d.lineCanBeDisrupted);

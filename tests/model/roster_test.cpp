@@ -185,7 +185,8 @@ TEST(Roster, HeadwayKeepsPairsTwentyMinutesApart) {
         ScriptedGame g;
         scriptModel(g, c.draws);
         buildRailwayModel(g.game);
-        for (const Expect& e : c.expected) EXPECT_EQ(g.state.train(e.train).lateness, e.lateness) << e.train;
+        for (const Expect& e : c.expected)
+            EXPECT_EQ(g.state.train(e.train).lateness, e.lateness) << e.train;
     }
 }
 

@@ -64,7 +64,8 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
                               "7005", "5341", "1201", " 906", " 801", "1301", " 907",
                               "5404"};
     EXPECT_EQ(s.locoNumberCount, 35);
-    for (int k = 1; k <= 35; ++k) EXPECT_EQ(s.locoNumbers[static_cast<size_t>(k)].label, labels[k]) << k;
+    for (int k = 1; k <= 35; ++k)
+        EXPECT_EQ(s.locoNumbers[static_cast<size_t>(k)].label, labels[k]) << k;
 
     struct Symbol {
         int train;
@@ -77,7 +78,8 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
         // Untouched: a scheduled train, the light helpers and a spare.
         {1, "1-808"},  {31, "HSPHe"}, {41, "HSFHe"}, {13, "spare"},
     };
-    for (const Symbol& sym : symbols) EXPECT_EQ(s.train(sym.train).symbol, sym.symbol) << sym.train;
+    for (const Symbol& sym : symbols)
+        EXPECT_EQ(s.train(sym.train).symbol, sym.symbol) << sym.train;
 }
 
 }  // namespace

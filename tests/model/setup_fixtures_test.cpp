@@ -45,7 +45,8 @@ std::string digest(uint64_t seed) {
     d += "\nH";
     for (int h = 1; h <= 20; ++h)
         if (s.helperSets[static_cast<size_t>(h)].holder != 0)
-            d += " " + std::to_string(h) + "=" + std::to_string(s.helperSets[static_cast<size_t>(h)].holder);
+            d += " " + std::to_string(h) + "=" +
+                 std::to_string(s.helperSets[static_cast<size_t>(h)].holder);
     return d;
 }
 

@@ -208,7 +208,8 @@ void checkLocoNumbersAndSymbols(const GameState& s) {
         EXPECT_LE(n, locoRules[k].highest);
     }
     for (const EngineOf& e : enginesOf)
-        EXPECT_EQ(s.train(e.train).symbol, e.letter + s.locoNumbers[static_cast<size_t>(e.loco)].label);
+        EXPECT_EQ(s.train(e.train).symbol,
+                  e.letter + s.locoNumbers[static_cast<size_t>(e.loco)].label);
 }
 
 void checkHelperSets(const GameState& s) {
