@@ -29,7 +29,7 @@ constexpr int neverExpected = 2880;
 // Mojave; westbound trains are placed only when they entered after the limit.
 constexpr int noBlock = 0;
 constexpr int noLimit = -32768;
-constexpr int allDestinations = 99;
+constexpr int anyDestination = 99;
 
 struct PreShiftTable {
     int16_t entryPoint;
@@ -45,10 +45,10 @@ constexpr std::array<PreShiftTable, 4> preShiftTables{{
     {2, noLimit, 12,
      {blk::BSF, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
       blk::MO2, blk::WR2, blk::MJ2, blk::OB2, blk::DE2}},
-    {9, -164, allDestinations,
+    {9, -164, anyDestination,
      {blk::SN, blk::WR1, blk::MO1, blk::TE1, blk::MC1, blk::WF1, blk::CL1, blk::AL1, blk::IL1,
       blk::SC1, blk::MA1, noBlock, noBlock, noBlock}},
-    {11, -194, allDestinations,
+    {11, -194, anyDestination,
      {blk::VI1, blk::DE1, blk::AN1, blk::MJ1, blk::CM1, blk::SU1, blk::CB1, blk::WA1, blk::RO1,
       blk::BV1, blk::CA1, blk::BE1, blk::ED1, noBlock}},
 }};
