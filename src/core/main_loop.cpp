@@ -4,6 +4,8 @@
 #include "core/rating.h"
 #include "display/diagrams.h"
 #include "display/primitives.h"
+#include "display/traffic_report.h"
+#include "model/daily_variations.h"
 #include "model/railway_model.h"
 #include "movement/command_step.h"
 #include "records/dispatchers_list.h"
@@ -34,8 +36,11 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     startMouse(game, "mouse pointer over the label (BSP, AL1, SN,",
                "and so on) and clicking the left mouse");
     buildRailwayModel(game);
+    applyDailyVariations(game);
     s.timeNow = s.shiftStart;
     buildClickRegions(s);
+    // The offer to continue a saved game comes here.
+    showTrafficReport(game);
     if (s.timeNow == s.shiftStart) offerDispatchersList(game);
     setNormalColours(game);
     game.screen.clear();

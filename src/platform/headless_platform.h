@@ -36,6 +36,8 @@ public:
     int presentCount() const { return presents_; }
     // The screen as it was last shown (before the latest wait or pause).
     const Screen& shown() const { return shown_; }
+    // The screens shown while the game waited for input with no time limit, in order.
+    const std::vector<Screen>& prompts() const { return prompts_; }
     size_t keysLeft() const { return keys_.size(); }
 
     void present(const Screen& screen) override;
@@ -65,6 +67,7 @@ private:
     std::deque<Event> clicks_;
     std::vector<Tone> tones_;
     Screen shown_;
+    std::vector<Screen> prompts_;
     int64_t now_ = 0;
     uint64_t seed_ = 1;
     int presents_ = 0;

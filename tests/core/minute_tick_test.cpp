@@ -4,6 +4,7 @@
 
 #include "core/main_loop.h"
 #include "model/place_codes.h"
+#include "support/start_up.h"
 #include "support/test_game.h"
 
 namespace quillory {
@@ -228,14 +229,14 @@ TEST(MinuteTick, ClockAndEndOfShift) {
 
 TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     TestGame g(false);
-    g.platform.keys("n");  // no Dispatcher's List
+    const int64_t started = testing::answerStartUp(g.platform);
     // An idle minute lasts 21 waits of 100 ms and the 200 ms pause: 2.3 seconds.
-    g.platform.keys("xq", 721 * 2300);  // then only Q finishes
+    g.platform.keys("xq", started + 721 * 2300);  // then only Q finishes
     EXPECT_EQ(runGame(g.game, 7), 0);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
-    EXPECT_EQ(g.platform.nowMs(), 721 * 2300);
+    EXPECT_EQ(g.platform.nowMs(), started + 721 * 2300);
     EXPECT_EQ(g.screen.text(1, 24, 17), "Press Q to finish");
 }
 

@@ -1,0 +1,47 @@
+#include "display/traffic_report.h"
+
+#include <array>
+
+#include "display/primitives.h"
+#include "ui/messages.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr const char* reportTitle = "  Tehachapi route, California, 1965  ";
+
+// By disruption type 1 to 3.
+constexpr std::array<const char*, 4> disruptionWords{{
+    "", "Minor derailment ", "Signal failure ", "Maintenance work "}};
+
+// Where each line that can be disrupted is held up (index: entry point).
+constexpr std::array<const char*, 13> disruptionPlaces{{
+    "", "on SP west of Bakersfield", "on SF west of Bakersfield", "", "", "", "", "", "",
+    "on SF in Mojave area", "", "on SP in Soledad Canyon", ""}};
+
+}  // namespace
+
+void showTrafficReport(Game& game) {
+    const GameState& s = game.state;
+    Screen& screen = game.screen;
+    showTitle(game, reportTitle);
+    screen.setTextColour(s.scheme.reportColour);
+    screen.write("Traffic report from previous shift");
+    screen.newLine();
+    screen.newLine();
+    screen.setTextColour(s.scheme.trackColour);
+    bool anyReported = false;
+    for (int e = 1; e <= s.entryPointCount; ++e) {
+        const int disruption = s.entryPoints[static_cast<size_t>(e)].disruption;
+        if (disruption < 1 || disruption > 3) continue;
+        screen.write(disruptionWords[static_cast<size_t>(disruption)]);
+        screen.write(disruptionPlaces[static_cast<size_t>(e)]);
+        screen.newLine();
+        anyReported = true;
+    }
+    if (!anyReported) screen.write("No problems reported");
+    pressAnyKey(game);
+}
+
+}  // namespace quillory

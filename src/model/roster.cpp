@@ -1,0 +1,86 @@
+#include "model/roster.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr int bakersfieldSF = 12;  // terminal
+
+int16_t trainCount(const GameState& s) {
+    int16_t count = 0;
+    for (int e = 1; e <= s.entryPointCount; ++e)
+        if (s.entryPoints[static_cast<size_t>(e)].lastTrain > count)
+            count = s.entryPoints[static_cast<size_t>(e)].lastTrain;
+    return count;
+}
+
+void applyHeadwayPairsEndingAt(GameState& s, int t) {
+    for (const HeadwayPair& pair : headwayPairs)
+        if (pair.later == t) applyHeadway(s, pair.earlier, pair.later);
+}
+
+void applyWorkTrainRule(GameState& s) {
+    if (s.train(firstWorkTrain).schedTime != 0) s.train(secondWorkTrain).schedTime = 0;
+}
+
+}  // namespace
+
+void defineTrain(Game& game, const TrainDefinition& d) {
+    GameState& s = game.state;
+    const int number = trainCount(s) + 1;
+    EntryPoint& group = s.entryPoints[static_cast<size_t>(d.group)];
+    if (group.firstTrain == 0) group.firstTrain = static_cast<int16_t>(number);
+    group.lastTrain = static_cast<int16_t>(number);
+
+    Train& t = s.train(number);
+    t.symbol = d.symbol;
+    t.symbol.resize(5, ' ');
+    t.schedTime = static_cast<int16_t>(60 * d.hour + d.minute);
+    t.origin = d.origin;
+    t.destination = d.destination;
+    t.helpersFrom = d.helpersFrom;
+    t.helpersOffAt = d.helpersOffAt;
+    t.lightHelperSet = 0;
+    t.helperSet = 0;
+    t.trainClass = d.trainClass;
+
+    if (d.probability < game.random(100)) t.schedTime = 0;
+
+    const int disruption = group.disruptionDelay;
+    const int fromRange = game.random(d.lateRange);
+    const int fromDisruption = game.random(disruption);
+    const int fromTen = game.random(10);
+    t.lateness = static_cast<int16_t>(fromRange + fromDisruption + fromTen + disruption / 3);
+
+    t.speedClass = 0;
+    t.allowance = d.allowance;
+    t.workStop = {d.workStop1, d.workStop2};
+    t.workDwell = {d.workDwell1, d.workDwell2};
+    t.isSF = d.group == 2 || d.group == 9 || d.destination == bakersfieldSF;
+}
+
+void applyHeadway(GameState& state, int a, int b) {
+    const Train& earlier = state.train(a);
+    Train& later = state.train(b);
+    if (earlier.schedTime == 0 || later.schedTime == 0) return;
+    const int ea = earlier.schedTime + earlier.lateness;
+    const int eb = later.schedTime + later.lateness;
+    if (eb <= ea) later.lateness = static_cast<int16_t>(later.lateness + ea - eb + headwayMinutes);
+}
+
+void buildRoster(Game& game) {
+    GameState& s = game.state;
+    for (Train& t : s.trains) t.origin = 0;
+    for (EntryPoint& e : s.entryPoints) {
+        e.firstTrain = 0;
+        e.lastTrain = 0;
+    }
+    for (size_t i = 0; i < rosterTable.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        defineTrain(game, rosterTable[i]);
+        applyHeadwayPairsEndingAt(s, number);
+        if (number == secondWorkTrain) applyWorkTrainRule(s);
+    }
+}
+
+}  // namespace quillory
