@@ -4,13 +4,33 @@
 
 namespace quillory::fixtures {
 
-// Which block lights each track cell, by the last digit of the block number, rows 1 to 22.
-// "k" is the Kern Jct cell (lit by block 6 or 7), "c" the Chaffee slot (CH or ch); a blank
-// is never lit by a single block: junctions, crossovers, yard cells and fixed texts.
-inline constexpr std::array<std::string_view, 22> westBlockDigits{
+// The block whose track each cell shows, rows 4 to 22: one picture of the tens digit of
+// the block number and one of the units. In the units, "k" is the Kern Jct cell (lit by block 6 or 7) and "c" the
+// Chaffee slot (CH or ch). A blank is never lit by a single block: junctions, crossovers,
+// yard cells and fixed texts.
+inline constexpr std::array<std::string_view, 19> westBlockTens{
+    R"()",
+    R"(  0000000000000000000111111111111111111111111111111111222222222   222222222)",
+    R"(  000000000000111111111111111 111111111111111111111111 22222222   222222222)",
+    R"(          0  0)",
+    R"(  00000000  0)",
+    R"(  0000000000)",
+    R"(                        33333333333333344444444         44444444444444445555555)",
+    R"(22222222333333333333333 33333333       44444444 4444444 4444444 55555555)",
+    R"(2222222233333333)",
+    R"(                                                  666666666)",
+    R"(                                                 6 6       6)",
+    R"(                                   6666666      6 6         6)",
+    R"(5555555555555555555555555555555555 6666666 6666 6 6 66666666       7777777)",
+    R"(  555555555       555555555       666666666      6 666666666666666 7777777 77)",
+    R"(                                                  666666666       777777777)",
     R"()",
     R"()",
     R"()",
+    R"()",
+};
+
+inline constexpr std::array<std::string_view, 19> westBlockUnits{
     R"()",
     R"(  2222222222299999999111111113333333355555555777777777333333333   555555555)",
     R"(  1111111115k6000000022222222 444444466666666888888888 44444444   666666666)",
@@ -32,10 +52,29 @@ inline constexpr std::array<std::string_view, 22> westBlockDigits{
     R"()",
 };
 
-inline constexpr std::array<std::string_view, 22> eastBlockDigits{
+inline constexpr std::array<std::string_view, 19> eastBlockTens{
+    R"(     7777777                             8888888)",
+    R"(  66 7777777 77777777777777777777777   8 7777777 8888888888888888888888899999999)",
+    R"(    777777777       77777777 7777777   88888888888888888888888888999999999999999)",
+    R"(                                                        888888888)",
+    R"(                            6666666666666)",
+    R"(                                         6                     111111111111111)",
+    R"(999999990000000000000000000000000000000000    1111111111111   1       11111111)",
+    R"(999999990000000 000000000000000000001111111   1111111111112)",
+    R"(                                                111111111     222222222222222222)",
+    R"(                                                111111111             222222222)",
     R"()",
     R"()",
     R"()",
+    R"(  2222222222222222222222233333333333333334444444444444444444444444444444)",
+    R"(         222222222       333333333              444444444       55555555)",
+    R"()",
+    R"()",
+    R"()",
+    R"()",
+};
+
+inline constexpr std::array<std::string_view, 19> eastBlockUnits{
     R"(     0000000                             1111111)",
     R"(  99 1111111 33333335555555577777777   2 9999999 3333333555555555999999911111113)",
     R"(    222222222       66666666 8888888   00000000004444444666666666000000022222224)",
