@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/main_loop.h"
 #include "display/diagram_fixtures.h"
 #include "display/idle_pictures.h"
 #include "display/primitives.h"
@@ -415,6 +416,21 @@ TEST(Diagrams, CurrentScreenPicksTheDiagram) {
     g.state.currentScreen = false;
     drawCurrentDiagram(g.game);
     EXPECT_EQ(g.screen.text(1, 4, 15), "Bakersfield BSP");
+}
+
+// The main loop sounds the alert once a minute while a train waits for orders on
+// either diagram; a waiting work train only blinks.
+TEST(Diagrams, AlertBeepsOncePerMinute) {
+    for (auto [cls, beeps] : {std::pair{TrainClass::Manifest, 3}, {TrainClass::WorkTrain, 0}}) {
+        TestGame g;
+        g.state.shiftEnd = 2;  // three minutes: 0, 1 and 2
+        g.train(9).trainClass = cls;
+        g.put(9, blk::CL1, BlockState::Standing, 0);
+        runShift(g.game);
+        int alerts = 0;
+        for (const auto& tone : g.platform.tones()) alerts += tone.hertz == 440;
+        EXPECT_EQ(alerts, beeps);
+    }
 }
 
 }  // namespace
