@@ -12,7 +12,7 @@ namespace quillory {
 namespace {
 
 constexpr int detailsColumn = 50;
-constexpr int lookAhead = 60; // minutes
+constexpr int lookAhead = 60;  // minutes
 constexpr int dueSoon = 4;    // minutes
 
 enum class Line : uint8_t { Entry, WorkTrain, Helpers };
@@ -131,7 +131,7 @@ bool drawArrivalLine(Game& game, const ArrivalLine& line) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 int displayTime(int expected, int timeNow) {
     if (expected > timeNow + 30) return expected / 10 * 10;
@@ -159,4 +159,4 @@ void drawArrivalsScreen(Game& game) {
     setNormalColours(game);
 }
 
-} // namespace quillory
+}  // namespace quillory

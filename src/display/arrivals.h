@@ -15,4 +15,4 @@ inline void showArrivals(Game& game) {
     drawArrivalsScreen(game);
 }
 
-} // namespace quillory
+}  // namespace quillory

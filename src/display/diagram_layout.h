@@ -9,17 +9,17 @@ namespace quillory::layout {
 // How one step of a diagram is drawn. The first six are the drawing primitives; the
 // others are the few cells of a diagram that follow rules of their own.
 enum class Draw : uint8_t {
-    FixedText,        // text in the normal colours
-    Piece,            // blocks: piece
-    Junction,         // blocks: stem, diverging, straight; text: the diagonal
-    Crossover,        // blocks: upper left, lower left, upper right, lower right
-    PieceAndJunction, // blocks: piece, stem, diverging, straight
-    BlockSlot,        // blocks: the block; text: left, right: right
-    KernJctCell,      // blocks: 6 (on towards KJ2), 7 (up to KJ1); text: the diagonal
-    MojaveYardCell,   // blocks: the short section, MJ3, MJ4; text: the diagonal
-    ChaffeeSlot,      // blocks: ch, CH (ch shown while it holds a train); text: left, right
-    ReminderLabel,    // blocks: SU2, SU3; text: the label
-    IndicatorArrows,  // blocks: first, last, one more arrival track (0: none); text: arrows
+    FixedText,         // text in the normal colours
+    Piece,             // blocks: piece
+    Junction,          // blocks: stem, diverging, straight; text: the diagonal
+    Crossover,         // blocks: upper left, lower left, upper right, lower right
+    PieceAndJunction,  // blocks: piece, stem, diverging, straight
+    BlockSlot,         // blocks: the block; text: left, right: right
+    KernJctCell,       // blocks: 6 (on towards KJ2), 7 (up to KJ1); text: the diagonal
+    MojaveYardCell,    // blocks: the short section, MJ3, MJ4; text: the diagonal
+    ChaffeeSlot,       // blocks: ch, CH (ch shown while it holds a train); text: left, right
+    ReminderLabel,     // blocks: SU2, SU3; text: the label
+    IndicatorArrows,   // blocks: first, last, one more arrival track (0: none); text: arrows
 };
 
 // One drawing step of a diagram: row, column, how it is drawn, its blocks and texts.
@@ -93,4 +93,4 @@ constexpr Step indicatorArrows(int row, int column, int first, int last, int als
             {}};
 }
 
-} // namespace quillory::layout
+}  // namespace quillory::layout

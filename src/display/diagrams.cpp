@@ -162,7 +162,7 @@ void drawDiagram(Game& game, layout::Layout steps) {
     setNormalColours(game);
 }
 
-} // namespace
+}  // namespace
 
 void drawWestScreen(Game& game) {
     drawDiagram(game, layout::westLayout);
@@ -179,4 +179,4 @@ void drawCurrentDiagram(Game& game) {
         drawWestScreen(game);
 }
 
-} // namespace quillory
+}  // namespace quillory

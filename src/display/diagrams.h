@@ -10,4 +10,4 @@ void drawEastScreen(Game& game);
 // Draws the diagram that is shown: EastScreen or WestScreen.
 void drawCurrentDiagram(Game& game);
 
-} // namespace quillory
+}  // namespace quillory

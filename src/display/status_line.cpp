@@ -50,7 +50,7 @@ void drawSpeedBar(Game& game) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string pointsText(const GameState& state) {
     const int difference = std::abs(state.startScore - state.score);
@@ -70,4 +70,4 @@ void drawStatusLine(Game& game) {
     game.screen.write(pointsText(game.state));
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -13,4 +13,4 @@ void drawStatusLine(Game& game);
 // score at the start, right-aligned in at least three characters.
 std::string pointsText(const GameState& state);
 
-} // namespace quillory
+}  // namespace quillory

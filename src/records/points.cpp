@@ -17,7 +17,7 @@ void addToScore(GameState& s, int change) {
     s.score = static_cast<int16_t>(s.score + change);
 }
 
-} // namespace
+}  // namespace
 
 void losePoints(Game& game, int points, std::string_view reason) {
     addToScore(game.state, -points);
@@ -58,4 +58,4 @@ void routeNotClear(Game& game) {
     logScore(game, -1, "route not clear");
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -14,4 +14,4 @@ void timekeepingBonus(Game& game, int points, int train);
 // "That route is not clear", and one point lost without a tone.
 void routeNotClear(Game& game);
 
-} // namespace quillory
+}  // namespace quillory

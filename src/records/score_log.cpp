@@ -119,7 +119,7 @@ bool createLog(Game& game, const std::string& name, const Lines& after) {
     return created;
 }
 
-} // namespace
+}  // namespace
 
 std::string scoreLogName(const GameState& state) {
     return diskName(state.fileStem + "LOG." + state.fileSuffix);
@@ -157,4 +157,4 @@ void logScore(Game& game, int change, std::string_view reason) {
     if (s.logWrites < logWritesLimit) ++s.logWrites;
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -18,4 +18,4 @@ std::string logEntry(int change, std::string_view reason);
 // and the game goes on.
 void logScore(Game& game, int change, std::string_view reason);
 
-} // namespace quillory
+}  // namespace quillory
