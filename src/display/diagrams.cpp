@@ -5,7 +5,6 @@
 #include "display/primitives.h"
 #include "display/status_line.h"
 #include "display/west_layout.h"
-#include "model/place_codes.h"
 
 namespace quillory {
 
