@@ -1,0 +1,162 @@
+#include "display/arrivals.h"
+
+#include <string>
+#include <string_view>
+
+#include "display/primitives.h"
+#include "display/status_line.h"
+#include "model/place_codes.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr int detailsColumn = 50;
+constexpr int lookAhead = 60;  // minutes
+constexpr int dueSoon = 4;    // minutes
+
+enum class Line : uint8_t { Entry, WorkTrain, Helpers };
+
+// One line of the screen: its row, what is looked at (an entry point, or a block) and
+// the place it names.
+struct ArrivalLine {
+    int row;
+    Line kind;
+    int where;
+    std::string_view place;
+};
+
+constexpr ArrivalLine arrivalLines[] = {
+    {5, Line::Entry, 1, "SP eastbound arrival at Bakersfield"},
+    {6, Line::Entry, 2, "SF eastbound arrival at Bakersfield"},
+    {10, Line::WorkTrain, blk::WFH, ""},
+    {11, Line::Helpers, blk::TEH, "Tehachapi"},
+    {12, Line::Helpers, blk::SU3, "Summit"},
+    {14, Line::Entry, 12, "Lone Pine branch arrival at Chaffee"},
+    {15, Line::Entry, 9, "SF westbound arrival at Sanborn"},
+    {17, Line::Entry, 11, "SP westbound arrival at Ravenna"},
+};
+
+// The two work trains of the roster.
+bool isWorkTrainOfRoster(int train) {
+    return train == 28 || train == 29;
+}
+
+std::string padded(std::string text, size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+std::string terminalCode(const GameState& s, int terminal) {
+    if (terminal < 1 || terminal > terminalCapacity) return "";
+    return s.terminals[static_cast<size_t>(terminal)].code;
+}
+
+int expectedTime(const Train& t) {
+    return t.schedTime + t.lateness;
+}
+
+void writeText(Game& game, int column, int row, std::string_view text) {
+    setNormalColours(game);
+    game.screen.gotoXY(column, row);
+    game.screen.write(text);
+}
+
+// The details of a timed line: symbol, origin and destination codes and the time, in
+// the label colours, lit by how soon the train is due where the display has colour.
+void writeTimedDetails(Game& game, int row, int train, int expected, std::string_view due) {
+    const GameState& s = game.state;
+    const Train& t = s.train(train);
+    setLabelColours(game);
+    game.screen.gotoXY(detailsColumn, row);
+    if (s.scheme.colourDisplay)
+        game.screen.setTextColour(expected > s.timeNow + dueSoon ? s.scheme.highlightColour
+                                                                 : s.scheme.alertColour);
+    const std::string origin = terminalCode(s, t.origin);
+    const std::string destination = terminalCode(s, t.destination);
+    game.screen.write(" " + padded(t.symbol, 5) + " " + padded(origin, 3) + "-" +
+                      padded(destination, 3) + " ");
+    game.screen.write(due);
+    writeClock(game, displayTime(expected, s.timeNow));
+    game.screen.write("  ");
+    setNormalColours(game);
+}
+
+bool drawEntryLine(Game& game, const ArrivalLine& line) {
+    const GameState& s = game.state;
+    const int t = s.block(blk::TER1 - 1 + line.where).train;
+    if (t == 0) return false;
+    const int x = expectedTime(s.train(t));
+    if (x > s.timeNow + lookAhead) return false;
+    writeText(game, 1, line.row, "Next ");
+    game.screen.write(line.place);
+    writeTimedDetails(game, line.row, t, x, "expected ");
+    return true;
+}
+
+bool drawWorkTrainLine(Game& game, const ArrivalLine& line) {
+    const GameState& s = game.state;
+    const int t = s.block(line.where).train;
+    if (!isWorkTrainOfRoster(t)) return false;
+    const int x = expectedTime(s.train(t));
+    if (x > s.timeNow + lookAhead) return false;
+    writeText(game, 1, line.row, "Work train ready at Woodford");
+    writeTimedDetails(game, line.row, t, x, "exp dept ");
+    return true;
+}
+
+// Listed whenever the block records a light-helpers train, whatever its state.
+bool drawHelpersLine(Game& game, const ArrivalLine& line) {
+    const GameState& s = game.state;
+    const int t = s.block(line.where).train;
+    if (t == 0 || s.train(t).trainClass != TrainClass::LightHelpers) return false;
+    writeText(game, 1, line.row, "Helper set available at ");
+    game.screen.write(line.place);
+    setLabelColours(game);
+    game.screen.gotoXY(detailsColumn, line.row);
+    game.screen.write(" " + padded(s.train(t).symbol, 5));
+    setNormalColours(game);
+    return true;
+}
+
+bool drawArrivalLine(Game& game, const ArrivalLine& line) {
+    switch (line.kind) {
+    case Line::Entry:
+        return drawEntryLine(game, line);
+    case Line::WorkTrain:
+        return drawWorkTrainLine(game, line);
+    case Line::Helpers:
+        return drawHelpersLine(game, line);
+    }
+    return false;
+}
+
+}  // namespace
+
+int displayTime(int expected, int timeNow) {
+    if (expected > timeNow + 30) return expected / 10 * 10;
+    if (expected > timeNow + 15) return expected / 5 * 5;
+    return expected;
+}
+
+void drawArrivalsScreen(Game& game) {
+    setNormalColours(game);
+    game.screen.clear();
+    drawStatusLine(game);
+    setNormalColours(game);
+    game.screen.setTextColour(game.state.scheme.infoColour);
+    game.screen.gotoXY(1, 3);
+    game.screen.write("Arrivals/departures expected within the next hour");
+    bool noneListed = true;
+    for (const ArrivalLine& line : arrivalLines)
+        if (drawArrivalLine(game, line)) noneListed = false;
+    if (noneListed) {
+        setNormalColours(game);
+        game.screen.setTextColour(game.state.scheme.infoColour);
+        game.screen.gotoXY(39, 10);
+        game.screen.write("None");
+    }
+    setNormalColours(game);
+}
+
+}  // namespace quillory

@@ -1,0 +1,141 @@
+#pragma once
+#include <array>
+
+#include "display/diagram_layout.h"
+#include "model/place_codes.h"
+
+// The west diagram: the Bakersfield yards and Kern Jct to Marcel. One row per drawing
+// step, top to bottom; main-line sections are given by number.
+namespace quillory::layout {
+
+using namespace blk;
+
+inline constexpr std::array westLayout{
+    // Bakersfield and Kern Jct.
+    fixedText(4, 1, "Bakersfield BSP"),
+    fixedText(5, 1, "←"),
+    fixedText(6, 1, "→"),
+    fixedText(8, 1, "←"),
+    fixedText(9, 1, "→"),
+    fixedText(10, 1, "Bakersfield BSF"),
+    slot(5, 3, bsp, "_", "_____"),
+    slot(6, 3, BSP, "_", "___"),
+    slot(8, 3, bsf, "_", "_/"),
+    piece(7, 11, bsf, "/"),
+    slot(9, 3, BSF, "_", "___/"),
+    piece(8, 13, BSF, "/"),
+    piece(7, 14, BSF, "/"),
+    piece(6, 12, 5, "_"),
+    kernJctCell(6, 13, 6, 7),
+    piece(6, 14, 6, "_"),
+    fixedText(7, 18, "KJ"),
+    fixedText(8, 15, "Kern Jct"),
+    slot(5, 14, KJ1, "__", "_"),
+    slot(6, 15, KJ2, "_", "_"),
+
+    // Magunden, Edison and Sandcut.
+    slot(5, 22, 11, "←_", "_"),
+    slot(6, 22, 12, "→_", "_"),
+    pieceAndJunction(5, 30, MA1, MA2, 11, 12),
+    fixedText(4, 29, "Magunden  MA"),
+    slot(5, 31, MA1, "_", "_"),
+    slot(6, 31, MA2, "_", "_"),
+    slot(5, 38, 15, "←_", "_"),
+    slot(6, 38, 16, "→_", "_"),
+    fixedText(7, 45, "Edison  ED"),
+    slot(5, 46, ED1, "__", "__"),
+    slot(6, 46, ED2, "__", "__"),
+    pieceAndJunction(5, 55, 23, 24, ED1, ED2),
+    slot(5, 56, 23, "_", "_←"),
+    slot(6, 56, 24, "_", "_→"),
+    crossover(5, 64, 23, 24, SC1, SC2),
+    fixedText(4, 65, "Sandcut  SC"),
+    slot(5, 67, SC1, "__", "__"),
+    slot(6, 67, SC2, "__", "__"),
+    fixedText(5, 79, "→"),
+    fixedText(6, 78, "BE"),
+
+    // Bena, Ilmon, Caliente, Allard and Bealville.
+    slot(11, 1, 27, "_", "__"),
+    slot(12, 1, 28, "_", "__"),
+    fixedText(13, 10, "Bena  BE"),
+    slot(11, 9, BE1, "_", "__"),
+    slot(12, 9, BE2, "_", "_/"),
+    slot(11, 17, 33, "_", "_"),
+    fixedText(9, 23, "Ilmon  IL"),
+    junction(11, 24, 33, IL1, IL2, "/"),
+    slot(10, 25, IL1, "_", "__"),
+    slot(11, 25, IL2, "_", "_/"),
+    slot(10, 33, 37, "_", "_"),
+    fixedText(9, 39, "Caliente  CA"),
+    slot(10, 40, CA1, "__", "_"),
+    slot(11, 40, CA2, "\\_", "_"),
+    junction(11, 48, 43, CA1, CA2, "\\"),
+    slot(11, 49, 43, "_", "_"),
+    fixedText(9, 55, "Allard  AL"),
+    junction(11, 56, 43, AL1, AL2, "/"),
+    slot(10, 57, AL1, "_", "_"),
+    slot(11, 57, AL2, "_", "_"),
+    pieceAndJunction(10, 64, BV1, BV2, AL1, AL2),
+    fixedText(12, 60, "Bealville  BV"),
+    slot(10, 65, BV1, "_", "__"),
+    slot(11, 65, BV2, "_", "_/"),
+    slot(10, 73, 51, "_", "_"),
+    piece(16, 1, 51, "__"),
+
+    // Cliff, Rowen and Woodford.
+    fixedText(18, 3, "Cliff  CL"),
+    slot(16, 3, CL1, "__", "__"),
+    slot(17, 3, CL2, "\\_", "_/"),
+    slot(16, 12, 55, "_", "_"),
+    fixedText(18, 19, "Rowen  RO"),
+    slot(16, 19, RO1, "__", "__"),
+    slot(17, 19, RO2, "\\_", "_/"),
+    slot(16, 28, 59, "_", "_"),
+    fixedText(14, 33, "Woodford  WF"),
+    junction(16, 35, 59, WF1, WF2, "/"),
+    slot(15, 36, WF1, "_", "_"),
+    slot(16, 36, WF2, "_", "_"),
+    junction(16, 43, 65, WF1, WF2, "\\"),
+    slot(17, 35, WFH, "\\_", "_/"),
+    fixedText(18, 38, "WFH"),
+    piece(16, 44, 65, "____"),
+    slot(16, 53, 65, "_", "_/"),
+    piece(15, 61, 66, "|"),
+    piece(14, 60, 66, "\\"),
+    slot(13, 53, 66, "_", "_"),
+
+    // Walong and Marcel.
+    piece(13, 51, WA2, "__"),
+    piece(14, 50, WA2, "/"),
+    piece(15, 49, WA2, "|"),
+    piece(16, 49, WA2, "|"),
+    piece(17, 50, WA2, "\\"),
+    piece(14, 52, WA1, "/"),
+    piece(15, 51, WA1, "|"),
+    piece(16, 51, WA1, "|"),
+    piece(17, 52, WA1, "\\"),
+    fixedText(19, 50, "Walong  WA"),
+    slot(17, 53, WA1, "_", "_"),
+    slot(18, 51, WA2, "\\_", "_/"),
+    slot(17, 60, 69, "_", "_"),
+    fixedText(15, 66, "Marcel  MC"),
+    junction(17, 67, 69, MCW, MCE, "/"),
+    slot(16, 68, MCW, "←", "_"),
+    slot(17, 68, MCE, "_", "→"),
+    junction(17, 75, 73, MCW, MCE, "\\"),
+    slot(18, 67, MC1, "\\_", "_/"),
+    piece(17, 76, 73, "__"),
+    fixedText(17, 79, "→"),
+    fixedText(18, 78, "CB"),
+    fixedText(19, 67, "(next screen)"),
+
+    // Other-screen indicator: a train on the east diagram waits for orders.
+    fixedText(20, 77, "┌──┐"),
+    fixedText(21, 77, "│"),
+    fixedText(21, 80, "│"),
+    fixedText(22, 77, "└──┘"),
+    indicatorArrows(21, 78, 75, 150, CH, "→→"),
+};
+
+}  // namespace quillory::layout
