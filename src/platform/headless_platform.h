@@ -37,7 +37,11 @@ public:
     // The screen as it was last shown (before the latest wait or pause).
     const Screen& shown() const { return shown_; }
     // The screens shown while the game waited for input with no time limit, in order.
-    const std::vector<Screen>& prompts() const { return prompts_; }
+    struct Prompt {
+        int64_t atMs;
+        Screen screen;
+    };
+    const std::vector<Prompt>& prompts() const { return prompts_; }
     size_t keysLeft() const { return keys_.size(); }
 
     void present(const Screen& screen) override;
@@ -67,7 +71,7 @@ private:
     std::deque<Event> clicks_;
     std::vector<Tone> tones_;
     Screen shown_;
-    std::vector<Screen> prompts_;
+    std::vector<Prompt> prompts_;
     int64_t now_ = 0;
     uint64_t seed_ = 1;
     int presents_ = 0;

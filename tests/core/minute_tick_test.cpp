@@ -230,14 +230,22 @@ TEST(MinuteTick, ClockAndEndOfShift) {
 TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     TestGame g(false);
     const int64_t started = testing::answerStartUp(g.platform);
-    // An idle minute lasts 21 waits of 100 ms and the 200 ms pause: 2.3 seconds.
-    g.platform.keys("xq", started + 721 * 2300);  // then only Q finishes
+    const int64_t finish = 100'000'000;  // long after the shift
+    g.platform.keys("xq", finish);       // only Q finishes
     EXPECT_EQ(runGame(g.game, 7), 0);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
-    EXPECT_EQ(g.platform.nowMs(), started + 721 * 2300);
     EXPECT_EQ(g.screen.text(1, 24, 17), "Press Q to finish");
+    // An idle minute lasts 21 waits of 100 ms and the 200 ms pause, 2.3 seconds, and a
+    // minute with a train waiting for orders adds its alert: 250 ms of tone and 100 ms.
+    int alerts = 0;
+    for (const auto& tone : g.platform.tones()) alerts += tone.hertz == 440;
+    EXPECT_GT(alerts, 0);
+    EXPECT_LE(alerts, 721);
+    const auto& finishPrompt = g.platform.prompts().back();
+    EXPECT_EQ(finishPrompt.screen.text(1, 24, 17), "Press Q to finish");
+    EXPECT_EQ(finishPrompt.atMs, started + 721 * 2300 + alerts * 350);
 }
 
 }  // namespace

@@ -68,8 +68,9 @@ TEST(TrafficReport, StartUpShowsTheDisruptionsDrawn) {
     startUp(g.game, 3);
     EXPECT_EQ(g.state.entryPoints[9].disruption, 3);
     const Screen* report = nullptr;
-    for (const Screen& prompt : g.platform.prompts())
-        if (prompt.rowText(3).find("Traffic report") != std::string::npos) report = &prompt;
+    for (const auto& prompt : g.platform.prompts())
+        if (prompt.screen.rowText(3).find("Traffic report") != std::string::npos)
+            report = &prompt.screen;
     ASSERT_NE(report, nullptr);
     const Screen& shown = *report;
     EXPECT_EQ(trimmed(shown.rowText(3)), "Traffic report from previous shift");
