@@ -52,7 +52,7 @@ extern "C" void onSignal(int sig) {
     if (wakePipe[1] >= 0) {
         const char byte = 1;
         const ssize_t written = write(wakePipe[1], &byte, 1);
-        (void)written;  // a full pipe already wakes the wait
+        (void)written; // a full pipe already wakes the wait
     }
     errno = savedErrno;
 }
@@ -90,13 +90,15 @@ void installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     int k = 0;
-    for (int sig : endSignals) sigaction(sig, &action, &savedActions[k++]);
+    for (int sig : endSignals)
+        sigaction(sig, &action, &savedActions[k++]);
     sigaction(SIGWINCH, &action, &savedActions[k]);
 }
 
 void restoreSignalHandlers() {
     int k = 0;
-    for (int sig : endSignals) sigaction(sig, &savedActions[k++], nullptr);
+    for (int sig : endSignals)
+        sigaction(sig, &savedActions[k++], nullptr);
     sigaction(SIGWINCH, &savedActions[k], nullptr);
 }
 
@@ -169,7 +171,7 @@ std::string sizeMessage(int columns, int rows) {
            std::to_string(rows) + ". Please enlarge it.";
 }
 
-}  // namespace
+} // namespace
 
 TerminalPlatform::TerminalPlatform() : TerminalPlatform(Options{}) {}
 
@@ -227,7 +229,9 @@ TerminalPlatform::TerminalPlatform(const Options& options) : options_(options) {
     invalidate();
 }
 
-TerminalPlatform::~TerminalPlatform() { shutdown(); }
+TerminalPlatform::~TerminalPlatform() {
+    shutdown();
+}
 
 void TerminalPlatform::shutdown() {
     if (!active_) return;
@@ -257,8 +261,8 @@ void TerminalPlatform::startColours() {
     for (int bg = 0; bg < 8; ++bg) {
         for (int fg = 0; fg < textColours; ++fg) {
             const int pair = term::colourPair(fg, bg, colourMode_);
-            if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(fg),
-                                     static_cast<short>(bg));
+            if (pair != 0)
+                init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
         }
     }
 }
@@ -295,11 +299,14 @@ bool TerminalPlatform::tooSmall() const {
     return zeroSize_ || rows < Screen::rows || columns < Screen::columns;
 }
 
-bool TerminalPlatform::blinkVisible() { return (nowMs() / blinkHalfPeriodMs) % 2 == 0; }
+bool TerminalPlatform::blinkVisible() {
+    return (nowMs() / blinkHalfPeriodMs) % 2 == 0;
+}
 
 void TerminalPlatform::invalidate() {
     for (auto& row : drawn_)
-        for (auto& d : row) d.valid = false;
+        for (auto& d : row)
+            d.valid = false;
     clearok(curscr, TRUE);
 }
 
@@ -476,10 +483,6 @@ void TerminalPlatform::pollOnce(int ms) {
         throw std::runtime_error(std::string("waiting for the terminal failed: ") +
                                  std::strerror(errno));
     if (n > 0 && fds[1].revents) drainWakePipe();
-    if (resizePending) {
-        resizePending = 0;
-        onResize();
-    }
     checkEnd();
     if (n <= 0) return;
     const short in = fds[0].revents;
@@ -537,6 +540,10 @@ void TerminalPlatform::onResize() {
 
 void TerminalPlatform::checkEnd() {
     if (endSignal != 0) endProgram(128 + endSignal);
+    if (resizePending) {
+        resizePending = 0;
+        onResize();
+    }
     if (hungUp_) {
         if (!options_.handleSignals) {
             hungUp_ = false;
@@ -591,4 +598,4 @@ std::optional<Click> TerminalPlatform::takeClick() {
     return click;
 }
 
-}  // namespace quillory
+} // namespace quillory

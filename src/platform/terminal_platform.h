@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "platform/terminal_mapping.h"
 
-struct screen;  // the terminal library's screen
+struct screen; // the terminal library's screen
 
 namespace quillory {
 
@@ -25,7 +25,7 @@ namespace quillory {
 // an escaping exception, and SIGINT, SIGTERM and SIGHUP (which end the program with
 // status 128 + the signal number at the next wait).
 class TerminalPlatform : public Platform {
-public:
+  public:
     struct Options {
         int inFd = 0;
         int outFd = 1;
@@ -64,7 +64,7 @@ public:
     term::ColourMode colourMode() const { return colourMode_; }
     bool unicode() const { return unicode_; }
 
-private:
+  private:
     // What stands in one terminal cell after blink emulation.
     struct Drawn {
         Cell cell;
@@ -133,4 +133,4 @@ private:
     bool hungUp_ = false;
 };
 
-}  // namespace quillory
+} // namespace quillory

@@ -18,10 +18,11 @@ TEST(TerminalColours, PcPaletteBecomesAnsi) {
         int pc;
         int ansi;
     };
-    const Case cases[] = {{0, 0},  {1, 4},  {2, 2},  {3, 6},  {4, 1},   {5, 5},
-                          {6, 3},  {7, 7},  {8, 8},  {9, 12}, {10, 10}, {11, 14},
+    const Case cases[] = {{0, 0},  {1, 4},   {2, 2},   {3, 6},  {4, 1},   {5, 5},
+                          {6, 3},  {7, 7},   {8, 8},   {9, 12}, {10, 10}, {11, 14},
                           {12, 9}, {13, 13}, {14, 11}, {15, 15}};
-    for (const Case& c : cases) EXPECT_EQ(ansiColour(c.pc), c.ansi) << "PC colour " << c.pc;
+    for (const Case& c : cases)
+        EXPECT_EQ(ansiColour(c.pc), c.ansi) << "PC colour " << c.pc;
 }
 
 TEST(TerminalColours, CellLookPerMode) {
@@ -34,29 +35,77 @@ TEST(TerminalColours, CellLookPerMode) {
         CellLook look;
     };
     const Case cases[] = {
-        {"title: white on blue", {U'Q', 15, 1, false}, ColourMode::Sixteen, true, true,
+        {"title: white on blue",
+         {U'Q', 15, 1, false},
+         ColourMode::Sixteen,
+         true,
+         true,
          {15, 4, false, false, false, false, false}},
-        {"yellow on 8 colours is brown in bold", {U'x', 14, 0, false}, ColourMode::Eight, true,
-         true, {3, 0, true, false, false, false, false}},
-        {"SP symbol red on grey", {U'x', 4, 7, false}, ColourMode::Eight, true, true,
+        {"yellow on 8 colours is brown in bold",
+         {U'x', 14, 0, false},
+         ColourMode::Eight,
+         true,
+         true,
+         {3, 0, true, false, false, false, false}},
+        {"SP symbol red on grey",
+         {U'x', 4, 7, false},
+         ColourMode::Eight,
+         true,
+         true,
          {1, 7, false, false, false, false, false}},
-        {"blinking error with a blink attribute", {U'x', 12, 0, true}, ColourMode::Sixteen,
-         true, false, {9, 0, false, false, false, true, false}},
-        {"emulated blink, dark half", {U'x', 12, 0, true}, ColourMode::Sixteen, false, false,
+        {"blinking error with a blink attribute",
+         {U'x', 12, 0, true},
+         ColourMode::Sixteen,
+         true,
+         false,
+         {9, 0, false, false, false, true, false}},
+        {"emulated blink, dark half",
+         {U'x', 12, 0, true},
+         ColourMode::Sixteen,
+         false,
+         false,
          {9, 0, false, false, false, false, true}},
-        {"emulated blink, lit half", {U'x', 12, 0, true}, ColourMode::Sixteen, false, true,
+        {"emulated blink, lit half",
+         {U'x', 12, 0, true},
+         ColourMode::Sixteen,
+         false,
+         true,
          {9, 0, false, false, false, false, false}},
-        {"mono: bright text is bold", {U'x', 15, 0, false}, ColourMode::None, true, true,
+        {"mono: bright text is bold",
+         {U'x', 15, 0, false},
+         ColourMode::None,
+         true,
+         true,
          {7, 0, true, false, false, false, false}},
-        {"mono: title colour 9 is bold and underlined", {U'x', 9, 0, false}, ColourMode::None,
-         true, true, {7, 0, true, false, true, false, false}},
-        {"mono: colour 1 is underlined", {U'x', 1, 0, false}, ColourMode::None, true, true,
+        {"mono: title colour 9 is bold and underlined",
+         {U'x', 9, 0, false},
+         ColourMode::None,
+         true,
+         true,
+         {7, 0, true, false, true, false, false}},
+        {"mono: colour 1 is underlined",
+         {U'x', 1, 0, false},
+         ColourMode::None,
+         true,
+         true,
          {7, 0, false, false, true, false, false}},
-        {"mono: black on grey is reverse", {U'x', 0, 7, false}, ColourMode::None, true, true,
+        {"mono: black on grey is reverse",
+         {U'x', 0, 7, false},
+         ColourMode::None,
+         true,
+         true,
          {7, 0, false, true, false, false, false}},
-        {"mono: blinking error blinks", {U'x', 15, 0, true}, ColourMode::None, true, true,
+        {"mono: blinking error blinks",
+         {U'x', 15, 0, true},
+         ColourMode::None,
+         true,
+         true,
          {7, 0, true, false, false, true, false}},
-        {"mono: black on black shows nothing", {U'x', 0, 0, false}, ColourMode::None, true, true,
+        {"mono: black on black shows nothing",
+         {U'x', 0, 0, false},
+         ColourMode::None,
+         true,
+         true,
          {7, 0, false, false, false, false, true}},
     };
     for (const Case& c : cases)
@@ -88,8 +137,8 @@ TEST(TerminalCharacters, StandInsWithoutUnicode) {
         char32_t ch;
         char ascii;
     };
-    const Case cases[] = {{U'→', '>'}, {U'←', '<'}, {U'■', '#'}, {U'┌', '+'}, {U'─', '-'},
-                          {U'┐', '+'}, {U'│', '|'}, {U'└', '+'}, {U'┘', '+'}, {U'A', 'A'},
+    const Case cases[] = {{U'→', '>'}, {U'←', '<'},  {U'■', '#'}, {U'┌', '+'}, {U'─', '-'},
+                          {U'┐', '+'}, {U'│', '|'},  {U'└', '+'}, {U'┘', '+'}, {U'A', 'A'},
                           {U'~', '~'}, {U'\t', ' '}, {U'é', '?'}};
     for (const Case& c : cases)
         EXPECT_EQ(asciiCell(c.ch), c.ascii) << "code point " << static_cast<uint32_t>(c.ch);
@@ -101,14 +150,16 @@ TEST(TerminalCharacters, StandInsWithoutUnicode) {
 std::deque<int> decode(const std::vector<std::pair<int, bool>>& values) {
     KeyDecoder decoder;
     std::deque<int> out;
-    for (auto [value, isKeyCode] : values) decoder.feed(value, isKeyCode, out);
+    for (auto [value, isKeyCode] : values)
+        decoder.feed(value, isKeyCode, out);
     decoder.endOfBurst(out);
     return out;
 }
 
 std::vector<std::pair<int, bool>> bytes(std::string_view text) {
     std::vector<std::pair<int, bool>> out;
-    for (char c : text) out.emplace_back(static_cast<unsigned char>(c), false);
+    for (char c : text)
+        out.emplace_back(static_cast<unsigned char>(c), false);
     return out;
 }
 
@@ -131,7 +182,7 @@ TEST(TerminalKeys, KeysOfTheGame) {
         {KEY_BACKSPACE, true, keys::Backspace},
         {1, false, keys::CtrlA},
         {19, false, keys::CtrlS},
-        {3, false, keys::NoCommand},  // Ctrl-C is a key like any other
+        {3, false, keys::NoCommand}, // Ctrl-C is a key like any other
         {'\t', false, keys::NoCommand},
         {0xE9, false, keys::NoCommand},
         {KEY_UP, true, keys::NoCommand},
@@ -140,7 +191,8 @@ TEST(TerminalKeys, KeysOfTheGame) {
         {KEY_RESIZE, true, -1},
         {KEY_MOUSE, true, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(gameKey(c.value, c.isKeyCode), c.key) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(gameKey(c.value, c.isKeyCode), c.key) << c.value;
 }
 
 TEST(TerminalKeys, UnknownSequencesBecomeOneNoCommand) {
@@ -163,12 +215,13 @@ TEST(TerminalKeys, UnknownSequencesBecomeOneNoCommand) {
         {"unfinished sequence", "\x1b[1;", {none}},
         {"Esc before a sequence", "\x1b\x1b[B", {keys::Esc, none}},
     };
-    for (const Case& c : cases) EXPECT_EQ(decode(bytes(c.input)), c.keys) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(decode(bytes(c.input)), c.keys) << c.what;
     // A key code of the library after a held Esc: the Esc was a key of its own.
     EXPECT_EQ(decode({{27, false}, {KEY_UP, true}}), (std::deque<int>{keys::Esc, none}));
     // A mouse report after a held Esc gives the Esc and nothing more.
     EXPECT_EQ(decode({{27, false}, {KEY_MOUSE, true}}), (std::deque<int>{keys::Esc}));
 }
 
-}  // namespace
-}  // namespace quillory::term
+} // namespace
+} // namespace quillory::term

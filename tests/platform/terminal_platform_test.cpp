@@ -40,17 +40,20 @@ int64_t cpuMs() {
 // A pseudo-terminal of 80 x 25 with the platform on its slave side; the test types on
 // the master side, and everything the platform writes is read off and kept.
 class PtyTerminal {
-public:
-    explicit PtyTerminal(int rows = 25, int columns = 80) {
+  public:
+    explicit PtyTerminal(const char* termType = "xterm-256color") {
+        const int rows = 25;
+        const int columns = 80;
         winsize size{};
         size.ws_row = static_cast<unsigned short>(rows);
         size.ws_col = static_cast<unsigned short>(columns);
-        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+            throw std::runtime_error("openpty");
         reader_ = std::thread([this] { readOutput(); });
         TerminalPlatform::Options options;
         options.inFd = slave_;
         options.outFd = slave_;
-        options.termType = "xterm-256color";
+        options.termType = termType;
         options.setLocale = false;
         options.handleSignals = false;
         platform_ = std::make_unique<TerminalPlatform>(options);
@@ -81,7 +84,7 @@ public:
     }
 
     std::string takeOutput() {
-        std::this_thread::sleep_for(50ms);  // let the reader catch up
+        std::this_thread::sleep_for(50ms); // let the reader catch up
         std::lock_guard lock(mutex_);
         std::string out;
         out.swap(output_);
@@ -95,7 +98,7 @@ public:
         master_ = -1;
     }
 
-private:
+  private:
     void readOutput() {
         char buffer[4096];
         while (!stop_) {
@@ -124,7 +127,8 @@ std::vector<int> keysAfterTyping(PtyTerminal& pty, std::string_view bytes) {
     std::vector<int> keys;
     // A lone Esc is held back for a moment in case a sequence follows; wait past that.
     while (pty.platform().waitForInput(screen, 300)) {
-        while (pty.platform().keyWaiting()) keys.push_back(pty.platform().readKey(screen));
+        while (pty.platform().keyWaiting())
+            keys.push_back(pty.platform().readKey(screen));
         pty.platform().takeClick();
     }
     return keys;
@@ -207,7 +211,8 @@ TEST(TerminalPlatform, KeysAsTheGameKnowsThem) {
         {"an unknown sequence, then a key", "\x1b[99;9~k", {none, 'k'}},
         {"Alt-x", "\x1bx", {none}},
     };
-    for (const Case& c : cases) EXPECT_EQ(keysAfterTyping(pty, c.bytes), c.keys) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(keysAfterTyping(pty, c.bytes), c.keys) << c.what;
 }
 
 TEST(TerminalPlatform, LeftPressIsAClickOtherMouseReportsAreNot) {
@@ -260,6 +265,26 @@ TEST(TerminalPlatform, OnlyChangedCellsAreSent) {
     const std::string change = pty.takeOutput();
     EXPECT_NE(change.find('Z'), std::string::npos);
     EXPECT_LT(change.size(), 60u) << "only the changed cell goes out: " << change;
+}
+
+TEST(TerminalPlatform, BlinkIsEmulatedWhereTheTerminalCannotBlink) {
+    PtyTerminal pty("xterm-color"); // eight colours and no blink attribute
+    Screen screen;
+    screen.setTextColour(12 + 128);
+    screen.write("W");
+    pty.platform().present(screen);
+    pty.takeOutput();
+    const int64_t cpuStart = cpuMs();
+    EXPECT_FALSE(pty.platform().waitForInput(screen, 1600));
+    const std::string output = pty.takeOutput();
+    // Off and on again at least once each, twice a second, with the processor idle.
+    size_t shown = 0;
+    for (char c : output)
+        shown += c == 'W';
+    EXPECT_GE(shown, 1u) << output;
+    EXPECT_LE(shown, 3u) << output;
+    EXPECT_LT(cpuMs() - cpuStart, 60);
+    EXPECT_TRUE(pty.platform().hasColour());
 }
 
 TEST(TerminalPlatform, HangUpEndsAWaitInsteadOfSpinning) {
@@ -323,7 +348,8 @@ TEST(TerminalPlatform, EndSignalsRestoreTheTerminalAndExitWith128PlusTheSignal) 
             [](TerminalPlatform& p) {
                 Screen screen;
                 screen.write("waiting");
-                for (;;) p.waitForInput(screen, -1);
+                for (;;)
+                    p.waitForInput(screen, -1);
             },
             [sig](pid_t pid, int, auto readFor) {
                 readFor(300);
@@ -340,7 +366,8 @@ TEST(TerminalPlatform, ClosedTerminalEndsTheProgram) {
     const ChildResult r = runInChild(
         [](TerminalPlatform& p) {
             Screen screen;
-            for (;;) p.waitForInput(screen, -1);
+            for (;;)
+                p.waitForInput(screen, -1);
         },
         [](pid_t, int master, auto readFor) {
             readFor(300);
@@ -362,9 +389,9 @@ TEST(TerminalPlatform, SmallTerminalShowsTheSizeNeededAndGoesOnWhenEnlarged) {
             small.ws_row = 24;
             small.ws_col = 80;
             readFor(300);
-            ioctl(master, TIOCSWINSZ, &small);  // the child gets SIGWINCH
+            ioctl(master, TIOCSWINSZ, &small); // the child gets SIGWINCH
             readFor(300);
-            const ssize_t n = write(master, "j", 1);  // typed blind: dropped
+            const ssize_t n = write(master, "j", 1); // typed blind: dropped
             (void)n;
             readFor(200);
             winsize large{};
@@ -381,5 +408,5 @@ TEST(TerminalPlatform, SmallTerminalShowsTheSizeNeededAndGoesOnWhenEnlarged) {
     EXPECT_NE(r.output.find("the game", message), std::string::npos) << "redrawn when enlarged";
 }
 
-}  // namespace
-}  // namespace quillory
+} // namespace
+} // namespace quillory
