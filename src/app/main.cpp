@@ -41,5 +41,9 @@ int main(int argc, char** argv) {
         if (platform) platform->shutdown();
         std::cerr << "quillory: " << error.what() << "\n";
         return 1;
+    } catch (...) {
+        if (platform) platform->shutdown();
+        std::cerr << "quillory: unexpected error\n";
+        return 1;
     }
 }

@@ -6,8 +6,8 @@ with TERM=tmux-256color and LANG=C.UTF-8. Its pane runs a small shell script tha
 pane open, so that a test can read the last screen and the status.
 
     with Session(["build/quillory", "--seed", "7"]) as s:
-        s.wait_for("Press Q to finish")
-        s.send_keys("q")
+        s.wait_for("Press Q to finish", row=24)
+        s.click(7, 24)          # or s.send_keys("q")
         assert s.exit_status() == 0
 
 Standard library only. Importing it does nothing; running it directly does nothing.
@@ -108,6 +108,15 @@ class Session:
 
     def type_text(self, text):
         self._tmux("send-keys", "-t", "main", "-l", text)
+
+    def click(self, column, row, button=0):
+        """A press and a release of a mouse button (0 left, 2 right) at a cell, both from 1,
+        as the terminal reports them (xterm's normal reports, which TERM=tmux-256color
+        asks for)."""
+        def report(code):
+            return "\x1b[M" + chr(32 + code) + chr(32 + column) + chr(32 + row)
+        self.type_text(report(button))
+        self.type_text(report(3))  # the release
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
