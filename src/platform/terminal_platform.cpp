@@ -180,7 +180,7 @@ TerminalPlatform::TerminalPlatform(const Options& options) : options_(options) {
     if (options_.setLocale) std::setlocale(LC_ALL, "");
     unicode_ = utf8Locale();
     if (!isatty(options_.inFd) || !isatty(options_.outFd))
-        throw std::runtime_error("quillory must be run in a terminal");
+        throw std::runtime_error("standard input and output must be a terminal");
     openWakePipe();
 
     // Our handlers go in first: the library then leaves these signals alone.
