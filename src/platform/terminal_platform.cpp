@@ -1,0 +1,601 @@
+#include "platform/terminal_platform.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <time.h>
+
+// Last: the library's macros must not touch the declarations above.
+#include "platform/terminal_curses.h"
+
+namespace quillory {
+
+namespace {
+
+using term::ColourMode;
+
+constexpr int blinkHalfPeriodMs = 500;
+constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What a signal handler may touch: flags and the write end of a pipe that every wait
+// polls, so that a signal wakes the wait at once.
+volatile sig_atomic_t endSignal = 0;
+volatile sig_atomic_t resizePending = 0;
+int wakePipe[2] = {-1, -1};
+struct sigaction savedActions[4];
+
+// The platform that has the terminal, for the exit paths that have no object at hand
+// (exit() and std::terminate).
+TerminalPlatform* terminalOwner = nullptr;
+
+extern "C" void onSignal(int sig) {
+    const int savedErrno = errno;
+    if (sig == SIGWINCH) {
+        resizePending = 1;
+    } else if (endSignal == 0) {
+        endSignal = sig;
+    }
+    if (wakePipe[1] >= 0) {
+        const char byte = 1;
+        const ssize_t written = write(wakePipe[1], &byte, 1);
+        (void)written; // a full pipe already wakes the wait
+    }
+    errno = savedErrno;
+}
+
+void restoreAtExit() {
+    if (terminalOwner) terminalOwner->shutdown();
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+void restoreOnTerminate() {
+    if (terminalOwner) terminalOwner->shutdown();
+    if (previousTerminate) previousTerminate();
+    std::abort();
+}
+
+void openWakePipe() {
+    if (wakePipe[0] >= 0) return;
+    if (pipe(wakePipe) != 0) throw std::runtime_error("cannot create a pipe");
+    for (int fd : wakePipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+void drainWakePipe() {
+    char buffer[64];
+    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    int k = 0;
+    for (int sig : endSignals)
+        sigaction(sig, &action, &savedActions[k++]);
+    sigaction(SIGWINCH, &action, &savedActions[k]);
+}
+
+void restoreSignalHandlers() {
+    int k = 0;
+    for (int sig : endSignals)
+        sigaction(sig, &savedActions[k++], nullptr);
+    sigaction(SIGWINCH, &savedActions[k], nullptr);
+}
+
+bool hasCapability(const char* name) {
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+bool utf8Locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (!codeset) return false;
+    std::string name;
+    for (const char* p = codeset; *p; ++p)
+        if (*p != '-' && *p != '_') name += static_cast<char>(*p | 0x20);
+    return name == "utf8";
+}
+
+chtype acsFor(term::Glyph glyph) {
+    switch (glyph) {
+    case term::Glyph::RightArrow:
+        return ACS_RARROW;
+    case term::Glyph::LeftArrow:
+        return ACS_LARROW;
+    case term::Glyph::UpArrow:
+        return ACS_UARROW;
+    case term::Glyph::DownArrow:
+        return ACS_DARROW;
+    case term::Glyph::Block:
+        return ACS_BLOCK;
+    case term::Glyph::UpperLeft:
+        return ACS_ULCORNER;
+    case term::Glyph::UpperRight:
+        return ACS_URCORNER;
+    case term::Glyph::LowerLeft:
+        return ACS_LLCORNER;
+    case term::Glyph::LowerRight:
+        return ACS_LRCORNER;
+    case term::Glyph::Horizontal:
+        return ACS_HLINE;
+    case term::Glyph::Vertical:
+        return ACS_VLINE;
+    case term::Glyph::LeftTee:
+        return ACS_LTEE;
+    case term::Glyph::RightTee:
+        return ACS_RTEE;
+    case term::Glyph::TopTee:
+        return ACS_TTEE;
+    case term::Glyph::BottomTee:
+        return ACS_BTEE;
+    case term::Glyph::Cross:
+        return ACS_PLUS;
+    case term::Glyph::None:
+        break;
+    }
+    return '?';
+}
+
+// The code point to show for a cell in a UTF-8 locale: anything that is not a single
+// printable column would shift the rest of the row, so it is shown as '?'.
+wchar_t printableWide(char32_t ch) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return L' ';
+    const auto wide = static_cast<wchar_t>(ch);
+    if (ch < 0x7F) return wide;
+    return wcwidth(wide) == 1 ? wide : L'?';
+}
+
+std::string sizeMessage(int columns, int rows) {
+    return "Quillory needs a terminal of at least " + std::to_string(Screen::columns) + " x " +
+           std::to_string(Screen::rows) + "; this one is " + std::to_string(columns) + " x " +
+           std::to_string(rows) + ". Please enlarge it.";
+}
+
+} // namespace
+
+TerminalPlatform::TerminalPlatform() : TerminalPlatform(Options{}) {}
+
+TerminalPlatform::TerminalPlatform(const Options& options) : options_(options) {
+    if (terminalOwner) throw std::logic_error("the terminal is already in use");
+    if (options_.setLocale) std::setlocale(LC_ALL, "");
+    unicode_ = utf8Locale();
+    if (!isatty(options_.inFd) || !isatty(options_.outFd))
+        throw std::runtime_error("standard input and output must be a terminal");
+    openWakePipe();
+
+    // Our handlers go in first: the library then leaves these signals alone.
+    if (options_.handleSignals) installSignalHandlers();
+    const int inFd = dup(options_.inFd);
+    const int outFd = dup(options_.outFd);
+    in_ = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
+    out_ = outFd >= 0 ? fdopen(outFd, "w") : nullptr;
+    set_escdelay(25);
+    const char* type = options_.termType.empty() ? nullptr : options_.termType.c_str();
+    if (in_ && out_) term_ = newterm(type, out_, in_);
+    if (!term_) {
+        if (in_) std::fclose(in_);
+        if (out_) std::fclose(out_);
+        if (options_.handleSignals) restoreSignalHandlers();
+        const char* name = type ? type : std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal (TERM=") +
+                                 (name ? name : "") + ")");
+    }
+    set_term(term_);
+    active_ = true;
+    terminalOwner = this;
+    static bool exitHooksInstalled = false;
+    if (!exitHooksInstalled) {
+        exitHooksInstalled = true;
+        std::atexit(restoreAtExit);
+        previousTerminate = std::set_terminate(restoreOnTerminate);
+    }
+
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    // Every update is finished even while keys are waiting: a fixed pause must show
+    // its screen whatever is typed.
+    typeahead(-1);
+    startColours();
+    startMouse();
+    blinkAttribute_ = hasCapability("blink");
+    asciiOnly_ = !unicode_ && !hasCapability("acsc");
+    curs_set(0);
+    cursorState_ = 0;
+    werase(stdscr);
+    invalidate();
+}
+
+TerminalPlatform::~TerminalPlatform() {
+    shutdown();
+}
+
+void TerminalPlatform::shutdown() {
+    if (!active_) return;
+    active_ = false;
+    if (mouse_) mousemask(0, nullptr);
+    curs_set(1);
+    endwin();
+    delscreen(term_);
+    term_ = nullptr;
+    std::fclose(in_);
+    std::fclose(out_);
+    in_ = out_ = nullptr;
+    if (options_.handleSignals) restoreSignalHandlers();
+    if (terminalOwner == this) terminalOwner = nullptr;
+}
+
+void TerminalPlatform::startColours() {
+    colourMode_ = ColourMode::None;
+    if (!has_colors() || start_color() != OK || COLORS < 8) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= term::colourPairsNeeded(ColourMode::Sixteen))
+        colourMode_ = ColourMode::Sixteen;
+    else if (COLOR_PAIRS >= term::colourPairsNeeded(ColourMode::Eight))
+        colourMode_ = ColourMode::Eight;
+    else
+        return;
+    const int textColours = colourMode_ == ColourMode::Sixteen ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg) {
+        for (int fg = 0; fg < textColours; ++fg) {
+            const int pair = term::colourPair(fg, bg, colourMode_);
+            if (pair != 0)
+                init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+        }
+    }
+}
+
+void TerminalPlatform::startMouse() {
+    // Presses only, each reported as it happens (no waiting to make clicks of them).
+    const mmask_t got = mousemask(BUTTON1_PRESSED, nullptr);
+    mouseinterval(0);
+    mouse_ = (got & BUTTON1_PRESSED) != 0 && has_mouse();
+    if (!mouse_ && got != 0) mousemask(0, nullptr);
+}
+
+int64_t TerminalPlatform::nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+uint64_t TerminalPlatform::clockSeed() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void TerminalPlatform::toneOn(int) {
+    checkEnd();
+    ::beep();
+}
+
+bool TerminalPlatform::tooSmall() const {
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    return zeroSize_ || rows < Screen::rows || columns < Screen::columns;
+}
+
+bool TerminalPlatform::blinkVisible() {
+    return (nowMs() / blinkHalfPeriodMs) % 2 == 0;
+}
+
+void TerminalPlatform::invalidate() {
+    for (auto& row : drawn_)
+        for (auto& d : row)
+            d.valid = false;
+    clearok(curscr, TRUE);
+}
+
+void TerminalPlatform::present(const Screen& screen) {
+    checkEnd();
+    shown_ = screen;
+    hasBlinkingCells_ = false;
+    for (int r = 1; r <= Screen::rows && !hasBlinkingCells_; ++r)
+        for (int c = 1; c <= Screen::columns; ++c)
+            if (screen.at(c, r).blink) {
+                hasBlinkingCells_ = true;
+                break;
+            }
+    afterResize();
+    if (tooSmall()) pausedMs_ += waitUntilLargeEnough();
+    draw();
+}
+
+void TerminalPlatform::draw() {
+    if (showingSizeMessage_) {
+        showingSizeMessage_ = false;
+        werase(stdscr);
+        invalidate();
+    }
+    blinkPhaseVisible_ = blinkVisible();
+    for (int r = 1; r <= Screen::rows; ++r) {
+        for (int c = 1; c <= Screen::columns; ++c) {
+            const Cell& cell = shown_.at(c, r);
+            const bool hidden = cell.blink && !blinkAttribute_ && !blinkPhaseVisible_;
+            Drawn& d = drawn_[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];
+            if (d.valid && d.cell == cell && d.hidden == hidden) continue;
+            drawCell(c, r, cell, hidden);
+            d = Drawn{cell, hidden, true};
+        }
+    }
+    const int wanted = shown_.cursorVisible() ? 1 : 0;
+    if (wanted != cursorState_) {
+        curs_set(wanted);
+        cursorState_ = wanted;
+    }
+    if (wanted) {
+        const int column = std::clamp(shown_.cursorColumn(), 1, Screen::columns);
+        const int row = std::clamp(shown_.cursorRow(), 1, Screen::rows);
+        wmove(stdscr, row - 1, column - 1);
+    }
+    wrefresh(stdscr);
+}
+
+void TerminalPlatform::drawCell(int column, int row, const Cell& cell, bool hidden) {
+    const term::CellLook look = term::cellLook(cell, colourMode_, blinkAttribute_, !hidden);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    if (look.blink) attrs |= A_BLINK;
+    const int pair =
+        colourMode_ == ColourMode::None ? 0 : term::colourPair(look.fg, look.bg, colourMode_);
+    const char32_t ch = look.hidden ? U' ' : cell.ch;
+    if (unicode_) {
+        const wchar_t text[2] = {printableWide(ch), L'\0'};
+        cchar_t cc{};
+        setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
+        mvwadd_wch(stdscr, row - 1, column - 1, &cc);
+        return;
+    }
+    const term::Glyph glyph = term::glyphFor(ch);
+    const chtype base = glyph != term::Glyph::None && !asciiOnly_
+                            ? acsFor(glyph)
+                            : static_cast<chtype>(static_cast<unsigned char>(term::asciiCell(ch)));
+    mvwaddch(stdscr, row - 1, column - 1, base | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+}
+
+void TerminalPlatform::drawSizeMessage() {
+    showingSizeMessage_ = true;
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    werase(stdscr);
+    if (cursorState_ != 0) {
+        curs_set(0);
+        cursorState_ = 0;
+    }
+    if (rows > 0 && columns > 0) {
+        // Word-wrapped into the width there is; what does not fit is left out.
+        const std::string text = sizeMessage(zeroSize_ ? 0 : columns, zeroSize_ ? 0 : rows);
+        std::string line;
+        int y = 0;
+        size_t i = 0;
+        while (i < text.size() && y < rows) {
+            size_t end = text.find(' ', i);
+            if (end == std::string::npos) end = text.size();
+            std::string word = text.substr(i, end - i);
+            i = end + 1;
+            while (!word.empty()) {
+                const size_t room = static_cast<size_t>(columns);
+                const std::string joined = line.empty() ? word : line + " " + word;
+                if (joined.size() <= room) {
+                    line = joined;
+                    word.clear();
+                } else if (line.empty()) {
+                    line = word.substr(0, room);
+                    word.erase(0, room);
+                } else {
+                    if (y < rows) mvwaddnstr(stdscr, y, 0, line.c_str(), columns);
+                    ++y;
+                    line.clear();
+                }
+            }
+        }
+        if (!line.empty() && y < rows) mvwaddnstr(stdscr, y, 0, line.c_str(), columns);
+    }
+    wrefresh(stdscr);
+}
+
+int64_t TerminalPlatform::waitUntilLargeEnough() {
+    const int64_t start = nowMs();
+    // Input given while the game cannot be seen is blind: it is dropped.
+    const size_t keysBefore = keys_.size();
+    const std::optional<Click> clickBefore = click_;
+    while (tooSmall()) {
+        drawSizeMessage();
+        pollOnce(-1);
+        resizeNeedsRedraw_ = false;
+    }
+    keys_.resize(keysBefore);
+    click_ = clickBefore;
+    werase(stdscr);
+    invalidate();
+    return nowMs() - start;
+}
+
+void TerminalPlatform::afterResize() {
+    if (!resizeNeedsRedraw_) return;
+    resizeNeedsRedraw_ = false;
+    werase(stdscr);
+    invalidate();
+    if (tooSmall()) pausedMs_ += waitUntilLargeEnough();
+}
+
+bool TerminalPlatform::waitFor(Until until, int64_t deadline) {
+    pausedMs_ = 0;
+    for (;;) {
+        checkEnd();
+        pump();
+        if (resizeNeedsRedraw_) {
+            afterResize();
+            draw();
+        }
+        if (deadline >= 0) {
+            deadline += pausedMs_;
+            pausedMs_ = 0;
+        }
+        if (until == Until::Input && (!keys_.empty() || click_)) return true;
+        if (until == Until::Key && !keys_.empty()) return true;
+        int timeout = -1;
+        const int64_t now = nowMs();
+        if (deadline >= 0) {
+            if (now >= deadline) return false;
+            timeout = static_cast<int>(std::min<int64_t>(deadline - now, 1 << 30));
+        }
+        if (blinkEmulated()) {
+            const int toPhase = static_cast<int>(blinkHalfPeriodMs - now % blinkHalfPeriodMs);
+            timeout = timeout < 0 ? toPhase : std::min(timeout, toPhase);
+        }
+        pollOnce(timeout);
+        if (blinkEmulated() && blinkVisible() != blinkPhaseVisible_) draw();
+    }
+}
+
+void TerminalPlatform::pollOnce(int ms) {
+    pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    const int n = poll(fds, 2, ms);
+    if (n < 0 && errno != EINTR && errno != EAGAIN)
+        throw std::runtime_error(std::string("waiting for the terminal failed: ") +
+                                 std::strerror(errno));
+    if (n > 0 && fds[1].revents) drainWakePipe();
+    checkEnd();
+    if (n <= 0) return;
+    const short in = fds[0].revents;
+    if (in & (POLLERR | POLLNVAL)) hungUp_ = true;
+    if (in & POLLIN) {
+        if (pump() == 0) {
+            // Readable but nothing to read: the end of the input (the terminal is gone),
+            // unless the bytes were the start of a character still arriving.
+            pollfd again{options_.inFd, POLLIN, 0};
+            int waiting = 0;
+            if (poll(&again, 1, 0) > 0 && (again.revents & (POLLIN | POLLHUP)) &&
+                ioctl(options_.inFd, FIONREAD, &waiting) == 0 && waiting == 0)
+                hungUp_ = true;
+        }
+    } else if (in & POLLHUP) {
+        hungUp_ = true;
+    }
+    checkEnd();
+}
+
+int TerminalPlatform::pump() {
+    int values = 0;
+    for (;;) {
+        wint_t value = 0;
+        const int kind = wget_wch(stdscr, &value);
+        if (kind == ERR) break;
+        ++values;
+        const bool isKeyCode = kind == KEY_CODE_YES;
+        if (isKeyCode && value == KEY_MOUSE) onMouse();
+        if (isKeyCode && value == KEY_RESIZE) resizeNeedsRedraw_ = true;
+        decoder_.feed(static_cast<int>(value), isKeyCode, keys_);
+    }
+    decoder_.endOfBurst(keys_);
+    return values;
+}
+
+void TerminalPlatform::onMouse() {
+    MEVENT event{};
+    if (getmouse(&event) != OK) return;
+    if ((event.bstate & BUTTON1_PRESSED) == 0) return;
+    const int column = event.x + 1;
+    const int row = event.y + 1;
+    // Presses beside the game's 80 x 25 screen are on nothing.
+    if (column < 1 || column > Screen::columns || row < 1 || row > Screen::rows) return;
+    click_ = Click{column, row};
+}
+
+void TerminalPlatform::onResize() {
+    winsize size{};
+    if (ioctl(options_.inFd, TIOCGWINSZ, &size) != 0) return;
+    zeroSize_ = size.ws_row == 0 || size.ws_col == 0;
+    if (!zeroSize_) resizeterm(size.ws_row, size.ws_col);
+    resizeNeedsRedraw_ = true;
+}
+
+void TerminalPlatform::checkEnd() {
+    if (endSignal != 0) endProgram(128 + endSignal);
+    if (resizePending) {
+        resizePending = 0;
+        onResize();
+    }
+    if (hungUp_) {
+        if (!options_.handleSignals) {
+            hungUp_ = false;
+            throw std::runtime_error("the terminal hung up");
+        }
+        endProgram(128 + SIGHUP);
+    }
+}
+
+void TerminalPlatform::endProgram(int status) {
+    shutdown();
+    std::_Exit(status);
+}
+
+bool TerminalPlatform::waitForInput(const Screen& screen, int ms) {
+    present(screen);
+    return waitFor(Until::Input, ms < 0 ? -1 : nowMs() + ms);
+}
+
+void TerminalPlatform::delayMs(const Screen& screen, int ms) {
+    present(screen);
+    if (ms <= 0) return;
+    waitFor(Until::Time, nowMs() + ms);
+}
+
+bool TerminalPlatform::keyWaiting() {
+    checkEnd();
+    pump();
+    return !keys_.empty();
+}
+
+int TerminalPlatform::readKey(const Screen& screen) {
+    if (!keyWaiting()) {
+        present(screen);
+        waitFor(Until::Key, -1);
+    }
+    const int key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+bool TerminalPlatform::clickWaiting() {
+    checkEnd();
+    pump();
+    return click_.has_value();
+}
+
+std::optional<Click> TerminalPlatform::takeClick() {
+    pump();
+    std::optional<Click> click = click_;
+    click_.reset();
+    return click;
+}
+
+} // namespace quillory
