@@ -1,0 +1,11 @@
+#pragma once
+#include "movement/route_table.h"
+
+namespace quillory {
+namespace routes {
+using namespace blk;
+
+inline constexpr std::array<RoutePlace, 0> marcelMonolith = {};
+
+}  // namespace routes
+}  // namespace quillory
