@@ -2,41 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "model/place_codes.h"
 #include "movement/route_case_runner.h"
 
 namespace quillory::testing {
 namespace {
 
-TEST(RouteRules, PlacesWithoutRulesLeaveEverythingAlone) {
-    // The Bena head shunt, Palmdale, Wash, the departure and entry tracks, the main line,
-    // and numbers that are no block at all.
-    for (int from : std::initializer_list<int>{blk::BHS,
-                                               blk::PD1,
-                                               blk::PD2,
-                                               blk::WS,
-                                               blk::ws,
-                                               blk::bsp,
-                                               blk::bsf,
-                                               blk::sn,
-                                               blk::rv,
-                                               blk::ch,
-                                               blk::TER1,
-                                               blk::TER7,
-                                               blk::TER12,
-                                               5,
-                                               23,
-                                               82,
-                                               116,
-                                               165,
-                                               166,
-                                               0,
-                                               -1,
-                                               -200,
-                                               167,
-                                               blockCapacity,
-                                               blockCapacity + 1,
-                                               30000}) {
+// The start places that have route rules, from the move command's list of places.
+const std::set<int> placesWithRules = {
+    blk::BSP, blk::BSF, blk::KJ1, blk::KJ2, blk::MA1, blk::MA2, blk::ED1, blk::ED2,
+    blk::SC1, blk::SC2, blk::BE1, blk::BE2, blk::IL1, blk::IL2, blk::CA1, blk::CA2,
+    blk::AL1, blk::AL2, blk::BV1, blk::BV2, blk::CL1, blk::CL2, blk::RO1, blk::RO2,
+    blk::WF1, blk::WF2, blk::WFH, blk::WA1, blk::WA2,
+    blk::MCW, blk::MCE, blk::MC1, blk::CB1, blk::CB2, blk::TE1, blk::TEH, blk::TE2,
+    blk::SU1, blk::SU2, blk::SU3, blk::MO1, blk::MO2,
+    blk::CM1, blk::CM2, blk::WR1, blk::WR2, blk::MJ1, blk::MJ2, blk::MJ3, blk::MJ4,
+    blk::SN, blk::AN1, blk::AN2, blk::OB1, blk::OB2, blk::DE1, blk::DE2, blk::VI1, blk::VI2,
+    blk::RV, blk::CH,
+};
+
+TEST(RouteRules, EveryPlaceOfTheMoveCommandHasRules) {
+    for (int from : placesWithRules) {
+        SCOPED_TRACE(from);
+        TestGame g;
+        placeMovingTrain(g, from);
+        EXPECT_TRUE(runRouteRules(g.game, from, from));
+        EXPECT_EQ(messageShown(g), "That isn't possible");
+    }
+}
+
+TEST(RouteRules, OtherPlacesHaveNoneAndAreLeftAlone) {
+    // BHS, Palmdale, Wash, the departure and entry tracks, the main line, and numbers that
+    // are no block at all.
+    for (int from = -3; from <= blockCapacity + 3; ++from) {
+        if (placesWithRules.count(from)) continue;
         SCOPED_TRACE(from);
         TestGame g;
         if (from >= 1 && from <= blockCapacity) g.put(1, from, BlockState::Standing, 0);
@@ -46,6 +47,9 @@ TEST(RouteRules, PlacesWithoutRulesLeaveEverythingAlone) {
         EXPECT_TRUE(g.state == before);
         EXPECT_EQ(g.platform.nowMs(), 0);
     }
+    TestGame g;
+    EXPECT_FALSE(runRouteRules(g.game, 30000, blk::KJ2));
+    EXPECT_FALSE(runRouteRules(g.game, -30000, blk::KJ2));
 }
 
 TEST(RouteRules, RefusalsAreShownInTheErrorColour) {
