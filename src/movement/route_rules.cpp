@@ -27,6 +27,13 @@ constexpr std::array<std::span<const RoutePlace>, 6> routeBook = {
     std::span<const RoutePlace>(routes::beyondMojave),
 };
 
+static_assert(soundRoutes(routes::bakersfieldEdison));
+static_assert(soundRoutes(routes::sandcutCaliente));
+static_assert(soundRoutes(routes::allardWalong));
+static_assert(soundRoutes(routes::marcelMonolith));
+static_assert(soundRoutes(routes::cameronMojave));
+static_assert(soundRoutes(routes::beyondMojave));
+
 template <size_t N> bool names(const std::array<int, N>& blocks, int b) {
     return b != 0 && std::find(blocks.begin(), blocks.end(), b) != blocks.end();
 }

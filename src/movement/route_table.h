@@ -47,10 +47,10 @@ inline constexpr int maxRows = 8;
 
 enum class CheckKind : uint8_t {
     None,
-    TrainsDiffer,  // blocks a and b must not hold the same train
+    TrainsDiffer,   // blocks a and b must not hold the same train
     OncomingAbove,  // track a Free, or its train bound for a terminal above the threshold
     OncomingBelow,  // track a Free, or its train bound for a terminal below the threshold
-    Shadow,        // block a Free as well; after the reservation it copies block b
+    Shadow,         // block a Free as well; after the reservation it copies block b
 };
 
 // A further condition of an alternative. onlyFrom / onlyTo limit it to one start or one
@@ -210,6 +210,57 @@ consteval RoutePlace place(std::initializer_list<int> from, std::initializer_lis
     for (const RouteRow& r : rows)
         p.rows.at(static_cast<size_t>(i++)) = r;
     return p;
+}
+
+// A table is sound when every block it names is a block of the line, every "only from" or
+// "only to" names a start or destination of its own place and row, no destination has two
+// rows, and no route passes through its own start or destination.
+template <size_t N> consteval bool soundRoutes(const std::array<RoutePlace, N>& places) {
+    auto isBlock = [](int b) { return b >= 1 && b <= blockCapacity; };
+    auto among = [](const auto& list, int b) {
+        for (int x : list)
+            if (x == b) return true;
+        return false;
+    };
+    auto optionalAmong = [&](const auto& list, int b) { return b == 0 || among(list, b); };
+    for (const RoutePlace& p : places) {
+        if (!isBlock(p.from[0])) return false;
+        for (int f : p.from)
+            if (f != 0 && !isBlock(f)) return false;
+        for (size_t r = 0; r < p.rows.size(); ++r) {
+            const RouteRow& row = p.rows[r];
+            for (int t : row.to) {
+                if (t == 0) continue;
+                if (!isBlock(t) || among(p.from, t)) return false;
+                for (size_t other = r + 1; other < p.rows.size(); ++other)
+                    if (among(p.rows[other].to, t)) return false;
+            }
+            for (const Pairing& pair : row.pairs) {
+                if (pair.from == 0) continue;
+                if (!among(p.from, pair.from) || !optionalAmong(row.to, pair.to)) return false;
+            }
+            if (!optionalAmong(row.to, row.classRule.onlyTo)) return false;
+            for (const Alternative& alt : row.alternatives) {
+                if (!alt.used) continue;
+                if (row.to[0] == 0) return false;
+                if (!optionalAmong(p.from, alt.onlyFrom) || !optionalAmong(row.to, alt.onlyTo))
+                    return false;
+                for (int b : alt.route)
+                    if (b != 0 && (!isBlock(b) || among(p.from, b) || among(row.to, b)))
+                        return false;
+                for (const RouteCheck& c : alt.checks) {
+                    if (c.kind == CheckKind::None) continue;
+                    if (!isBlock(c.a) || (c.kind != CheckKind::OncomingAbove &&
+                                          c.kind != CheckKind::OncomingBelow && !isBlock(c.b)))
+                        return false;
+                    if (!optionalAmong(p.from, c.onlyFrom) || !optionalAmong(row.to, c.onlyTo))
+                        return false;
+                    if (c.kind == CheckKind::Shadow && !among(alt.route, c.b)) return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace quillory
