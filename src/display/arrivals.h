@@ -11,8 +11,5 @@ int displayTime(int expected, int timeNow);
 // ready at Woodford and the helper sets at Tehachapi and Summit. The caller then waits
 // for a key.
 void drawArrivalsScreen(Game& game);
-inline void showArrivals(Game& game) {
-    drawArrivalsScreen(game);
-}
 
 }  // namespace quillory

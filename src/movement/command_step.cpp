@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "display/arrivals.h"
 #include "display/primitives.h"
 #include "movement/move_command.h"
 #include "ui/messages.h"
@@ -48,7 +49,7 @@ Command commandOfKey(int key) {
 
 void showArrivals(Game& game) {
     hidePointer(game);
-    showArrivalsScreen(game);
+    drawArrivalsScreen(game);
     pressAnyKey(game);
     showPointer(game);
     setNormalColours(game);
@@ -92,11 +93,6 @@ void carryOut(Game& game, Command command) {
 }
 
 } // namespace
-
-void showArrivalsScreen(Game& game) {
-    setNormalColours(game);
-    game.screen.clear();
-}
 
 void commandStep(Game& game) {
     GameState& s = game.state;

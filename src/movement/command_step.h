@@ -10,7 +10,4 @@ inline constexpr int fastestMinuteWait = 5;
 // One command of the player, or the end of the minute when none comes in time.
 void commandStep(Game& game);
 
-// Draws the screen of arrivals within the next hour (for now only clears the screen).
-void showArrivalsScreen(Game& game);
-
 } // namespace quillory
