@@ -6,6 +6,7 @@
 #include "display/primitives.h"
 #include "model/railway_model.h"
 #include "movement/command_step.h"
+#include "records/saved_game.h"
 #include "ui/messages.h"
 #include "ui/options.h"
 
@@ -31,6 +32,7 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     s.setupLastEntry = 0;
     buildRailwayModel(game);
     s.timeNow = s.shiftStart;
+    offerContinue(game);
     setNormalColours(game);
     game.screen.clear();
     hideCursor(game);
@@ -51,6 +53,7 @@ void runShift(Game& game) {
 }
 
 void endShift(Game& game) {
+    if (game.state.timeNow < game.state.shiftEnd) offerSave(game);
     rateShift(game);
     showCursor(game);
     game.platform.present(game.screen);

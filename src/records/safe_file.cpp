@@ -36,7 +36,8 @@ std::string temporaryName(const std::string& target) {
     std::string suffix;
     for (int i = 0; i < 4; ++i) {
         unsigned bits = device();
-        for (int k = 0; k < 4; ++k, bits >>= 4) suffix += digits[bits & 15U];
+        for (int k = 0; k < 4; ++k, bits >>= 4)
+            suffix += digits[bits & 15U];
     }
     const std::string dir = directoryOf(target);
     const std::string prefix = target.find('/') == std::string::npos ? "" : dir + "/";
@@ -66,8 +67,7 @@ bool writeProtected(const std::string& path, const struct stat& st) {
 }
 
 // Where the new file goes: the name itself, or the file a symbolic link names.
-bool resolveTarget(const std::string& name, std::string& target, bool& exists,
-                   struct stat& st) {
+bool resolveTarget(const std::string& name, std::string& target, bool& exists, struct stat& st) {
     target = name;
     exists = false;
     struct stat link {};

@@ -212,7 +212,7 @@ TEST(MinuteTick, ClockAndEndOfShift) {
 
 TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     TestGame g(false);
-    g.platform.keys("xq");
+    g.platform.keys("nxq");  // no saved game; then a key that does not finish, and Q
     EXPECT_EQ(runGame(g.game, 7), 0);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);

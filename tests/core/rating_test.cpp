@@ -16,18 +16,18 @@ TEST(FinalScore, ExtrapolationCapsAndLimits) {
         int expected;
     };
     const Case cases[] = {
-        {721, 70, 70},    // ran to the end: taken as it is
-        {720, 99, 99},    // Q after the last tick: not quit early, no cap
-        {480, 60, 55},    // 10 lost in 8 hours: 15 over the shift
-        {480, 90, 95},    // 20 gained in 8 hours: 100, held at 95
-        {719, 100, 95},   // 30 gained, 30.04 over the shift
-        {361, 69, 69},    // 1 lost: 1.99 over the shift, truncated
-        {600, 50, 46},    // 20 lost: 24 over the shift
-        {672, 56, 55},    // 14 lost: exactly 15 over the shift, not 14.999...
-        {588, 21, 10},    // 49 lost: exactly 60
-        {721, 120, 100},  // above 100
-        {721, -15, 0},    // below 0
-        {400, -32768, 0}, // far below: no overflow on the way
+        {721, 70, 70},     // ran to the end: taken as it is
+        {720, 99, 99},     // Q after the last tick: not quit early, no cap
+        {480, 60, 55},     // 10 lost in 8 hours: 15 over the shift
+        {480, 90, 95},     // 20 gained in 8 hours: 100, held at 95
+        {719, 100, 95},    // 30 gained, 30.04 over the shift
+        {361, 69, 69},     // 1 lost: 1.99 over the shift, truncated
+        {600, 50, 46},     // 20 lost: 24 over the shift
+        {672, 56, 55},     // 14 lost: exactly 15 over the shift, not 14.999...
+        {588, 21, 10},     // 49 lost: exactly 60
+        {721, 120, 100},   // above 100
+        {721, -15, 0},     // below 0
+        {400, -32768, 0},  // far below: no overflow on the way
         {400, 32767, 95},
     };
     for (const Case& c : cases) {
@@ -52,7 +52,8 @@ TEST(RatingText, BandsOfTwentyPoints) {
         {99, "excellent."},
         {100, "outstanding!"},
     };
-    for (const auto& [score, text] : cases) EXPECT_EQ(ratingText(score), text) << score;
+    for (const auto& [score, text] : cases)
+        EXPECT_EQ(ratingText(score), text) << score;
 }
 
 struct RateShiftRun {
@@ -69,7 +70,8 @@ struct RateShiftRun {
     // The text of a row without its trailing blanks.
     std::string lineOf(int r) {
         std::string text = row(r);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
         return text;
     }
 };
