@@ -1,6 +1,7 @@
 #include "records/saved_game.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "display/primitives.h"
@@ -32,6 +33,14 @@ constexpr int lastDisruption = 3;
 constexpr int lastSpeedClass = 3;
 constexpr int lastBlockState = static_cast<int>(BlockState::Passing);
 
+// The widths of the numbers of each kind of line, in their order on the line.
+constexpr std::array<size_t, 1> headerWidths = {5};  // the score; the version text follows
+constexpr std::array<size_t, 6> clockWidths = {5, 5, 5, 5, 5, 3};
+constexpr std::array<size_t, 2> entryPointWidths = {5, 2};
+constexpr std::array<size_t, 9> trainWidths = {5, 5, 4, 4, 4, 4, 4, 5, 3};  // the symbol follows
+constexpr std::array<size_t, 3> blockWidths = {4, 5, 3};
+constexpr std::array<size_t, 1> locoNumberWidths = {5};  // the label follows
+
 // The sizes of the sections, from the model built at start-up.
 struct Sections {
     int entryPoints = 0;
@@ -56,11 +65,15 @@ Sections sectionsOf(const GameState& s) {
 
 // ---- Writing ----
 
-// Right-aligned in the width; a number that needs more characters is written in full.
-void field(std::string& out, int value, size_t width) {
-    const std::string digits = std::to_string(value);
-    if (digits.size() < width) out.append(width - digits.size(), ' ');
-    out += digits;
+// Each number right-aligned in its width; one that needs more characters is written in full.
+template <size_t N>
+void numbers(std::string& out, const std::array<size_t, N>& widths,
+             const std::array<int, N>& values) {
+    for (size_t i = 0; i < N; ++i) {
+        const std::string digits = std::to_string(values[i]);
+        if (digits.size() < widths[i]) out.append(widths[i] - digits.size(), ' ');
+        out += digits;
+    }
 }
 
 // ---- Reading ----
@@ -150,15 +163,23 @@ private:
 
 bool within(int value, int low, int high) { return low <= value && value <= high; }
 
-template <typename... Ints> bool numbers(Fields& f, Ints&... values) {
-    return (f.number(values) && ...);
+// Reads the numbers of a line. A positive number that fills its field leaves no blank
+// between it and the number before, and could not be written back so that it reads the
+// same: after the first number of a line, a positive number must be narrower than its field.
+template <size_t N>
+bool numbers(Fields& f, const std::array<size_t, N>& widths, std::array<int, N>& values) {
+    for (size_t i = 0; i < N; ++i) {
+        if (!f.number(values[i])) return false;
+        if (i > 0 && std::to_string(values[i]).size() >= widths[i] && values[i] > 0) return false;
+    }
+    return true;
 }
 
 bool readClock(std::string_view line, GameState& s) {
     Fields f(line);
-    int timeNow = 0, shiftStart = 0, shiftEnd = 0, minuteWait = 0, logWrites = 0, logging = 0;
-    if (!numbers(f, timeNow, shiftStart, shiftEnd, minuteWait, logWrites, logging) || !f.end())
-        return false;
+    std::array<int, clockWidths.size()> v{};
+    if (!numbers(f, clockWidths, v) || !f.end()) return false;
+    const auto [timeNow, shiftStart, shiftEnd, minuteWait, logWrites, logging] = v;
     if (!within(shiftStart, earliestTime, latestTime) ||
         !within(shiftEnd, earliestTime, latestTime) || shiftStart >= shiftEnd ||
         !within(timeNow, shiftStart, shiftEnd) || !within(minuteWait, 0, longestMinuteWait) ||
@@ -175,8 +196,9 @@ bool readClock(std::string_view line, GameState& s) {
 
 bool readEntryPoint(std::string_view line, EntryPoint& e) {
     Fields f(line);
-    int delay = 0, disruption = 0;
-    if (!numbers(f, delay, disruption) || !f.end()) return false;
+    std::array<int, entryPointWidths.size()> v{};
+    if (!numbers(f, entryPointWidths, v) || !f.end()) return false;
+    const auto [delay, disruption] = v;
     if (delay < 0 || !within(disruption, 0, lastDisruption)) return false;
     e.disruptionDelay = static_cast<int16_t>(delay);
     e.disruption = static_cast<int16_t>(disruption);
@@ -185,13 +207,11 @@ bool readEntryPoint(std::string_view line, EntryPoint& e) {
 
 bool readTrain(std::string_view line, const Sections& n, Train& t) {
     Fields f(line);
-    int schedTime = 0, lateness = 0, destination = 0, helpersFrom = 0, helpersOffAt = 0;
-    int lightHelperSet = 0, helperSet = 0, allowance = 0, speedClass = 0;
+    std::array<int, trainWidths.size()> v{};
     std::string symbol;
-    if (!numbers(f, schedTime, lateness, destination, helpersFrom, helpersOffAt, lightHelperSet,
-                 helperSet, allowance, speedClass) ||
-        !f.text(symbolLength, symbol))
-        return false;
+    if (!numbers(f, trainWidths, v) || !f.text(symbolLength, symbol)) return false;
+    const auto [schedTime, lateness, destination, helpersFrom, helpersOffAt, lightHelperSet,
+                helperSet, allowance, speedClass] = v;
     if (!within(destination, 1, n.terminals) || !within(lightHelperSet, 0, helperSetCount) ||
         !within(helperSet, 0, helperSetCount) || !within(speedClass, 0, lastSpeedClass))
         return false;
@@ -211,8 +231,9 @@ bool readTrain(std::string_view line, const Sections& n, Train& t) {
 
 bool readBlock(std::string_view line, const Sections& n, Block& b) {
     Fields f(line);
-    int train = 0, timer = 0, state = 0;
-    if (!numbers(f, train, timer, state) || !f.end()) return false;
+    std::array<int, blockWidths.size()> v{};
+    if (!numbers(f, blockWidths, v) || !f.end()) return false;
+    const auto [train, timer, state] = v;
     if (!within(train, 0, n.trains) || !within(state, 0, lastBlockState)) return false;
     // A block is Free exactly when no train is in it or bound for it.
     if ((train == 0) != (state == static_cast<int>(BlockState::Free))) return false;
@@ -224,9 +245,10 @@ bool readBlock(std::string_view line, const Sections& n, Block& b) {
 
 bool readLocoNumber(std::string_view line, const Sections& n, int k, GameState& s) {
     Fields f(line);
-    int holder = 0;
+    std::array<int, locoNumberWidths.size()> v{};
     std::string label;
-    if (!f.number(holder) || !f.text(labelLength, label)) return false;
+    if (!numbers(f, locoNumberWidths, v) || !f.text(labelLength, label)) return false;
+    const int holder = v[0];
     if (!within(holder, -n.trains, 0) || label.size() != labelLength) return false;
     // Numbers 1 to 20 name the helper sets; the others hold no train.
     if (k <= helperSetCount)
@@ -294,50 +316,37 @@ std::string writeSavedGame(const GameState& s) {
     std::string out;
     out.reserve(static_cast<size_t>(savedGameLines(s)) * 48);
 
-    field(out, s.score, 5);
+    numbers(out, headerWidths, {s.score});
     out += ' ';
     out += versionText;
     out += lineEnd;
 
-    field(out, s.timeNow, 5);
-    field(out, s.shiftStart, 5);
-    field(out, s.shiftEnd, 5);
-    field(out, s.minuteWait, 5);
-    field(out, s.logWrites, 5);
-    field(out, s.scoreLogging ? 1 : 0, 3);
+    numbers(out, clockWidths,
+            {s.timeNow, s.shiftStart, s.shiftEnd, s.minuteWait, s.logWrites, s.scoreLogging});
     out += lineEnd;
 
     for (int e = 1; e <= n.entryPoints; ++e) {
         const EntryPoint& p = s.entryPoints[static_cast<size_t>(e)];
-        field(out, p.disruptionDelay, 5);
-        field(out, p.disruption, 2);
+        numbers(out, entryPointWidths, {p.disruptionDelay, p.disruption});
         out += lineEnd;
     }
     for (int k = 1; k <= n.trains; ++k) {
         const Train& t = s.train(k);
-        field(out, t.schedTime, 5);
-        field(out, t.lateness, 5);
-        field(out, t.destination, 4);
-        field(out, t.helpersFrom, 4);
-        field(out, t.helpersOffAt, 4);
-        field(out, t.lightHelperSet, 4);
-        field(out, t.helperSet, 4);
-        field(out, t.allowance, 5);
-        field(out, t.speedClass, 3);
+        numbers(out, trainWidths,
+                {t.schedTime, t.lateness, t.destination, t.helpersFrom, t.helpersOffAt,
+                 t.lightHelperSet, t.helperSet, t.allowance, t.speedClass});
         out += ' ';
         out += t.symbol;
         out += lineEnd;
     }
     for (int k = 1; k <= n.blocks; ++k) {
         const Block& b = s.block(k);
-        field(out, b.train, 4);
-        field(out, b.timer, 5);
-        field(out, static_cast<int>(b.state), 3);
+        numbers(out, blockWidths, {b.train, b.timer, static_cast<int>(b.state)});
         out += lineEnd;
     }
     for (int k = 1; k <= n.locoNumbers; ++k) {
         const int holder = k <= helperSetCount ? s.helperSets[static_cast<size_t>(k)].holder : 0;
-        field(out, holder, 5);
+        numbers(out, locoNumberWidths, {holder});
         out += ' ';
         out += s.locoNumbers[static_cast<size_t>(k)].label;
         out += lineEnd;
@@ -351,14 +360,14 @@ SavedGameStatus readSavedGame(std::string_view text, GameState& state, bool anyV
     const auto header = lines.next();
     if (!header) return SavedGameStatus::Damaged;
     Fields f(*header);
-    int score = 0;
-    if (!f.number(score)) return SavedGameStatus::Damaged;
+    std::array<int, headerWidths.size()> score{};
+    if (!numbers(f, headerWidths, score)) return SavedGameStatus::Damaged;
     const std::string_view version = f.rawText(versionText.size());
     if (!anyVersion && version != versionText) return SavedGameStatus::VersionDiffers;
 
     // Everything goes into a copy, which replaces the state only when all of it is good.
     GameState saved = state;
-    saved.score = static_cast<int16_t>(score);
+    saved.score = static_cast<int16_t>(score[0]);
     if (!readSections(lines, n, saved)) return SavedGameStatus::Damaged;
     state = std::move(saved);
     return SavedGameStatus::Ok;

@@ -418,6 +418,11 @@ TEST(ReadSavedGame, RefusesADamagedFileAndTakesNothingOfIt) {
         {trainLine(1), " -383    3   2   0   0   7   1   88  1x1-808"},
         {trainLine(1), " -383    3   2   0   0   7   1   88"},
         {trainLine(1), " -383    3   2   0   0   7   1 40000  1 1-808"},
+        // A positive number as wide as its field, which could not be written back apart
+        // from the number before it.
+        {trainLine(1), " -383 10000   2   0   0   7   1   88  1 1-808"},
+        {trainLine(1), " -383    3   2 1000   0   7   1   88  1 1-808"},
+        {blockLine(5), "   8 10000  3"},
         {blockLine(5), "  75    0  3"},  // no such train
         {blockLine(5), "  -1    0  3"},
         {blockLine(5), "   8    0  5"},  // no such state
@@ -474,6 +479,19 @@ TEST(ReadSavedGame, RefusesTruncatedOversizedAndForeignFiles) {
         GameState s = m.fresh;
         EXPECT_EQ(readSavedGame(text, s, true), SavedGameStatus::Damaged) << what;
         EXPECT_EQ(s, m.fresh) << what;
+    }
+}
+
+TEST(ReadSavedGame, EveryShorterPrefixIsRefused) {
+    Model m;
+    const std::string good = writeSavedGame(m.played);
+    // Only the line end of the last line may be missing.
+    for (size_t length = 0; length + 2 < good.size(); ++length) {
+        GameState s = m.fresh;
+        ASSERT_EQ(readSavedGame(std::string_view(good).substr(0, length), s, true),
+                  SavedGameStatus::Damaged)
+            << "cut after " << length << " of " << good.size();
+        ASSERT_EQ(s, m.fresh);
     }
 }
 
