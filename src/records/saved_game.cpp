@@ -311,6 +311,13 @@ int savedGameLines(const GameState& state) {
     return 2 + n.entryPoints + n.trains + n.blocks + n.locoNumbers;
 }
 
+namespace {
+// No sound file is longer: more than this is refused after reading one byte past it.
+size_t longestFile(const GameState& state) {
+    return static_cast<size_t>(savedGameLines(state)) * (maxLineLength + lineEnd.size());
+}
+}  // namespace
+
 std::string writeSavedGame(const GameState& s) {
     const Sections n = sectionsOf(s);
     std::string out;
@@ -374,7 +381,7 @@ SavedGameStatus readSavedGame(std::string_view text, GameState& state, bool anyV
 }
 
 SavedGameStatus readSavedGame(std::istream& in, GameState& state, bool anyVersion) {
-    const size_t limit = static_cast<size_t>(savedGameLines(state)) * (maxLineLength + 2);
+    const size_t limit = longestFile(state);
     std::string text(limit + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     const auto got = static_cast<size_t>(in.gcount());
@@ -394,9 +401,8 @@ void offerContinue(Game& game) {
     if (answer == 'N') return;
 
     GameState& s = game.state;
-    const size_t limit = static_cast<size_t>(savedGameLines(s)) * (maxLineLength + 2);
     std::string text;
-    const ReadStatus read = readFileSafely(diskName(s.savedGameName), limit, text);
+    const ReadStatus read = readFileSafely(diskName(s.savedGameName), longestFile(s), text);
     if (read == ReadStatus::Missing) {
         continueNotice(game, "Saved file not found");
         return;

@@ -27,6 +27,7 @@ public:
         std::error_code ec;
         fs::current_path(previous_, ec);
         // Give back write permission that a test took away, so everything can go.
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
         for (auto it = fs::recursive_directory_iterator(path_, ec);
              it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (it->is_directory(ec) && !it->is_symlink(ec))
