@@ -9,6 +9,7 @@
 #include "model/railway_model.h"
 #include "movement/command_step.h"
 #include "records/dispatchers_list.h"
+#include "records/saved_game.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 #include "ui/options.h"
@@ -39,7 +40,7 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     applyDailyVariations(game);
     s.timeNow = s.shiftStart;
     buildClickRegions(s);
-    // The offer to continue a saved game comes here.
+    offerContinue(game);
     showTrafficReport(game);
     if (s.timeNow == s.shiftStart) offerDispatchersList(game);
     setNormalColours(game);
@@ -62,6 +63,7 @@ void runShift(Game& game) {
 }
 
 void endShift(Game& game) {
+    if (game.state.timeNow < game.state.shiftEnd) offerSave(game);
     rateShift(game);
     showCursor(game);
     game.platform.present(game.screen);

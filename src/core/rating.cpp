@@ -1,12 +1,76 @@
 #include "core/rating.h"
 
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
 #include "display/primitives.h"
+#include "records/points.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
 namespace quillory {
 
 namespace {
+
+// A shift of six hours or less is not rated.
+constexpr int shortestRatedShift = 360;
+// A shift quit early can never be rated "outstanding!".
+constexpr int earlyQuitCap = 95;
+
+// By score div 20.
+constexpr std::array<std::string_view, 6> ratingTexts = {
+    "appalling! You're fired!",          // 0 to 19
+    "poor. Be more careful next time.",  // 20 to 39
+    "fair.",                             // 40 to 59
+    "good.",                             // 60 to 79
+    "excellent.",                        // 80 to 99
+    "outstanding!",                      // 100
+};
+
+std::string rightAligned(int value, size_t width) {
+    std::string text = std::to_string(value);
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// Trains still on the line pay for the minutes they have lost. A train that holds
+// several blocks is charged once, at the first of them, since its allowance is then 0.
+void chargeTrainsOnTheLine(Game& game) {
+    GameState& s = game.state;
+    for (int b = 1; b <= s.blockCount; ++b) {
+        const int t = s.block(b).train;
+        if (t == 0) continue;
+        Train& train = s.train(t);
+        if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers) {
+            losePoints(game, -train.allowance, "delaying train " + train.symbol + " en route");
+            train.allowance = 0;
+        }
+    }
+}
+
+void pointsReport(Game& game) {
+    const GameState& s = game.state;
+    game.screen.gotoXY(61, 3);
+    game.screen.setTextColour(s.scheme.infoColour);
+    game.screen.write("Points ");
+    game.screen.write(s.score > s.startScore ? "gained:" : "lost:  ");
+    game.screen.write(rightAligned(std::abs(s.startScore - s.score), 3));
+}
+
+void showRating(Game& game) {
+    const int score = game.state.score;
+    game.screen.gotoXY(1, 22);
+    writeSpaces(game, 75);
+    game.screen.gotoXY(1, 22);
+    game.screen.setTextColour(game.state.scheme.reportColour);
+    game.screen.write("Your rating is ");
+    game.screen.write(ratingText(score));
+    game.screen.write(" Score is ");
+    game.screen.write(std::to_string(score));
+    game.screen.write("%");
+}
 
 void finishPrompt(Game& game) {
     setNormalColours(game);
@@ -17,7 +81,9 @@ void finishPrompt(Game& game) {
     writeHighlighted(game, "Q");
     game.screen.write(" to finish");
     for (;;) {
+        showPointer(game);
         waitForKeyOrClick(game, -1);
+        hidePointer(game);
         char answer = ' ';
         if (clickWaiting(game)) {
             answer = clickedLetter(game, 7, messageRow, "Q");
@@ -30,6 +96,38 @@ void finishPrompt(Game& game) {
 
 }  // namespace
 
-void rateShift(Game& game) { finishPrompt(game); }
+int finalScore(const GameState& s) {
+    int64_t score = s.score;
+    const int64_t played = int64_t{s.timeNow} - s.shiftStart;
+    if (s.timeNow < s.shiftEnd && played > 0) {
+        // The points gained or lost so far, extrapolated to the whole shift. The
+        // quotient is taken exactly and truncated towards zero, so that a result that
+        // is a whole number is never rounded down by one.
+        const int64_t lost = int64_t{s.startScore} - s.score;
+        const int64_t whole = int64_t{s.shiftEnd} - s.shiftStart;
+        score = s.startScore - (lost * whole) / played;
+        if (score > earlyQuitCap) score = earlyQuitCap;
+    }
+    if (score > 100) score = 100;
+    if (score < 0) score = 0;
+    return static_cast<int>(score);
+}
+
+std::string_view ratingText(int finalScore) {
+    return ratingTexts[static_cast<size_t>(finalScore / 20)];
+}
+
+void rateShift(Game& game) {
+    GameState& s = game.state;
+    if (s.timeNow > s.shiftStart + shortestRatedShift) {
+        // The last charges are shown but not written to the score log.
+        s.scoreLogging = false;
+        chargeTrainsOnTheLine(game);
+        pointsReport(game);
+        s.score = static_cast<int16_t>(finalScore(s));
+        showRating(game);
+    }
+    finishPrompt(game);
+}
 
 }  // namespace quillory

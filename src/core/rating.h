@@ -1,9 +1,18 @@
 #pragma once
+#include <string_view>
+
 #include "core/game.h"
 
 namespace quillory {
 
-// The end of the shift: charges, points report and rating, then "Press Q to finish".
+// The end of the shift: charges for the trains still on the line, the points report,
+// the rating, and then "Press Q to finish" until Q is given.
 void rateShift(Game& game);
+
+// The final score, 0 to 100: a shift quit early has its points extrapolated to the
+// full shift (and is held at 95 at most).
+int finalScore(const GameState& state);
+// The words of the rating for a final score of 0 to 100.
+std::string_view ratingText(int finalScore);
 
 }  // namespace quillory

@@ -239,13 +239,20 @@ TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     EXPECT_EQ(g.screen.text(1, 24, 17), "Press Q to finish");
     // An idle minute lasts 21 waits of 100 ms and the 200 ms pause, 2.3 seconds, and a
     // minute with a train waiting for orders adds its alert: 250 ms of tone and 100 ms.
+    // At the end every train still on the line is charged its lost minutes: a low tone of
+    // 400 ms with its 100 ms pause and the 2 seconds of the message.
     int alerts = 0;
-    for (const auto& tone : g.platform.tones()) alerts += tone.hertz == 440;
+    int charges = 0;
+    for (const auto& tone : g.platform.tones()) {
+        alerts += tone.hertz == 440;
+        charges += tone.hertz == 138;
+    }
     EXPECT_GT(alerts, 0);
     EXPECT_LE(alerts, 721);
+    EXPECT_GT(charges, 0);
     const auto& finishPrompt = g.platform.prompts().back();
     EXPECT_EQ(finishPrompt.screen.text(1, 24, 17), "Press Q to finish");
-    EXPECT_EQ(finishPrompt.atMs, started + 721 * 2300 + alerts * 350);
+    EXPECT_EQ(finishPrompt.atMs, started + 721 * 2300 + alerts * 350 + charges * 2500);
 }
 
 }  // namespace

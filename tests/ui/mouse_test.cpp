@@ -220,6 +220,7 @@ TEST(StartUp, MouseNoticeThenClickRegions) {
     TestGame g(false);
     g.platform.setMouse(true);
     g.platform.click(30, 12, 100); // closes the mouse notice
+    g.platform.click(41, 24, 120); // "N": no saved game
     g.platform.key(' ', 150);      // the traffic report
     g.platform.click(51, 24, 200); // "N": no Dispatcher's List
     startUp(g.game, 7);

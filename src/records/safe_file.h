@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace quillory {
+
+// Replaces the file `name` by one holding exactly `contents`, or leaves everything as it
+// was. The text goes to a new file beside the old one, which takes the old one's place
+// only when it is complete and on disk, so a full disk or a crash never destroys the
+// previous file, and nothing of the attempt is left behind. A file of that name that is
+// write-protected or is not a plain file (a directory, a device) is not replaced, and
+// neither is one in a write-protected directory. A symbolic link is followed: the file it
+// names is replaced and the link stays. The new file keeps the permissions of the old.
+// Returns false on every failure.
+bool writeFileSafely(const std::string& name, const std::string& contents);
+
+enum class ReadStatus {
+    Ok,
+    Missing,     // no such file, or it cannot be opened, or it is a directory
+    NotRegular,  // a device, a pipe or a socket: refused without reading from it
+    TooLarge,    // more than the limit: refused after reading one byte past it
+    Failed,      // a read error
+};
+
+// Reads the plain file `name` whole into `contents` when it holds at most maxBytes.
+ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents);
+
+}  // namespace quillory
