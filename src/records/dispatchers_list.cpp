@@ -6,7 +6,7 @@
 
 #include "display/primitives.h"
 #include "records/file_names.h"
-#include "records/list_file.h"
+#include "records/safe_file.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -135,7 +135,7 @@ void writeDispatchersList(Game& game) {
     // A short suffix is padded with blanks, which are no part of the name on disk.
     const std::string name = diskName(dispatchersListName(game.state));
     const std::string text = dispatchersListText(game, name);
-    if (!writeListFile(name, text)) {
+    if (!writeFileSafely(name, text)) {
         showWriteFailure(game);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "display/primitives.h"
 #include "records/file_names.h"
+#include "records/safe_file.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -34,32 +35,12 @@ bool writeLines(std::FILE* file, const Lines& lines) {
     return std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
-// A file we may replace: none of that name yet, or a regular file we can write to.
-bool mayReplace(const std::string& name) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(name, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) return true;
-    if (status.type() != std::filesystem::file_type::regular) return false;
-    std::FILE* probe = std::fopen(name.c_str(), "r+b");
-    if (probe == nullptr) return false;
-    std::fclose(probe);
-    return true;
-}
-
 // Writes the lines to a new file that replaces any file of that name. The old file is
 // only replaced once the new one has been written in full.
 bool createTextFile(const std::string& name, const Lines& lines) {
-    if (!mayReplace(name)) return false;
-    const std::string temporary = name + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = writeLines(file, lines);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), name.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines) text += line + lineEnd;
+    return writeFileSafely(name, text);
 }
 
 enum class Append : uint8_t { Done, NotOpened, WriteFailed };

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "platform/headless_platform.h"
-#include "records/list_file.h"
 #include "ui/options.h"
 
 namespace quillory {
@@ -374,54 +373,6 @@ TEST_F(DispatchersList, WriteFailureIsShownInRedAndTheShiftGoesOn) {
     EXPECT_EQ(game.screen.at(1, 23).bg, 0);
     EXPECT_EQ(entries(), std::vector<std::string>{"QT41PRT.SAV"});
     EXPECT_TRUE(fs::is_directory("QT41PRT.SAV"));
-}
-
-TEST_F(InTempDir, ListFileReplacesTheOldFileWhole) {
-    {
-        std::ofstream old("LIST.TXT", std::ios::binary);
-        old << "an old list that is longer than the new one\r\n";
-    }
-    EXPECT_TRUE(writeListFile("LIST.TXT", "new\r\n"));
-    EXPECT_EQ(readFile("LIST.TXT"), "new\r\n");
-    EXPECT_EQ(entries(), std::vector<std::string>{"LIST.TXT"});
-    EXPECT_TRUE(writeListFile("FRESH.TXT", ""));
-    EXPECT_EQ(entries(), (std::vector<std::string>{"FRESH.TXT", "LIST.TXT"}));
-}
-
-TEST_F(InTempDir, ListFileRefusesWhatItMustNotReplace) {
-    fs::create_directory("DIR.TXT");
-    EXPECT_FALSE(writeListFile("DIR.TXT", "x"));
-    fs::create_symlink("elsewhere", "LINK.TXT");
-    EXPECT_FALSE(writeListFile("LINK.TXT", "x"));
-    EXPECT_FALSE(writeListFile("", "x"));
-    EXPECT_FALSE(writeListFile("NO-SUCH-DIR/LIST.TXT", "x"));
-    EXPECT_EQ(entries(), (std::vector<std::string>{"DIR.TXT", "LINK.TXT"}));
-    EXPECT_TRUE(fs::is_symlink("LINK.TXT"));
-}
-
-TEST_F(InTempDir, ListFileLeavesAWriteProtectedFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "write protection does not hold for root";
-    { std::ofstream("KEEP.TXT") << "kept\r\n"; }
-    fs::permissions("KEEP.TXT", fs::perms::owner_read);
-    EXPECT_FALSE(writeListFile("KEEP.TXT", "x"));
-    EXPECT_EQ(readFile("KEEP.TXT"), "kept\r\n");
-}
-
-TEST_F(InTempDir, ListFileFailingHalfwayKeepsTheOldFile) {
-    { std::ofstream("LIST.TXT") << "old\r\n"; }
-    // A file-size limit makes the write fail part of the way through.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeListFile("LIST.TXT", std::string(5000, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(readFile("LIST.TXT"), "old\r\n");
-    EXPECT_EQ(entries(), std::vector<std::string>{"LIST.TXT"});
 }
 
 } // namespace
