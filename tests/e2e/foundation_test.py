@@ -65,6 +65,23 @@ def heading_colours_are_white_on_blue(session):
               "heading %r in colour %s on %s, not white on blue" % (ch, fg, bg))
 
 
+def start_and_quit(session):
+    """Goes through the start-up prompts to the diagram, quits the shift at once and
+    declines to save, which leads to the finish prompt."""
+    session.wait_for("Press any key or click the mouse to continue", timeout=20, row=24)
+    session.send_keys("Space")
+    session.wait_for("Do you want to continue a saved game", row=24)
+    session.send_keys("n")
+    session.wait_for("Traffic report from previous shift")
+    session.send_keys("Space")
+    session.wait_for("Do you want to create a Dispatcher's List file", row=24)
+    session.send_keys("n")
+    session.wait_for("Press space bar for movement", row=24)
+    session.send_keys("q")
+    session.wait_for("Do you want to save your present position", row=24)
+    session.send_keys("n")
+
+
 def finish(session):
     """Answers the finish prompt, and checks that Q ends the program with status 0 and
     the terminal as it was."""
@@ -105,8 +122,8 @@ def test_start_and_finish(binary):
             if FINISH in rows[23]:
                 break
             time.sleep(0.02)
-        if not seen_heading:
-            print("   note: the start-up did not stay on its heading; colours not checked")
+        check(seen_heading, "the heading was not seen")
+        start_and_quit(s)
         finish(s)
 
 
@@ -118,14 +135,15 @@ def test_small_terminal(binary):
         time.sleep(0.3)
         check(s.program_pid() is not None, "the program ended on a small terminal")
         s.resize(80, 25)
-        rows = s.wait_for(FINISH, timeout=60, row=24)
+        rows = s.wait_for("Press any key or click the mouse to continue", timeout=20, row=24)
         check(not any(SIZE_MESSAGE in r for r in rows), "size message left on the screen")
+        start_and_quit(s)
         finish(s)
 
 
 def test_sigterm(binary):
     with tmuxdriver.Session([binary, "--seed", "7"]) as s:
-        s.wait_for(FINISH, timeout=60, row=24)
+        s.wait_for("Press any key or click the mouse to continue", timeout=20, row=24)
         s.signal(signal.SIGTERM)
         status = s.exit_status()
         check(status == 128 + signal.SIGTERM, "SIGTERM: status %d, not 143" % status)
