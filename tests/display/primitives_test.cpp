@@ -119,6 +119,31 @@ TEST(DrawJunction, LightingRules) {
     }
 }
 
+TEST(DrawPieceAndJunction, PieceAboveJunctionBelowEachFromItsOwnBlocks) {
+    // Arguments: diverging, straight, piece, stem. The piece is free while the stem is
+    // routed, so each cell shows which block it was drawn from.
+    struct Case {
+        const char* name;
+        int divergingTrain, straightTrain;
+        Look below;
+    };
+    const Case cases[] = {
+        {"route diverges", 7, 8, {U'\\', 12}},
+        {"route runs straight", 8, 7, {U'_', 12}},
+        {"neither branch", 8, 9, {U'\\', 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame g;
+        g.put(7, blk::MA2, BlockState::Reserved, 2);  // stem
+        g.put(c.divergingTrain, blk::KJ1, BlockState::Reserved, 2);
+        g.put(c.straightTrain, blk::KJ2, BlockState::Reserved, 2);
+        drawPieceAndJunction(g.game, blk::KJ1, blk::KJ2, blk::MA1, blk::MA2, 30, 5);
+        EXPECT_EQ(look(g, 30, 5), (Look{U'_', 14}));  // MA1 is free
+        EXPECT_EQ(look(g, 30, 6), c.below);
+    }
+}
+
 TEST(DrawCrossover, EveryCase) {
     // Upper-left 9, lower-left 10, upper-right 13, lower-right 14.
     struct Case {
