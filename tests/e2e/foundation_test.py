@@ -2,8 +2,9 @@
 
     python3 tests/e2e/foundation_test.py build/quillory
 
-The command line, the start-up heading and its colours, the finish prompt, a terminal
-that is too small, and SIGTERM: each leaves the terminal as it found it.
+The command line, the start-up heading and its colours, the start-up prompts, quitting
+early and the finish prompt, a terminal that is too small, and SIGTERM: each leaves the
+terminal as it found it. Each session runs in a fresh temporary directory.
 Exit status 0 when every check passes; otherwise 1, with what failed.
 """
 
@@ -19,6 +20,11 @@ import tmuxdriver  # noqa: E402
 
 HEADING = "Quillory - Tehachapi route, California, 1965"
 FINISH = "Press Q to finish"
+MOUSE_NOTICE = "There appears to be a Microsoft-compatible"
+CONTINUE = "Do you want to continue a saved game (Y/N) ?"
+LIST_OFFER = "Do you want to create a Dispatcher's List file (Y/N) ?"
+SAVE_OFFER = "Do you want to save your present position (Y/N) ?"
+MOVEMENT = "Press space bar for movement"
 SIZE_MESSAGE = "needs a terminal of at least 80 x 25"
 
 BRIGHT_WHITE = 15
@@ -47,6 +53,11 @@ def test_command_line(binary):
     check(r.returncode == 0, "--version: status %d" % r.returncode)
     check(r.stdout.startswith("quillory ") and len(r.stdout.split()) == 2,
           "--version printed %r" % r.stdout)
+    cmake = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(cmake) as f:
+        version = re.search(r"project\(quillory VERSION ([0-9.]+)", f.read()).group(1)
+    check(r.stdout == "quillory %s\n" % version,
+          "--version printed %r, not the project's version %s" % (r.stdout, version))
 
     for bad in (["--bogus"], ["--seed"], ["--seed", "-3"], ["--seed=x7"], ["extra"]):
         r = run(binary, *bad)
@@ -63,6 +74,30 @@ def heading_colours_are_white_on_blue(session):
     for ch, fg, bg in cells[start:start + len(HEADING)]:
         check(fg == BRIGHT_WHITE and bg == BLUE,
               "heading %r in colour %s on %s, not white on blue" % (ch, fg, bg))
+
+
+def through_start_up(session, check_heading=False):
+    """Answers the start-up: the mouse notice (any key), the continue prompt (N), the traffic
+    report (any key) and the Dispatcher's List offer (N); returns at the diagram."""
+    session.wait_for(MOUSE_NOTICE, timeout=30)
+    if check_heading:
+        heading_colours_are_white_on_blue(session)
+    session.send_keys("x")
+    session.wait_for(re.escape(CONTINUE), row=24)
+    session.send_keys("n")
+    session.wait_for("Traffic report from previous shift")
+    session.send_keys("x")
+    session.wait_for(re.escape(LIST_OFFER), row=24)
+    session.send_keys("n")
+    session.wait_for(MOVEMENT, row=24)
+
+
+def quit_shift(session):
+    """Q at the diagram ends the shift early: the save offer (N), then the finish prompt."""
+    session.send_keys("q")
+    session.wait_for(re.escape(SAVE_OFFER), row=24)
+    session.send_keys("n")
+    finish(session)
 
 
 def finish(session):
@@ -92,22 +127,8 @@ def terminal_restored(session):
 
 def test_start_and_finish(binary):
     with tmuxdriver.Session([binary, "--seed", "7"]) as s:
-        # The start-up shows the heading; while the start-up has no prompt of its own the
-        # heading may be gone before it can be seen, and then only the finish is checked.
-        deadline = time.monotonic() + 30
-        seen_heading = False
-        while time.monotonic() < deadline:
-            rows = s.screen()
-            if HEADING in rows[0]:
-                heading_colours_are_white_on_blue(s)
-                seen_heading = True
-                break
-            if FINISH in rows[23]:
-                break
-            time.sleep(0.02)
-        if not seen_heading:
-            print("   note: the start-up did not stay on its heading; colours not checked")
-        finish(s)
+        through_start_up(s, check_heading=True)
+        quit_shift(s)
 
 
 def test_small_terminal(binary):
@@ -118,14 +139,15 @@ def test_small_terminal(binary):
         time.sleep(0.3)
         check(s.program_pid() is not None, "the program ended on a small terminal")
         s.resize(80, 25)
-        rows = s.wait_for(FINISH, timeout=60, row=24)
+        rows = s.wait_for(MOUSE_NOTICE, timeout=30)
         check(not any(SIZE_MESSAGE in r for r in rows), "size message left on the screen")
-        finish(s)
+        through_start_up(s)
+        quit_shift(s)
 
 
 def test_sigterm(binary):
     with tmuxdriver.Session([binary, "--seed", "7"]) as s:
-        s.wait_for(FINISH, timeout=60, row=24)
+        through_start_up(s)
         s.signal(signal.SIGTERM)
         status = s.exit_status()
         check(status == 128 + signal.SIGTERM, "SIGTERM: status %d, not 143" % status)
