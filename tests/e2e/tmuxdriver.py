@@ -114,14 +114,19 @@ class Session:
     def type_text(self, text):
         self._tmux("send-keys", "-t", "main", "-l", text)
 
-    def click(self, column, row, button=0):
+    def click(self, column, row, button=0, release_after=None):
         """A press and a release of a mouse button (0 left, 2 right) at a cell, both from 1,
         as the terminal reports them (xterm's normal reports, which TERM=tmux-256color
-        asks for)."""
+        asks for). Both reports arrive together, as from a quick click; with
+        `release_after` (seconds) the release follows that much later, as from a hand."""
         def report(code):
             return "\x1b[M" + chr(32 + code) + chr(32 + column) + chr(32 + row)
-        self.type_text(report(button))
-        self.type_text(report(3))  # the release
+        if release_after is None:
+            self.type_text(report(button) + report(3))
+        else:
+            self.type_text(report(button))
+            time.sleep(release_after)
+            self.type_text(report(3))  # the release
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
