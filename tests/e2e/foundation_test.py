@@ -13,6 +13,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -64,6 +65,34 @@ def test_command_line(binary):
         check(r.returncode == 2, "%s: status %d, not 2" % (" ".join(bad), r.returncode))
         check("Usage" in r.stderr and r.stdout == "",
               "%s: the usage belongs on stderr: %r" % (" ".join(bad), r.stderr))
+
+
+def test_install(binary):
+    """`cmake --install` puts the program and its manual page (section 6) under a prefix;
+    the page renders without warnings."""
+    build = os.path.dirname(binary)
+    if not os.path.exists(os.path.join(build, "cmake_install.cmake")):
+        print("   note: %s is not a CMake build directory; install not checked" % build)
+        return
+    with tempfile.TemporaryDirectory(prefix="quillory-install-") as prefix:
+        r = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
+                           capture_output=True, text=True, timeout=60)
+        check(r.returncode == 0, "cmake --install failed: %s" % r.stderr)
+        program = os.path.join(prefix, "bin", "quillory")
+        page = os.path.join(prefix, "share", "man", "man6", "quillory.6")
+        check(os.access(program, os.X_OK), "no bin/quillory under the prefix")
+        check(os.path.isfile(page), "no share/man/man6/quillory.6 under the prefix")
+        r = run(program, "--version")
+        check(r.returncode == 0 and r.stdout == run(binary, "--version").stdout,
+              "the installed program says %r" % r.stdout)
+        r = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
+                           timeout=30, env=dict(os.environ, MANWIDTH="80", MANPAGER="cat",
+                                                PAGER="cat"))
+        check(r.returncode == 0 and r.stderr == "", "man: %s" % r.stderr)
+        for heading in ("NAME", "SYNOPSIS", "OPTIONS", "KEYS", "OPTIONS MENU", "FILES"):
+            check(re.search("^%s$" % heading, r.stdout, re.M), "no %s in the page" % heading)
+        for text in ("--seed N", "QT41.SAV", "QT41LOG.SAV", "QT41PRT.SAV"):
+            check(text in r.stdout, "the page does not mention %s" % text)
 
 
 def heading_colours_are_white_on_blue(session):
@@ -163,15 +192,17 @@ def main():
         print("foundation_test: %s is not an executable program" % binary, file=sys.stderr)
         return 1
     failures = 0
-    for test in (test_command_line, test_start_and_finish, test_small_terminal, test_sigterm):
+    tests = (test_command_line, test_install, test_start_and_finish, test_small_terminal,
+             test_sigterm)
+    for test in tests:
         try:
             test(binary)
             print("ok   %s" % test.__name__)
-        except (Failure, tmuxdriver.TmuxError, subprocess.TimeoutExpired) as e:
+        except (Failure, tmuxdriver.TmuxError, subprocess.TimeoutExpired, OSError) as e:
             failures += 1
             print("FAIL %s: %s" % (test.__name__, e))
     if failures:
-        print("foundation_test: %d of 4 checks failed" % failures)
+        print("foundation_test: %d of %d checks failed" % (failures, len(tests)))
         return 1
     return 0
 
