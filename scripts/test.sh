@@ -4,7 +4,7 @@
 # end-to-end tests of the built program in a real terminal (tmux).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh tmux python3
+scripts/deps.sh tmux python3 man-db
 jobs=$(nproc)
 
 echo "== build and test"

@@ -2,8 +2,9 @@
 
     python3 tests/e2e/foundation_test.py build/quillory
 
-The command line, the start-up heading and its colours, the finish prompt, a terminal
-that is too small, and SIGTERM: each leaves the terminal as it found it.
+The command line, the start-up heading and its colours, the start-up prompts, quitting
+early and the finish prompt, a terminal that is too small, and SIGTERM: each leaves the
+terminal as it found it. Each session runs in a fresh temporary directory.
 Exit status 0 when every check passes; otherwise 1, with what failed.
 """
 
@@ -12,6 +13,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,6 +21,11 @@ import tmuxdriver  # noqa: E402
 
 HEADING = "Quillory - Tehachapi route, California, 1965"
 FINISH = "Press Q to finish"
+MOUSE_NOTICE = "There appears to be a Microsoft-compatible"
+CONTINUE = "Do you want to continue a saved game (Y/N) ?"
+LIST_OFFER = "Do you want to create a Dispatcher's List file (Y/N) ?"
+SAVE_OFFER = "Do you want to save your present position (Y/N) ?"
+MOVEMENT = "Press space bar for movement"
 SIZE_MESSAGE = "needs a terminal of at least 80 x 25"
 
 BRIGHT_WHITE = 15
@@ -47,12 +54,45 @@ def test_command_line(binary):
     check(r.returncode == 0, "--version: status %d" % r.returncode)
     check(r.stdout.startswith("quillory ") and len(r.stdout.split()) == 2,
           "--version printed %r" % r.stdout)
+    cmake = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(cmake) as f:
+        version = re.search(r"project\(quillory VERSION ([0-9.]+)", f.read()).group(1)
+    check(r.stdout == "quillory %s\n" % version,
+          "--version printed %r, not the project's version %s" % (r.stdout, version))
 
     for bad in (["--bogus"], ["--seed"], ["--seed", "-3"], ["--seed=x7"], ["extra"]):
         r = run(binary, *bad)
         check(r.returncode == 2, "%s: status %d, not 2" % (" ".join(bad), r.returncode))
         check("Usage" in r.stderr and r.stdout == "",
               "%s: the usage belongs on stderr: %r" % (" ".join(bad), r.stderr))
+
+
+def test_install(binary):
+    """`cmake --install` puts the program and its manual page (section 6) under a prefix;
+    the page renders without warnings."""
+    build = os.path.dirname(binary)
+    if not os.path.exists(os.path.join(build, "cmake_install.cmake")):
+        print("   note: %s is not a CMake build directory; install not checked" % build)
+        return
+    with tempfile.TemporaryDirectory(prefix="quillory-install-") as prefix:
+        r = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
+                           capture_output=True, text=True, timeout=60)
+        check(r.returncode == 0, "cmake --install failed: %s" % r.stderr)
+        program = os.path.join(prefix, "bin", "quillory")
+        page = os.path.join(prefix, "share", "man", "man6", "quillory.6")
+        check(os.access(program, os.X_OK), "no bin/quillory under the prefix")
+        check(os.path.isfile(page), "no share/man/man6/quillory.6 under the prefix")
+        r = run(program, "--version")
+        check(r.returncode == 0 and r.stdout == run(binary, "--version").stdout,
+              "the installed program says %r" % r.stdout)
+        r = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
+                           timeout=30, env=dict(os.environ, MANWIDTH="80", MANPAGER="cat",
+                                                PAGER="cat"))
+        check(r.returncode == 0 and r.stderr == "", "man: %s" % r.stderr)
+        for heading in ("NAME", "SYNOPSIS", "OPTIONS", "KEYS", "OPTIONS MENU", "FILES"):
+            check(re.search("^%s$" % heading, r.stdout, re.M), "no %s in the page" % heading)
+        for text in ("--seed N", "QT41.SAV", "QT41LOG.SAV", "QT41PRT.SAV"):
+            check(text in r.stdout, "the page does not mention %s" % text)
 
 
 def heading_colours_are_white_on_blue(session):
@@ -65,21 +105,28 @@ def heading_colours_are_white_on_blue(session):
               "heading %r in colour %s on %s, not white on blue" % (ch, fg, bg))
 
 
-def start_and_quit(session):
-    """Goes through the start-up prompts to the diagram, quits the shift at once and
-    declines to save, which leads to the finish prompt."""
-    session.wait_for("Press any key or click the mouse to continue", timeout=20, row=24)
-    session.send_keys("Space")
-    session.wait_for("Do you want to continue a saved game", row=24)
+def through_start_up(session, check_heading=False):
+    """Answers the start-up: the mouse notice (any key), the continue prompt (N), the traffic
+    report (any key) and the Dispatcher's List offer (N); returns at the diagram."""
+    session.wait_for(MOUSE_NOTICE, timeout=30)
+    if check_heading:
+        heading_colours_are_white_on_blue(session)
+    session.send_keys("x")
+    session.wait_for(re.escape(CONTINUE), row=24)
     session.send_keys("n")
     session.wait_for("Traffic report from previous shift")
-    session.send_keys("Space")
-    session.wait_for("Do you want to create a Dispatcher's List file", row=24)
+    session.send_keys("x")
+    session.wait_for(re.escape(LIST_OFFER), row=24)
     session.send_keys("n")
-    session.wait_for("Press space bar for movement", row=24)
+    session.wait_for(MOVEMENT, row=24)
+
+
+def quit_shift(session):
+    """Q at the diagram ends the shift early: the save offer (N), then the finish prompt."""
     session.send_keys("q")
-    session.wait_for("Do you want to save your present position", row=24)
+    session.wait_for(re.escape(SAVE_OFFER), row=24)
     session.send_keys("n")
+    finish(session)
 
 
 def finish(session):
@@ -109,22 +156,8 @@ def terminal_restored(session):
 
 def test_start_and_finish(binary):
     with tmuxdriver.Session([binary, "--seed", "7"]) as s:
-        # The start-up shows the heading; while the start-up has no prompt of its own the
-        # heading may be gone before it can be seen, and then only the finish is checked.
-        deadline = time.monotonic() + 30
-        seen_heading = False
-        while time.monotonic() < deadline:
-            rows = s.screen()
-            if HEADING in rows[0]:
-                heading_colours_are_white_on_blue(s)
-                seen_heading = True
-                break
-            if FINISH in rows[23]:
-                break
-            time.sleep(0.02)
-        check(seen_heading, "the heading was not seen")
-        start_and_quit(s)
-        finish(s)
+        through_start_up(s, check_heading=True)
+        quit_shift(s)
 
 
 def test_small_terminal(binary):
@@ -135,15 +168,15 @@ def test_small_terminal(binary):
         time.sleep(0.3)
         check(s.program_pid() is not None, "the program ended on a small terminal")
         s.resize(80, 25)
-        rows = s.wait_for("Press any key or click the mouse to continue", timeout=20, row=24)
+        rows = s.wait_for(MOUSE_NOTICE, timeout=30)
         check(not any(SIZE_MESSAGE in r for r in rows), "size message left on the screen")
-        start_and_quit(s)
-        finish(s)
+        through_start_up(s)
+        quit_shift(s)
 
 
 def test_sigterm(binary):
     with tmuxdriver.Session([binary, "--seed", "7"]) as s:
-        s.wait_for("Press any key or click the mouse to continue", timeout=20, row=24)
+        through_start_up(s)
         s.signal(signal.SIGTERM)
         status = s.exit_status()
         check(status == 128 + signal.SIGTERM, "SIGTERM: status %d, not 143" % status)
@@ -159,15 +192,17 @@ def main():
         print("foundation_test: %s is not an executable program" % binary, file=sys.stderr)
         return 1
     failures = 0
-    for test in (test_command_line, test_start_and_finish, test_small_terminal, test_sigterm):
+    tests = (test_command_line, test_install, test_start_and_finish, test_small_terminal,
+             test_sigterm)
+    for test in tests:
         try:
             test(binary)
             print("ok   %s" % test.__name__)
-        except (Failure, tmuxdriver.TmuxError, subprocess.TimeoutExpired) as e:
+        except (Failure, tmuxdriver.TmuxError, subprocess.TimeoutExpired, OSError) as e:
             failures += 1
             print("FAIL %s: %s" % (test.__name__, e))
     if failures:
-        print("foundation_test: %d of 4 checks failed" % failures)
+        print("foundation_test: %d of %d checks failed" % (failures, len(tests)))
         return 1
     return 0
 

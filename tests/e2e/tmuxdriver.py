@@ -50,6 +50,11 @@ class Session:
             f.write("set -g default-terminal tmux-256color\n")
             f.write("set -g escape-time 0\n")
             f.write("set -g history-limit 0\n")
+            # Every bell the program rings adds a line to the file "bells" (see bell_count).
+            f.write("set -g monitor-bell on\n")
+            f.write("set -g bell-action any\n")
+            f.write("set-hook -g alert-bell 'run-shell \"echo >> %s/bells\"'\n"
+                    % shlex.quote(self.dir))
         script = os.path.join(self.dir, "run.sh")
         exports = "".join("export %s=%s\n" % (k, shlex.quote(v)) for k, v in env.items())
         d = shlex.quote(self.dir)
@@ -109,14 +114,19 @@ class Session:
     def type_text(self, text):
         self._tmux("send-keys", "-t", "main", "-l", text)
 
-    def click(self, column, row, button=0):
+    def click(self, column, row, button=0, release_after=None):
         """A press and a release of a mouse button (0 left, 2 right) at a cell, both from 1,
         as the terminal reports them (xterm's normal reports, which TERM=tmux-256color
-        asks for)."""
+        asks for). Both reports arrive together, as from a quick click; with
+        `release_after` (seconds) the release follows that much later, as from a hand."""
         def report(code):
             return "\x1b[M" + chr(32 + code) + chr(32 + column) + chr(32 + row)
-        self.type_text(report(button))
-        self.type_text(report(3))  # the release
+        if release_after is None:
+            self.type_text(report(button) + report(3))
+        else:
+            self.type_text(report(button))
+            time.sleep(release_after)
+            self.type_text(report(3))  # the release
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
@@ -201,11 +211,70 @@ class Session:
             after = f.read()
         return before, after
 
+    # -- comparing screens ----------------------------------------------------------------
+
+    def text_at(self, row, column, length, rows=None):
+        """The text of `length` cells from (column, row), both from 1."""
+        rows = rows or self.screen()
+        return rows[row - 1].ljust(self.width)[column - 1:column - 1 + length]
+
+    def expect_rows(self, expected, timeout=10.0):
+        """Waits until each row named in `expected` ({row from 1: text}) reads exactly that
+        text (trailing blanks do not count); returns the screen. Fails with every row that
+        differs, expected above seen."""
+        want = {r: t.rstrip() for r, t in expected.items()}
+        deadline = time.monotonic() + timeout
+        while True:
+            rows = self.screen()
+            wrong = [r for r in sorted(want) if rows[r - 1].rstrip() != want[r]]
+            if not wrong:
+                return rows
+            if time.monotonic() > deadline:
+                lines = []
+                for r in wrong:
+                    lines.append("row %2d expected |%s|" % (r, want[r]))
+                    lines.append("       seen     |%s|" % rows[r - 1].rstrip())
+                raise TmuxError("after %.0f s the screen differs:\n%s\nthe screen:\n%s"
+                                % (timeout, "\n".join(lines), "\n".join(rows)))
+            time.sleep(0.05)
+
+    def wait_until_gone(self, pattern, timeout=10.0, row=None):
+        """Waits until the screen (or one row) no longer matches the regular expression."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            rows = self.screen()
+            text = rows[row - 1] if row else "\n".join(rows)
+            if not regex.search(text):
+                return rows
+            if time.monotonic() > deadline:
+                raise TmuxError("after %.0f s %r is still on the screen:\n%s"
+                                % (timeout, pattern, "\n".join(rows)))
+            time.sleep(0.05)
+
+    def cells(self, row, column, length):
+        """(character, fg, bg, blink) of `length` cells from (column, row)."""
+        return parse_sgr_cells(self.screen_with_colours()[row - 1])[column - 1:column - 1 + length]
+
+    def bell_count(self):
+        """How many bells the program has rung so far."""
+        try:
+            with open(os.path.join(self.dir, "bells")) as f:
+                return len(f.read().splitlines())
+        except OSError:
+            return 0
+
 
 def parse_sgr_line(line):
     """Splits a line of capture-pane -e output into (character, fg, bg) cells."""
+    return [(c, fg, bg) for c, fg, bg, _ in parse_sgr_cells(line)]
+
+
+def parse_sgr_cells(line):
+    """Splits a line of capture-pane -e output into (character, fg, bg, blink) cells."""
     cells = []
     fg = bg = None
+    blink = False
     i = 0
     while i < len(line):
         m = re.match(r"\x1b\[([0-9;:]*)m", line[i:])
@@ -216,6 +285,11 @@ def parse_sgr_line(line):
                 c = codes[k]
                 if c == 0:
                     fg = bg = None
+                    blink = False
+                elif c == 5:
+                    blink = True
+                elif c == 25:
+                    blink = False
                 elif 30 <= c <= 37:
                     fg = c - 30
                 elif 90 <= c <= 97:
@@ -243,7 +317,7 @@ def parse_sgr_line(line):
         if m:  # any other sequence
             i += m.end()
             continue
-        cells.append((line[i], fg, bg))
+        cells.append((line[i], fg, bg, blink))
         i += 1
     return cells
 
