@@ -268,8 +268,16 @@ void TerminalPlatform::startColours() {
 }
 
 void TerminalPlatform::startMouse() {
-    // Presses only, each reported as it happens (no waiting to make clicks of them).
-    const mmask_t got = mousemask(BUTTON1_PRESSED, nullptr);
+    // Presses and releases of every button are asked for, each reported as it happens:
+    // an event left out of the mask makes the library wait for the next input when it
+    // arrives on its own, as a release does after its press. No click events are asked
+    // for, since the library would merge a press with its release into one. The game
+    // keeps only the presses of the left button.
+    constexpr mmask_t buttons = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
+                                BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
+                                BUTTON4_PRESSED | BUTTON4_RELEASED | BUTTON5_PRESSED |
+                                BUTTON5_RELEASED;
+    const mmask_t got = mousemask(buttons, nullptr);
     mouseinterval(0);
     mouse_ = (got & BUTTON1_PRESSED) != 0 && has_mouse();
     if (!mouse_ && got != 0) mousemask(0, nullptr);
@@ -520,14 +528,17 @@ int TerminalPlatform::pump() {
 }
 
 void TerminalPlatform::onMouse() {
+    // One report may stand for several events (a press and its release in one burst):
+    // take them all, keeping the last press of the left button.
     MEVENT event{};
-    if (getmouse(&event) != OK) return;
-    if ((event.bstate & BUTTON1_PRESSED) == 0) return;
-    const int column = event.x + 1;
-    const int row = event.y + 1;
-    // Presses beside the game's 80 x 25 screen are on nothing.
-    if (column < 1 || column > Screen::columns || row < 1 || row > Screen::rows) return;
-    click_ = Click{column, row};
+    while (getmouse(&event) == OK) {
+        if ((event.bstate & BUTTON1_PRESSED) == 0) continue;
+        const int column = event.x + 1;
+        const int row = event.y + 1;
+        // Presses beside the game's 80 x 25 screen are on nothing.
+        if (column < 1 || column > Screen::columns || row < 1 || row > Screen::rows) continue;
+        click_ = Click{column, row};
+    }
 }
 
 void TerminalPlatform::onResize() {

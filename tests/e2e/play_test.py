@@ -820,7 +820,7 @@ TESTS = [test_start_up_by_mouse, test_start_up_by_keyboard_and_dispatchers_list,
 # test_click_released_later: the terminal asks the curses library for presses of the
 # left button only, and the library then waits, blocking, for the next input after an
 # unasked-for release report; the game stands still until a key is pressed.
-KNOWN_FAULTS = {"test_click_released_later"}
+KNOWN_FAULTS = set()
 
 
 def main():
