@@ -528,16 +528,19 @@ int TerminalPlatform::pump() {
 }
 
 void TerminalPlatform::onMouse() {
-    // One report may stand for several events (a press and its release in one burst):
-    // take them all, keeping the last press of the left button.
+    // One report may stand for several events (a press and its release in one burst).
+    // The library hands them out newest first: the first press of the left button found
+    // is the last one made, and it is the click.
     MEVENT event{};
+    bool found = false;
     while (getmouse(&event) == OK) {
-        if ((event.bstate & BUTTON1_PRESSED) == 0) continue;
+        if (found || (event.bstate & BUTTON1_PRESSED) == 0) continue;
         const int column = event.x + 1;
         const int row = event.y + 1;
         // Presses beside the game's 80 x 25 screen are on nothing.
         if (column < 1 || column > Screen::columns || row < 1 || row > Screen::rows) continue;
         click_ = Click{column, row};
+        found = true;
     }
 }
 

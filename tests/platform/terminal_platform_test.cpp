@@ -245,6 +245,24 @@ TEST(TerminalPlatform, LeftPressIsAClickOtherMouseReportsAreNot) {
     EXPECT_EQ(p.takeClick(), std::nullopt);
 }
 
+TEST(TerminalPlatform, AReleaseOnItsOwnNeverStallsInput) {
+    PtyTerminal pty;
+    TerminalPlatform& p = pty.platform();
+    Screen screen;
+    ASSERT_TRUE(p.hasMouse());
+    // As a hand clicks: the press, and the release a moment later.
+    pty.type("\x1b[<0;1;1M");
+    ASSERT_TRUE(p.waitForInput(screen, 1000));
+    EXPECT_EQ(p.takeClick(), (Click{1, 1}));
+    pty.type("\x1b[<0;1;1m");
+    // A key typed much later would end a stalled read; the wait must end on its own time.
+    std::thread typist = pty.typeLater("x", 2000ms);
+    const int64_t start = monotonicMs();
+    EXPECT_FALSE(p.waitForInput(screen, 300));
+    EXPECT_LT(monotonicMs() - start, 1500);
+    typist.join();
+}
+
 TEST(TerminalPlatform, OnlyChangedCellsAreSent) {
     PtyTerminal pty;
     Screen screen;
