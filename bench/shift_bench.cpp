@@ -1,0 +1,45 @@
+// Whole 12-hour shifts on the headless platform: the real start-up, the real waits on
+// the virtual clock, and the finish prompt.
+#include <benchmark/benchmark.h>
+
+#include "scripted_dispatcher.h"
+
+namespace quillory::bench {
+namespace {
+
+constexpr uint64_t seed = 1965;
+
+void setCounters(benchmark::State& state, const ShiftResult& r) {
+    state.counters["score"] = r.score;
+    state.counters["trainsLeft"] = r.trainsLeft;
+}
+
+// Nobody at the keyboard: trains run in, wait, and queue at the edges of the territory.
+void BM_ShiftNoInput(benchmark::State& state) {
+    ShiftResult result;
+    for (auto _ : state) {
+        HeadlessPlatform platform;
+        result = runHeadlessShift(platform, seed);
+        benchmark::DoNotOptimize(result);
+    }
+    setCounters(state, result);
+}
+BENCHMARK(BM_ShiftNoInput)->Unit(benchmark::kMillisecond);
+
+// A dispatcher who moves every waiting train on towards its destination.
+void BM_ShiftScriptedDispatcher(benchmark::State& state) {
+    ShiftResult result;
+    int moves = 0;
+    for (auto _ : state) {
+        DispatcherPlatform platform;
+        result = runHeadlessShift(platform, seed);
+        moves = platform.movesTyped();
+        benchmark::DoNotOptimize(result);
+    }
+    setCounters(state, result);
+    state.counters["moves"] = moves;
+}
+BENCHMARK(BM_ShiftScriptedDispatcher)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillory::bench
