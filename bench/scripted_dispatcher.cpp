@@ -154,12 +154,6 @@ struct WorkPlace {
 constexpr WorkPlace workPlaces[] = {
     {53, blk::CL1, blk::CL2}, {57, blk::RO1, blk::RO2}, {70, blk::MCW, blk::MC1}};
 
-const NextMoves* movesFrom(const std::string& code, bool east) {
-    for (const NextMoves& m : nextMoves)
-        if (m.east == east && code == preparePlaceText(m.from)) return &m;
-    return nullptr;
-}
-
 // The block a move to the typed place ends on: a terminal's departure track for its
 // arrival track.
 int targetBlock(const GameState& s, const char* code) {
@@ -218,6 +212,21 @@ std::string moveKeys(const GameState& s, int from, const char* to) {
 
 }  // namespace
 
+void DispatcherPlatform::resolveBook() {
+    const GameState& state = *state_;
+    for (auto& r : rowOf_) r = {-1, -1};
+    book_.clear();
+    for (const NextMoves& m : nextMoves) {
+        const int from = lookupPlace(state, m.from);
+        if (from == 0) continue;
+        std::array<ResolvedTarget, 6> row{};
+        for (size_t k = 0; k < m.to.size() && m.to[k].code != nullptr; ++k)
+            row[k] = {targetBlock(state, m.to[k].code), m.to[k].entryPoint, m.to[k].code};
+        rowOf_[static_cast<size_t>(from)][m.east ? 0 : 1] = static_cast<int>(book_.size());
+        book_.push_back(row);
+    }
+}
+
 bool DispatcherPlatform::tried(int train, int target) const {
     for (int i = 0; i < attemptCount_; ++i)
         if (attempts_[i].train == train && attempts_[i].target == target) return true;
@@ -226,6 +235,7 @@ bool DispatcherPlatform::tried(int train, int target) const {
 
 std::optional<std::string> DispatcherPlatform::nextMove() {
     const GameState& s = *state_;
+    if (book_.empty()) resolveBook();
     if (s.timeNow != minute_) {
         minute_ = s.timeNow;
         attemptCount_ = 0;
@@ -245,13 +255,13 @@ std::optional<std::string> DispatcherPlatform::nextMove() {
             code = b == blk::SU2 ? "SU3" : "SU2";
             if (s.block(chosen).state != BlockState::Free || tried(from.train, chosen)) continue;
         } else {
-            const NextMoves* moves = movesFrom(from.code, isEastbound(s, b));
-            if (moves == nullptr) continue;
+            const int row = rowOf_[static_cast<size_t>(b)][isEastbound(s, b) ? 0 : 1];
+            if (row < 0) continue;
             const int leavesBy = destinationEntryPoint(s, b);
-            for (const Target& target : moves->to) {
+            for (const ResolvedTarget& target : book_[static_cast<size_t>(row)]) {
                 if (target.code == nullptr) break;
                 if (target.entryPoint != 0 && target.entryPoint != leavesBy) continue;
-                const int to = targetBlock(s, target.code);
+                const int to = target.block;
                 if (to == 0 || s.block(to).state != BlockState::Free) continue;
                 if (pushed && s.block(to).station > t.helpersOffAt) continue;
                 if (passesWorkStop(t, b, to) || tried(from.train, to)) continue;

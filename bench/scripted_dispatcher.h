@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "platform/headless_platform.h"
@@ -30,8 +32,19 @@ private:
     // The keys of the next move, or nothing when no waiting train can go on.
     std::optional<std::string> nextMove();
     bool tried(int train, int target) const;
+    // Looks up the places of the route book, once the line has been built.
+    void resolveBook();
 
     const GameState* state_ = nullptr;
+    // The dispatcher's route book with the places looked up: for each block and
+    // direction (0 east, 1 west) the index of its row in the book, or -1.
+    std::array<std::array<int, 2>, blockCapacity + 1> rowOf_{};
+    struct ResolvedTarget {
+        int block = 0;  // the block the move ends on
+        int entryPoint = 0;
+        const char* code = nullptr;
+    };
+    std::vector<std::array<ResolvedTarget, 6>> book_;
     int minute_ = -10000;
     // Train and target block of every move asked for in this minute.
     struct Attempt {
