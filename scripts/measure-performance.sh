@@ -6,7 +6,7 @@
 # Usage: scripts/measure-performance.sh [options] [-- COMMAND ...]
 #   --idle SECONDS   length of the idle measurement (default 60)
 #   --runs N         repetitions of the start-up and key timings (default 20)
-#   --full-shift     also play a whole shift at the fastest clock (about 10 minutes)
+#   --full-shift     also play a whole shift at the fastest clock (about 15 minutes)
 #                    and report the peak resident memory at its end
 #   --term TYPE      the terminal type the program is given (default tmux-256color)
 # COMMAND defaults to build/quillory --seed 1965 (built if missing). Another program
