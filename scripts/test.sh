@@ -24,4 +24,16 @@ for t in tests/e2e/*.py; do
   echo "-- $t"
   python3 "$t" build/quillory
 done
+
+echo "== benchmarks: built and run once, briefly, as a smoke test (their times are not checked)"
+scripts/deps.sh libbenchmark-dev
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=ON >/dev/null
+cmake --build build-bench --target quillory_bench -j "$jobs"
+build-bench/bench/quillory_bench --benchmark_min_time=0.001 > build-bench/bench-smoke.txt
+if grep -q 'ERROR OCCURRED' build-bench/bench-smoke.txt; then
+  grep 'ERROR OCCURRED' build-bench/bench-smoke.txt
+  exit 1
+fi
+grep -c '^BM_' build-bench/bench-smoke.txt | sed 's/$/ benchmarks ran/'
+
 echo "All tests passed."

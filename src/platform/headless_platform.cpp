@@ -26,7 +26,7 @@ void HeadlessPlatform::click(int column, int row, int64_t atMs) {
 
 void HeadlessPlatform::present(const Screen& screen) {
     ++presents_;
-    shown_ = screen;
+    if (keepScreens_) shown_ = screen;
 }
 
 int64_t HeadlessPlatform::nextEventTime() const {
@@ -41,7 +41,7 @@ bool HeadlessPlatform::waitForInput(const Screen& screen, int ms) {
     if (keyWaiting() || clickWaiting()) return true;
     const int64_t next = nextEventTime();
     if (ms < 0) {
-        prompts_.push_back({now_, screen});
+        if (keepScreens_) prompts_.push_back({now_, screen});
         if (next == std::numeric_limits<int64_t>::max()) throw ScriptExhausted();
         now_ = next;
         return true;
@@ -65,7 +65,7 @@ int HeadlessPlatform::readKey(const Screen& screen) {
     if (!keyWaiting()) {
         if (keys_.empty()) throw ScriptExhausted();
         present(screen);
-        prompts_.push_back({now_, screen});
+        if (keepScreens_) prompts_.push_back({now_, screen});
         now_ = std::max(now_, keys_.front().atMs);
     }
     const int k = keys_.front().key;

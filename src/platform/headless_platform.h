@@ -31,12 +31,18 @@ public:
     void setColour(bool on) { colour_ = on; }
     void setMouse(bool on) { mouse_ = on; }
     void setSeed(uint64_t seed) { seed_ = seed; }
+    // Whether shown() and prompts() keep copies of the screens (the default). Benchmarks
+    // and soak runs turn it off: a copy of the whole screen at every present then costs
+    // more than drawing it.
+    void setKeepScreens(bool keep) { keepScreens_ = keep; }
 
     const std::vector<Tone>& tones() const { return tones_; }
     int presentCount() const { return presents_; }
-    // The screen as it was last shown (before the latest wait or pause).
+    // The screen as it was last shown (before the latest wait or pause); with screens
+    // kept only.
     const Screen& shown() const { return shown_; }
-    // The screens shown while the game waited for input with no time limit, in order.
+    // The screens shown while the game waited for input with no time limit, in order;
+    // with screens kept only.
     struct Prompt {
         int64_t atMs;
         Screen screen;
@@ -77,6 +83,7 @@ private:
     int presents_ = 0;
     bool colour_ = true;
     bool mouse_ = false;
+    bool keepScreens_ = true;
 };
 
 }  // namespace quillory

@@ -2,6 +2,56 @@
 
 namespace quillory {
 
+namespace {
+
+// The code point of the sequence of more than one byte that starts at s[i], with i moved
+// past it. A malformed byte is U+FFFD and is skipped alone; a sequence cut off by the end
+// of the text is one U+FFFD that ends the text.
+char32_t nextMultiByteCodePoint(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if ((b & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b & 0x07;
+    } else {
+        ++i;
+        return U'\uFFFD';
+    }
+    if (i + static_cast<size_t>(extra) >= s.size()) {
+        i = s.size();
+        return U'\uFFFD';
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto n = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((n & 0xC0) != 0x80) {
+            ++i;
+            return U'\uFFFD';
+        }
+        cp = (cp << 6) | (n & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+// The code point that starts at s[i], with i moved past it.
+inline char32_t nextCodePoint(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    return nextMultiByteCodePoint(s, i);
+}
+
+}  // namespace
+
 void Screen::gotoXY(int column, int row) {
     column_ = column;
     row_ = row;
@@ -23,7 +73,24 @@ void Screen::write(char32_t ch) {
 }
 
 void Screen::write(std::string_view utf8) {
-    for (char32_t ch : decodeUtf8(utf8)) write(ch);
+    // The same as writing the code points one by one, but decoded as it goes (drawing
+    // builds no strings) and with the row and the colours held in locals: the screen is
+    // redrawn completely after every command and every minute.
+    const Cell pen{U' ', fg_, bg_, blink_};
+    Cell* line = row_ >= 1 && row_ <= rows ? cells_[static_cast<size_t>(row_ - 1)].data() : nullptr;
+    int column = column_;
+    size_t i = 0;
+    // Past column 80 nothing more is written and the cursor stays.
+    while (i < utf8.size() && column <= columns) {
+        const char32_t ch = nextCodePoint(utf8, i);
+        if (line != nullptr && column >= 1) {
+            Cell& cell = line[column - 1];
+            cell = pen;
+            cell.ch = ch;
+        }
+        ++column;
+    }
+    column_ = column;
 }
 
 void Screen::newLine() {
@@ -84,47 +151,7 @@ std::string encodeUtf8(char32_t ch) {
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
     size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (i + static_cast<size_t>(extra) >= s.size()) {
-            out += U'\uFFFD';
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((n & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (n & 0x3F);
-        }
-        if (!ok) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += cp;
-        i += static_cast<size_t>(extra) + 1;
-    }
+    while (i < s.size()) out += nextCodePoint(s, i);
     return out;
 }
 

@@ -43,7 +43,11 @@ CellLook cellLook(const Cell& cell, ColourMode mode, bool blinkAttribute, bool b
 }
 
 int colourPair(int fg, int bg, ColourMode mode) {
-    if (mode == ColourMode::Sixteen) return (bg & 7) * 16 + (fg & 15) + 1;
+    // Light grey on black is the library's default pair 0, which it returns to at the
+    // end of every update: cells in it then need no colour change at all, and an idle
+    // minute sends fewer bytes. (Its own pair, 8, stays unused.)
+    if (mode == ColourMode::Sixteen)
+        return (fg & 15) == 7 && (bg & 7) == 0 ? 0 : (bg & 7) * 16 + (fg & 15) + 1;
     const int index = (bg & 7) * 8 + (fg & 7);
     // With only 64 pairs the default pair 0 must serve too: it is light grey on black,
     // the commonest pair, and black on black takes its place.

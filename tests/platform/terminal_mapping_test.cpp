@@ -126,10 +126,11 @@ TEST(TerminalColours, PairsAreDistinctAndInRange) {
             }
         }
     }
-    // Eight colours: the default pair is light grey on black; sixteen: pair 0 is unused.
+    // The default pair is light grey on black in both modes, black on black is not.
     EXPECT_EQ(colourPair(7, 0, ColourMode::Eight), 0);
-    EXPECT_NE(colourPair(7, 0, ColourMode::Sixteen), 0);
+    EXPECT_EQ(colourPair(7, 0, ColourMode::Sixteen), 0);
     EXPECT_NE(colourPair(0, 0, ColourMode::Sixteen), 0);
+    EXPECT_NE(colourPair(15, 0, ColourMode::Sixteen), 0);
 }
 
 TEST(TerminalCharacters, StandInsWithoutUnicode) {
