@@ -76,6 +76,7 @@ struct Figures {
     long announcements = 0;
     long checks = 0;
     long unknownPrompts = 0;
+    long helpersCutOff = 0;
 
     void add(const Figures& f) {
         shifts += f.shifts;
@@ -91,6 +92,7 @@ struct Figures {
         announcements += f.announcements;
         checks += f.checks;
         unknownPrompts += f.unknownPrompts;
+        helpersCutOff += f.helpersCutOff;
     }
 };
 
@@ -105,7 +107,7 @@ class Monkey {
   public:
     Monkey(HeadlessPlatform& platform, Game& game, uint64_t seed, Figures& figures)
         : platform_(platform), game_(game), random_(seed), figures_(figures) {
-        budget_ = 20 + random_(400);
+        budget_ = 20 + random_(800);
         quitAt_ = random_(3) == 0 ? random_(budget_ + 1) : -1;
         platform_.onWait = [this](const Screen& screen, int ms, bool input) {
             wait(screen, ms, input);
@@ -160,6 +162,11 @@ class Monkey {
         if (haveBaseline_ && game_.state.timeNow != lastTime_)
             figures_.minutes += std::max(0, game_.state.timeNow - lastTime_);
         lastTime_ = game_.state.timeNow;
+        int lightHelpers = 0;
+        for (int t = 1; t <= trainCapacity; ++t)
+            if (game_.state.train(t).lightHelperSet != 0) ++lightHelpers;
+        if (lightHelpers_ >= 0) figures_.helpersCutOff += std::max(0, lightHelpers - lightHelpers_);
+        lightHelpers_ = lightHelpers;
         if (!input) return;
         const bool commandWait = ms >= 0 && startsWith(message, "Press space bar for movement");
         if (commandWait) {
@@ -252,6 +259,12 @@ class Monkey {
     }
     // A start place that holds a train to move, when there is one.
     int startWithTrain() {
+        // Mostly the train moved last, so that some trains get far along the line.
+        if (chance(60))
+            for (int b = 1; b <= game_.state.blockCount; ++b)
+                if (game_.state.block(b).train == lastTrain_ && lastTrain_ != 0 &&
+                    game_.state.block(b).state == BlockState::Standing && !codeOf(b).empty())
+                    return b;
         std::vector<int> starts;
         for (int b = 1; b <= game_.state.blockCount; ++b) {
             const Block& block = game_.state.block(b);
@@ -272,6 +285,26 @@ class Monkey {
         }
         return randomCode();
     }
+    // A place the train at `from` could sensibly go to: the next few places with a code
+    // on its way, or, for a train whose helpers come off here, the other helper track.
+    std::string codeAhead(int from) {
+        const GameState& s = game_.state;
+        const Train& train = s.train(s.block(from).train);
+        if (train.helperSet != 0 && s.block(from).station == train.helpersOffAt &&
+            from >= blk::SU1 && from <= blk::SU3)
+            return codeOf(from == blk::SU1 ? blk::SU2 : blk::SU1 + random_(3));
+        const int step = train.destination > train.origin ? 1 : -1;
+        std::vector<int> ahead;
+        for (int b = from + step; b >= 1 && b <= s.blockCount && ahead.size() < 3; b += step)
+            if (!codeOf(b).empty() && s.block(b).kind != BlockKind::TerminalTrack)
+                ahead.push_back(b);
+        for (int b = from + step; b >= 1 && b <= s.blockCount && b <= from + 30 && b >= from - 30;
+             b += step)
+            if (s.block(b).kind == BlockKind::TerminalTrack && !codeOf(b).empty())
+                ahead.push_back(b);
+        if (ahead.empty()) return codeNear(from);
+        return codeOf(ahead[static_cast<size_t>(random_(static_cast<int>(ahead.size())))]);
+    }
     std::string junkText() {
         static const char* const texts[] = {
             "",     "   ",      "XYZ", "KJ", "kj1x",  "!",    "!KJ1", " !",     "12345678901234",
@@ -291,7 +324,7 @@ class Monkey {
             press(keys::CtrlA);
         }
         if (chance(5)) {
-            type("Q");
+            type("Z");
             press(keys::Backspace);
         }
         type(text);
@@ -320,9 +353,12 @@ class Monkey {
             const std::string fromText = from != 0    ? codeOf(from)
                                          : chance(60) ? randomCode()
                                                       : junkText();
-            const std::string toText = from != 0 && chance(60) ? codeNear(from)
+            const int how = random_(100);
+            const std::string toText = from != 0 && how < 50   ? codeAhead(from)
+                                       : from != 0 && how < 75 ? codeNear(from)
                                        : chance(60)            ? randomCode()
                                                                : junkText();
+            if (from != 0) lastTrain_ = game_.state.block(from).train;
             lastCommand_ = "move " + fromText + " to " + toText;
             press(' ');
             placeText(fromText);
@@ -425,6 +461,8 @@ class Monkey {
     int64_t at_ = 0;
     long waits_ = 0;
     bool haveBaseline_ = false;
+    int lightHelpers_ = -1;
+    int lastTrain_ = 0;
     int baseline_ = 0;
     int announced_ = 0;
     std::string lastMessage_;
@@ -466,6 +504,13 @@ std::vector<std::string> soakShift(uint64_t seed, Figures& figures) {
                 faults.push_back(prefix + f);
             if (!early || !std::filesystem::exists(diskName(game.state.savedGameName))) break;
             ++figures.saved;
+            // QUILLORY_SOAK_KEEP=DIR keeps a copy of every saved game (seed corpora).
+            if (const char* keep = std::getenv("QUILLORY_SOAK_KEEP"))
+                std::filesystem::copy_file(
+                    diskName(game.state.savedGameName),
+                    std::filesystem::path(keep) /
+                        (std::to_string(seed) + "-" + std::to_string(g + 1) + ".SAV"),
+                    std::filesystem::copy_options::overwrite_existing);
         } catch (const GameStuck& stuck) {
             faults.push_back(prefix + "stuck: " + stuck.why + "\n" + platform.shown().rowText(24));
             break;
@@ -495,12 +540,13 @@ TEST_P(Soak, RandomShiftsKeepEveryRule) {
             faults.push_back("shift " + std::to_string(n) + ", " + f);
     }
     std::printf("soak batch %d: %ld shifts, %ld games (%ld quit early, %ld saved, %ld continued), "
-                "%ld commands (%ld moves), %ld keys, %ld clicks, %ld simulated minutes, %ld score "
+                "%ld commands (%ld moves, %ld helpers cut off), %ld keys, %ld clicks, %ld "
+                "simulated minutes, %ld score "
                 "announcements, %ld checks, %ld unknown prompts, %zu faults\n",
                 GetParam(), figures.shifts, figures.games, figures.quitEarly, figures.saved,
-                figures.continued, figures.commands, figures.moves, figures.keys, figures.clicks,
-                figures.minutes, figures.announcements, figures.checks, figures.unknownPrompts,
-                faults.size());
+                figures.continued, figures.commands, figures.moves, figures.helpersCutOff,
+                figures.keys, figures.clicks, figures.minutes, figures.announcements,
+                figures.checks, figures.unknownPrompts, faults.size());
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
 }
