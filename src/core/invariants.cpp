@@ -38,6 +38,10 @@ std::vector<std::string> checkInvariants(const GameState& s) {
             if (block.train != 0)
                 faults.push_back(blockName(s, b) + " is Free but names train " +
                                  std::to_string(block.train));
+            // A running timer would bring "train 0" in or through when it runs out.
+            if (block.timer != 0)
+                faults.push_back(blockName(s, b) + " is Free but has timer " +
+                                 std::to_string(block.timer));
             continue;
         }
         if (block.train < 1 || block.train > trains) {

@@ -8,7 +8,7 @@ namespace quillory {
 
 // What the rules guarantee of a GameState at every moment of a shift, between any two
 // steps of the game:
-// - a Free block has train 0, every other block names a train of the roster;
+// - a Free block has train 0 and timer 0, every other block names a train of the roster;
 // - every train on the line (named by a block) has speed class 1 to 3;
 // - a helper set's holder, when not 0, is minus a train of the roster whose helperSet or
 //   lightHelperSet names that set, and a train's helperSet and lightHelperSet each name

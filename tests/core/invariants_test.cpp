@@ -71,6 +71,8 @@ TEST(Invariants, EachBrokenRuleIsFound) {
     };
     const Case cases[] = {
         {"is Free but names train 7", [](Situation& x) { x.g.put(7, blk::MA1, BlockState::Free); }},
+        {"is Free but has timer 4",
+         [](Situation& x) { x.g.put(0, blk::TER5, BlockState::Free, 4); }},
         {"names train 0, not one of the roster",
          [](Situation& x) { x.g.put(0, blk::MA1, BlockState::Standing); }},
         {"names train 75, not one of the roster",
