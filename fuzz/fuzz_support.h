@@ -106,17 +106,26 @@ class Player {
             return;
         }
         if (ms >= 0) return;
+        // The innermost prompt first: the options box may stand over any question.
         int key = ' ';
         if (screen.rowText(25).find("Press + key") != std::string::npos)
             key = '+';
+        else if (screen.rowText(18).find("suffix:") != std::string::npos)
+            key = keys::Enter;
+        else if (screen.rowText(5).find("Simulation Options") != std::string::npos)
+            key = 'x';
         else if (message.find("(Y/N) ?") != std::string::npos)
             key = 'n';
         else if (message.rfind("Press Q to finish", 0) == 0)
             key = 'q';
-        else if (message.find("Move ") != std::string::npos ||
-                 screen.rowText(18).find("suffix:") != std::string::npos)
+        else if (message.find("Move ") != std::string::npos)
             key = keys::Enter;
-        if (++closingKeys_ > 10'000) fail("the game takes no answer at this prompt");
+        if (++closingKeys_ > 10'000) {
+            std::string shown;
+            for (int row = 1; row <= Screen::rows; ++row)
+                shown += screen.rowText(row) + "\n";
+            fail("the game takes no answer at this prompt:\n" + shown);
+        }
         platform_.key(key, platform_.nowMs());
     }
 
