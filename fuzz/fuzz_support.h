@@ -114,12 +114,13 @@ class Player {
             key = keys::Enter;
         else if (screen.rowText(5).find("Simulation Options") != std::string::npos)
             key = 'x';
-        else if (message.find("(Y/N) ?") != std::string::npos)
+        // By the start of the line: typed text may look like anything.
+        else if (message.rfind("Move from:", 0) == 0 || message.rfind("Move to:", 0) == 0)
+            key = keys::Enter;
+        else if (message.rfind("Do you want", 0) == 0)
             key = 'n';
         else if (message.rfind("Press Q to finish", 0) == 0)
             key = 'q';
-        else if (message.find("Move ") != std::string::npos)
-            key = keys::Enter;
         if (++closingKeys_ > 10'000) {
             std::string shown;
             for (int row = 1; row <= Screen::rows; ++row)
