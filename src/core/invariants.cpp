@@ -32,6 +32,7 @@ std::vector<std::string> checkInvariants(const GameState& s) {
     // Blocks, and the trains on the line.
     std::array<bool, trainCapacity + 1> onLine{};
     std::array<int, trainCapacity + 1> destinations{};
+    std::array<int, trainCapacity + 1> places{};  // blocks it stands in or is bound for
     for (int b = 1; b <= blocks; ++b) {
         const Block& block = s.block(b);
         if (block.state == BlockState::Free) {
@@ -52,6 +53,8 @@ std::vector<std::string> checkInvariants(const GameState& s) {
         onLine[static_cast<size_t>(block.train)] = true;
         if (block.state == BlockState::Destination)
             ++destinations[static_cast<size_t>(block.train)];
+        if (block.state == BlockState::Destination || block.state == BlockState::Standing)
+            ++places[static_cast<size_t>(block.train)];
     }
     for (int t = 1; t <= trains; ++t) {
         const Train& train = s.train(t);
@@ -61,6 +64,11 @@ std::vector<std::string> checkInvariants(const GameState& s) {
         if (destinations[static_cast<size_t>(t)] > 1)
             faults.push_back(trainName(s, t) + " is the destination of " +
                              std::to_string(destinations[static_cast<size_t>(t)]) + " routes");
+        // A train on the line stands somewhere or runs to somewhere, never both, never
+        // neither: its route ends in the one block where it will stand.
+        else if (onLine[static_cast<size_t>(t)] && places[static_cast<size_t>(t)] != 1)
+            faults.push_back(trainName(s, t) + " stands or is bound for " +
+                             std::to_string(places[static_cast<size_t>(t)]) + " places");
     }
 
     // Helper sets and the trains that hold them.

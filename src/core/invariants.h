@@ -15,7 +15,8 @@ namespace quillory {
 //   a set held by that train (a cancelled train keeps the set reserved for it);
 // - a light-helpers train number is in use (lightHelperSet not 0) exactly when its set
 //   names it as holder, and exactly while that train is on the line;
-// - no train is the destination of two routes.
+// - no train is the destination of two routes, and every train on the line stands in, or
+//   is bound for, exactly one block (Standing or Destination).
 // Returns one line for each fault found, empty when the state is sound.
 std::vector<std::string> checkInvariants(const GameState& state);
 

@@ -96,7 +96,7 @@ GameState playedFrom(GameState s) {
     place(s, 40, 8, BlockState::Passing, 3);
     place(s, 41, 8, BlockState::Destination, 7);
     place(s, 63, 28, BlockState::Standing, 120);
-    place(s, 85, 31, BlockState::Reserved, 0);
+    place(s, 85, 31, BlockState::Standing, 0);
     place(s, 151, 2, BlockState::Destination, -3);
     s.helperSets[1].holder = -2;
     s.helperSets[4].holder = -31;
