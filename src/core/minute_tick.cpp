@@ -53,6 +53,17 @@ void enterFromEntryTrack(Game& game, int b) {
     callNextTrain(game, entry.station);
 }
 
+// A train that leaves the line takes no helper set with it. In play its helpers are
+// always cut off at Summit first; a continued game could still hold one, which would
+// otherwise never come home for the rest of the shift.
+void sendHelpersHome(GameState& s, int train) {
+    Train& t = s.train(train);
+    if (t.helperSet < 1 || t.helperSet > helperSetCount) return;
+    HelperSet& set = s.helperSets[static_cast<size_t>(t.helperSet)];
+    if (set.holder == -train) set.holder = 0;
+    t.helperSet = 0;
+}
+
 void arriveAtDestination(Game& game, int b) {
     GameState& s = game.state;
     Block& block = s.block(b);
@@ -70,6 +81,7 @@ void arriveAtDestination(Game& game, int b) {
         s.helperSets[static_cast<size_t>(t.lightHelperSet)].holder = 0;
         t.lightHelperSet = 0;
     }
+    sendHelpersHome(s, block.train);
     freeBlock(block);
 }
 
@@ -97,6 +109,7 @@ void expireTrackBlock(Game& game, int b) {
             if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers)
                 losePoints(game, -train.allowance, delayReason(train));
             train.allowance = 0;
+            sendHelpersHome(s, t);
             freeBlock(block);
         }
         break;

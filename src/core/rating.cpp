@@ -76,11 +76,12 @@ void finishPrompt(Game& game) {
     setNormalColours(game);
     game.screen.gotoXY(37, 2);
     writeSpaces(game, 20);
-    game.screen.gotoXY(1, messageRow);
-    game.screen.write("Press ");
-    writeHighlighted(game, "Q");
-    game.screen.write(" to finish");
     for (;;) {
+        // Written again every round: a message of the options menu (Esc) clears the line.
+        game.screen.gotoXY(1, messageRow);
+        game.screen.write("Press ");
+        writeHighlighted(game, "Q");
+        game.screen.write(" to finish");
         showPointer(game);
         waitForKeyOrClick(game, -1);
         hidePointer(game);

@@ -38,6 +38,7 @@ int64_t HeadlessPlatform::nextEventTime() const {
 
 bool HeadlessPlatform::waitForInput(const Screen& screen, int ms) {
     present(screen);
+    if (onWait) onWait(screen, ms, true);
     if (keyWaiting() || clickWaiting()) return true;
     const int64_t next = nextEventTime();
     if (ms < 0) {
@@ -56,12 +57,14 @@ bool HeadlessPlatform::waitForInput(const Screen& screen, int ms) {
 
 void HeadlessPlatform::delayMs(const Screen& screen, int ms) {
     present(screen);
+    if (onWait) onWait(screen, ms, false);
     if (ms > 0) now_ += ms;
 }
 
 bool HeadlessPlatform::keyWaiting() { return ready(keys_); }
 
 int HeadlessPlatform::readKey(const Screen& screen) {
+    if (onWait) onWait(screen, -1, true);
     if (!keyWaiting()) {
         if (keys_.empty()) throw ScriptExhausted();
         present(screen);

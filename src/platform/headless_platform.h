@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     };
     const std::vector<Prompt>& prompts() const { return prompts_; }
     size_t keysLeft() const { return keys_.size(); }
+    size_t clicksLeft() const { return clicks_.size(); }
+
+    // Called with the screen before the script is consulted: at every wait for input
+    // (ms < 0: no time limit), every pause (input false) and every key the game reads.
+    // A soak run checks the game there and may script more input.
+    std::function<void(const Screen& screen, int ms, bool input)> onWait;
 
     void present(const Screen& screen) override;
     bool waitForInput(const Screen& screen, int ms) override;

@@ -17,29 +17,36 @@ void addToScore(GameState& s, int change) {
     s.score = static_cast<int16_t>(s.score + change);
 }
 
+void announce(Game& game, int colour, const std::string& text) {
+    clearMessageLine(game);
+    game.screen.setTextColour(colour);
+    game.screen.write(text);
+}
+
 }  // namespace
 
 void losePoints(Game& game, int points, std::string_view reason) {
     addToScore(game.state, -points);
-    clearMessageLine(game);
-    game.screen.setTextColour(game.state.scheme.errorColour);
-    game.screen.write("You lose " + std::to_string(points) + " point" + plural(points) + " for ");
-    game.screen.write(reason);
+    const std::string text =
+        "You lose " + std::to_string(points) + " point" + plural(points) + " for " +
+        std::string(reason);
+    announce(game, game.state.scheme.errorColour, text);
     beep(game, 138, 400);
     logScore(game, -points, reason);
+    // A log notice takes the message line for its prompt: the announcement stays for the pause.
+    announce(game, game.state.scheme.errorColour, text);
     messagePause(game);
 }
 
 void gainPoints(Game& game, int points, std::string_view reason) {
     addToScore(game.state, points);
-    clearMessageLine(game);
-    game.screen.setTextColour(game.state.scheme.infoColour);
-    game.screen.write("You gain " + std::to_string(points) + " bonus point" + plural(points) +
-                      " for ");
-    game.screen.write(reason);
+    const std::string text = "You gain " + std::to_string(points) + " bonus point" +
+                             plural(points) + " for " + std::string(reason);
+    announce(game, game.state.scheme.infoColour, text);
     for (int hertz : {750, 790, 830, 870})
         beep(game, hertz, 50);
     logScore(game, points, reason);
+    announce(game, game.state.scheme.infoColour, text);
     messagePause(game);
     clearMessageLine(game);
 }

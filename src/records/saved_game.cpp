@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "core/invariants.h"
 #include "display/primitives.h"
 #include "records/file_names.h"
 #include "records/safe_file.h"
@@ -376,6 +377,10 @@ SavedGameStatus readSavedGame(std::string_view text, GameState& state, bool anyV
     GameState saved = state;
     saved.score = static_cast<int16_t>(score[0]);
     if (!readSections(lines, n, saved)) return SavedGameStatus::Damaged;
+    // Values that are each in range can still contradict one another (a helper set held by
+    // a train that does not name it, a train bound for two places): the game could not
+    // have written such a file and cannot play it.
+    if (!checkInvariants(saved).empty()) return SavedGameStatus::Damaged;
     state = std::move(saved);
     return SavedGameStatus::Ok;
 }

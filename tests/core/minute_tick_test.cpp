@@ -119,6 +119,23 @@ TEST(MinuteTick, ArrivalScoring) {
     }
 }
 
+// A train still pushed by helpers when it leaves the line (only a continued game can
+// hold one) gives its set back, at a departure track and at Mojave alike.
+TEST(MinuteTick, ATrainLeavingTheLineGivesBackItsHelperSet) {
+    for (const int b : {static_cast<int>(blk::bsp), static_cast<int>(blk::MJ2)}) {
+        SCOPED_TRACE(b);
+        TestGame g;
+        makeTrain(g, 5, TrainClass::Manifest, 3, 10);
+        g.train(5).helperSet = 4;
+        g.state.helperSets[4].holder = -5;
+        g.put(5, b, BlockState::Standing, 1);
+        minuteTick(g.game);
+        EXPECT_EQ(g.block(b).state, BlockState::Free);
+        EXPECT_EQ(g.state.helperSets[4].holder, 0);
+        EXPECT_EQ(g.train(5).helperSet, 0);
+    }
+}
+
 TEST(MinuteTick, DepartureTrackDestinationRunsInFirst) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);

@@ -174,5 +174,16 @@ TEST(RateShift, FinishPromptWaitsForQAndClearsTheQuitLabel) {
     EXPECT_EQ(lower.g.platform.keysLeft(), 0u);
 }
 
+// A refused suffix in the options menu clears the message line; the prompt comes back.
+TEST(RateShift, FinishPromptStaysAfterAnOptionsMessage) {
+    RateShiftRun r(100, 70);
+    r.g.platform.key(keys::Esc);
+    r.g.platform.keys("n*\r", 1);
+    r.g.platform.keys("q", 5000);
+    rateShift(r.g.game);
+    EXPECT_EQ(r.g.platform.shown().text(1, 24, 17), "Press Q to finish");
+    EXPECT_EQ(r.g.platform.nowMs(), 5000);
+}
+
 }  // namespace
 }  // namespace quillory

@@ -44,6 +44,7 @@ void buildFullSizeModel(GameState& s) {
         s.train(t).origin = 1;
         s.train(t).destination = 1;
         s.train(t).allowance = 90;
+        if (t >= 31 && t <= 41) s.train(t).trainClass = TrainClass::LightHelpers;
     }
     s.locoNumberCount = 35;
     for (int k = 1; k <= 35; ++k) {
@@ -77,18 +78,25 @@ GameState playedFrom(GameState s) {
         train.destination = static_cast<int16_t>(1 + t % 44);
         train.helpersFrom = t % 3 == 0 ? 1 : 0;
         train.helpersOffAt = t % 3 == 0 ? 85 : 0;
-        train.helperSet = static_cast<int16_t>(t % 21);
-        train.lightHelperSet = static_cast<int16_t>((t * 7) % 21);
         train.allowance = static_cast<int16_t>(90 - t * 2);
         train.speedClass = static_cast<int16_t>(t % 4);
     }
+    // Helper sets as a shift holds them: train 8 pushed by set 3, light helpers 31 of set
+    // 4, set 1 reserved for train 2 waiting to come in.
+    s.train(8).helperSet = 3;
+    s.train(31).lightHelperSet = 4;
+    s.train(2).helperSet = 1;
+    s.helperSets[3].holder = -8;
+    // Trains on the line run at a speed class.
+    s.train(8).speedClass = 3;
+    s.train(28).speedClass = 2;
     s.train(1).symbol = "1-808";
     s.train(7).symbol = "58   ";
     s.train(31).symbol = "H5403";
     place(s, 40, 8, BlockState::Passing, 3);
     place(s, 41, 8, BlockState::Destination, 7);
     place(s, 63, 28, BlockState::Standing, 120);
-    place(s, 85, 31, BlockState::Reserved, 0);
+    place(s, 85, 31, BlockState::Standing, 0);
     place(s, 151, 2, BlockState::Destination, -3);
     s.helperSets[1].holder = -2;
     s.helperSets[4].holder = -31;
@@ -147,10 +155,12 @@ TEST(WriteSavedGame, LinesLaidOutAsTheFormatSays) {
     EXPECT_EQ(lines[entryLine(1) - 1], "   25 2");
     EXPECT_EQ(lines[entryLine(2) - 1], "    0 0");
     EXPECT_EQ(lines[entryLine(11) - 1], "  187 1");
-    // Train 1: -383, 3, destination 2, no helpers from, set 1, light set 7, 88, class 1.
-    EXPECT_EQ(lines[trainLine(1) - 1], " -383    3   2   0   0   7   1   88  1 1-808");
-    EXPECT_EQ(lines[trainLine(7) - 1], " -281   21   8   0   0   7   7   76  3 58   ");
-    EXPECT_EQ(lines[trainLine(74) - 1], "  858  222  31   0   0  14  11  -58  2 spare");
+    // Train 1: -383, 3, destination 2, no helpers from, no sets, 88, class 1.
+    EXPECT_EQ(lines[trainLine(1) - 1], " -383    3   2   0   0   0   0   88  1 1-808");
+    EXPECT_EQ(lines[trainLine(7) - 1], " -281   21   8   0   0   0   0   76  3 58   ");
+    EXPECT_EQ(lines[trainLine(8) - 1], " -264   24   9   0   0   0   3   74  3 spare");
+    EXPECT_EQ(lines[trainLine(31) - 1], "  127   93  32   0   0   4   0   28  3 H5403");
+    EXPECT_EQ(lines[trainLine(74) - 1], "  858  222  31   0   0   0   0  -58  2 spare");
     EXPECT_EQ(lines[blockLine(1) - 1], "   0    0  0");
     EXPECT_EQ(lines[blockLine(40) - 1], "   8-12345  4");
     EXPECT_EQ(lines[blockLine(41) - 1], "   8    7  1");
@@ -313,10 +323,10 @@ TEST(ReadSavedGame, AcceptsWhatASoundWriterMayVary) {
     for (char c : good)
         if (c != '\r') lfOnly += c;
     Lines trimmed = splitLines(good);
-    trimmed[trainLine(7) - 1] = " -281   21   8   0   0   7   7   76  3 58";
+    trimmed[trainLine(7) - 1] = " -281   21   8   0   0   0   0   76  3 58";
     Lines wide = splitLines(good);
     wide[blockLine(40) - 1] = "   8-32768  4";
-    wide[trainLine(3) - 1] = "32767-32768   4   1  85   0   3   84  3 spare";
+    wide[trainLine(3) - 1] = "32767-32768   4   1  85   0   0   84  3 spare";
     const Case cases[] = {
         {"LF line ends", lfOnly},
         {"no line end after the last line", good.substr(0, good.size() - 2)},
@@ -403,25 +413,25 @@ TEST(ReadSavedGame, RefusesADamagedFileAndTakesNothingOfIt) {
         {entryLine(1), "   25-1"},
         {entryLine(1), "   -1 2"},
         {entryLine(1), "   25"},
-        {trainLine(1), " -383    3   0   0   0   7   1   88  1 1-808"},  // destination
-        {trainLine(1), " -383    3  45   0   0   7   1   88  1 1-808"},
-        {trainLine(1), " -383    3   2   0   0  21   1   88  1 1-808"},  // light helper set
-        {trainLine(1), " -383    3   2   0   0  -1   1   88  1 1-808"},
-        {trainLine(1), " -383    3   2   0   0   7  21   88  1 1-808"},  // helper set
-        {trainLine(1), " -383    3   2   0   0   7  -1   88  1 1-808"},
-        {trainLine(1), " -383    3   2   0   0   7   1   88  4 1-808"},  // speed class
-        {trainLine(1), " -383    3   2   0   0   7   1   88 -1 1-808"},
-        {trainLine(1), " -383    3   2   0   0   7   1   88  1 1-8080"},  // symbol too long
-        {trainLine(1), " -383    3   2   0   0   7   1   88  1 1-\x01"
+        {trainLine(1), " -383    3   0   0   0   0   0   88  1 1-808"},  // destination
+        {trainLine(1), " -383    3  45   0   0   0   0   88  1 1-808"},
+        {trainLine(1), " -383    3   2   0   0  21   0   88  1 1-808"},  // light helper set
+        {trainLine(1), " -383    3   2   0   0  -1   0   88  1 1-808"},
+        {trainLine(1), " -383    3   2   0   0   0  21   88  1 1-808"},  // helper set
+        {trainLine(1), " -383    3   2   0   0   0  -1   88  1 1-808"},
+        {trainLine(1), " -383    3   2   0   0   0   0   88  4 1-808"},  // speed class
+        {trainLine(1), " -383    3   2   0   0   0   0   88 -1 1-808"},
+        {trainLine(1), " -383    3   2   0   0   0   0   88  1 1-8080"},  // symbol too long
+        {trainLine(1), " -383    3   2   0   0   0   0   88  1 1-\x01"
                        "08"},
-        {trainLine(1), " -383    3   2   0   0   7   1   88  1 1-\xc3\xa9"},
-        {trainLine(1), " -383    3   2   0   0   7   1   88  1x1-808"},
-        {trainLine(1), " -383    3   2   0   0   7   1   88"},
-        {trainLine(1), " -383    3   2   0   0   7   1 40000  1 1-808"},
+        {trainLine(1), " -383    3   2   0   0   0   0   88  1 1-\xc3\xa9"},
+        {trainLine(1), " -383    3   2   0   0   0   0   88  1x1-808"},
+        {trainLine(1), " -383    3   2   0   0   0   0   88"},
+        {trainLine(1), " -383    3   2   0   0   0   0 40000  1 1-808"},
         // A positive number as wide as its field, which could not be written back apart
         // from the number before it.
-        {trainLine(1), " -383 10000   2   0   0   7   1   88  1 1-808"},
-        {trainLine(1), " -383    3   2 1000   0   7   1   88  1 1-808"},
+        {trainLine(1), " -383 10000   2   0   0   0   0   88  1 1-808"},
+        {trainLine(1), " -383    3   2 1000   0   0   0   88  1 1-808"},
         {blockLine(5), "   8 10000  3"},
         {blockLine(5), "  75    0  3"},  // no such train
         {blockLine(5), "  -1    0  3"},

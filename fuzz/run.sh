@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
+# each on its corpus for the given number of seconds (default 30).
+#   fuzz/run.sh          # the bounded run of scripts/test.sh
+#   fuzz/run.sh 3600     # the long run: an hour for each target
+# The committed seed corpus is only read; what the fuzzer learns goes to
+# build-fuzz/corpus/TARGET, and a failing input to build-fuzz/artifacts/. Exit status 1
+# when a target found a fault.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+root=$PWD
+build=$root/build-fuzz
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_saved_game fuzz_typed_text >/dev/null
+
+status=0
+mkdir -p "$build/artifacts"
+for target in saved_game typed_text; do
+  corpus=$build/corpus/$target
+  mkdir -p "$corpus"
+  echo "-- fuzz_$target for ${seconds} s"
+  # Paths are absolute: the targets work in a private directory of their own.
+  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+      "$corpus" "$root/fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1; then
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz_$target.log" \
+      | tr '\n' ' '
+    echo "corpus: $(ls "$corpus" | wc -l) inputs"
+  else
+    status=1
+    echo "fuzz_$target found a fault; the input is in $build/artifacts/:"
+    grep -E 'quillory fuzz|ERROR|SUMMARY|runtime error' "$build/fuzz_$target.log" | head -20
+  fi
+done
+exit $status

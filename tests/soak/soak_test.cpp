@@ -1,0 +1,557 @@
+// The monkey soak: whole shifts of the real game loop on the headless platform, driven
+// by a seeded stream of random keys and clicks, with the game checked between any two of
+// its steps.
+//
+//   QUILLORY_SOAK_SHIFTS=10000 build/quillory_tests --gtest_filter='Soak*'
+//
+// runs the long soak (the shifts are shared out among the batches, which ctest runs side
+// by side). QUILLORY_SOAK_SEED changes the seeds; QUILLORY_SOAK_ONLY=N replays shift N,
+// and QUILLORY_SOAK_TRACE=1 prints every change of the message line as it goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/invariants.h"
+#include "core/main_loop.h"
+#include "model/place_codes.h"
+#include "platform/headless_platform.h"
+#include "records/file_names.h"
+#include "support/temp_dir.h"
+
+namespace quillory {
+namespace {
+
+constexpr int batches = 10;
+constexpr int defaultShifts = 200;
+// A game that has neither ended nor waited for a key after this many waits, or this much
+// virtual time, is taken to be stuck.
+constexpr long mostWaits = 3'000'000;
+constexpr int64_t mostVirtualMs = int64_t{7} * 24 * 3600 * 1000;
+// A shift quit early and saved is continued, and that one may be saved again.
+constexpr int gamesPerShift = 3;
+
+long envNumber(const char* name, long otherwise) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? std::strtol(v, nullptr, 10) : otherwise;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The change of score a message line announces, or 0 when it announces none.
+int announcedChange(const std::string& line) {
+    static constexpr std::string_view lose = "You lose ";
+    static constexpr std::string_view gain = "You gain ";
+    if (startsWith(line, "That route is not clear")) return -1;
+    const bool loss = startsWith(line, lose);
+    if (!loss && !startsWith(line, gain)) return 0;
+    const int points = std::atoi(line.c_str() + lose.size());
+    return loss ? -points : points;
+}
+
+struct Figures {
+    long shifts = 0;
+    long games = 0;
+    long continued = 0;
+    long saved = 0;
+    long quitEarly = 0;
+    long commands = 0;
+    long moves = 0;
+    long keys = 0;
+    long clicks = 0;
+    long minutes = 0;
+    long announcements = 0;
+    long checks = 0;
+    long unknownPrompts = 0;
+    long helpersCutOff = 0;
+
+    void add(const Figures& f) {
+        shifts += f.shifts;
+        games += f.games;
+        continued += f.continued;
+        saved += f.saved;
+        quitEarly += f.quitEarly;
+        commands += f.commands;
+        moves += f.moves;
+        keys += f.keys;
+        clicks += f.clicks;
+        minutes += f.minutes;
+        announcements += f.announcements;
+        checks += f.checks;
+        unknownPrompts += f.unknownPrompts;
+        helpersCutOff += f.helpersCutOff;
+    }
+};
+
+struct GameStuck {
+    std::string why;
+};
+
+// One player who presses anything: at every wait it checks the game, and when the game
+// waits for input that the script does not hold it scripts the next few keys and clicks,
+// chosen from what the screen shows.
+class Monkey {
+  public:
+    Monkey(HeadlessPlatform& platform, Game& game, uint64_t seed, Figures& figures)
+        : platform_(platform), game_(game), random_(seed), figures_(figures) {
+        budget_ = 20 + random_(800);
+        quitAt_ = random_(3) == 0 ? random_(budget_ + 1) : -1;
+        platform_.onWait = [this](const Screen& screen, int ms, bool input) {
+            wait(screen, ms, input);
+        };
+    }
+    ~Monkey() { platform_.onWait = nullptr; }
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    std::vector<std::string> faults;
+    bool preferContinue = false;
+
+    // After the shift: the score is the one it began with plus every announced change.
+    void checkScore(const char* when) {
+        if (haveBaseline_ && game_.state.score != baseline_ + announced_)
+            fault(std::string("score ") + std::to_string(game_.state.score) + " " + when +
+                  ", but it began at " + std::to_string(baseline_) +
+                  " and the message line announced " + std::to_string(announced_));
+    }
+
+  private:
+    void fault(const std::string& what) {
+        if (faults.size() >= 5) return;
+        std::ostringstream out;
+        out << "at " << game_.state.timeNow << " (virtual " << platform_.nowMs() << " ms), after "
+            << lastCommand_ << ": " << what;
+        faults.push_back(out.str());
+    }
+
+    void wait(const Screen& screen, int ms, bool input) {
+        if (++waits_ > mostWaits || platform_.nowMs() > mostVirtualMs)
+            throw GameStuck{"no end after " + std::to_string(waits_) + " waits"};
+        ++figures_.checks;
+        for (const std::string& f : checkInvariants(game_.state))
+            fault(f);
+        const std::string message = trimmed(screen.rowText(24));
+        if (trace_ && message != lastMessage_)
+            std::fprintf(stderr, "%04d score %d: %s\n", game_.state.timeNow, game_.state.score,
+                         message.c_str());
+        // An announcement counts once, however often it comes back on the line (after the
+        // prompt of a log notice), until the next command or another announcement.
+        if (message != lastMessage_) {
+            const int change = announcedChange(message);
+            if (change != 0 && message != lastAnnouncement_) {
+                announced_ += change;
+                ++figures_.announcements;
+                lastAnnouncement_ = message;
+            }
+            if (startsWith(message, "Press space bar for movement")) lastAnnouncement_.clear();
+            lastMessage_ = message;
+        }
+        if (haveBaseline_ && game_.state.timeNow != lastTime_)
+            figures_.minutes += std::max(0, game_.state.timeNow - lastTime_);
+        lastTime_ = game_.state.timeNow;
+        int lightHelpers = 0;
+        for (int t = 1; t <= trainCapacity; ++t)
+            if (game_.state.train(t).lightHelperSet != 0) ++lightHelpers;
+        if (lightHelpers_ >= 0) figures_.helpersCutOff += std::max(0, lightHelpers - lightHelpers_);
+        lightHelpers_ = lightHelpers;
+        if (!input) return;
+        const bool commandWait = ms >= 0 && startsWith(message, "Press space bar for movement");
+        if (commandWait) {
+            if (!haveBaseline_) {
+                haveBaseline_ = true;
+                baseline_ = game_.state.score;
+                announced_ = 0;
+            }
+            checkScore("while waiting for a command");
+        }
+        // A click still to come does not answer a wait for a key: only keys count here.
+        if (platform_.keysLeft() > 0 || (commandWait && platform_.clicksLeft() > 0)) return;
+        if (commandWait) {
+            if (commands_ >= budget_) return;  // the rest of the shift runs by itself
+            // Sometimes a command at once, mostly after a few idle minutes.
+            at_ = platform_.nowMs() + random_(4) * (random_(3 * ms + 1) + 1);
+            command();
+            return;
+        }
+        if (ms >= 0) return;  // other timed waits pass by themselves
+        at_ = platform_.nowMs() + 1 + random_(400);
+        answerPrompt(screen, message);
+    }
+
+    // ---- Scripting input ----
+    void press(int key) {
+        platform_.key(key, at_);
+        at_ += 1 + random_(150);
+        ++figures_.keys;
+    }
+    void type(std::string_view text) {
+        for (char c : text)
+            press(static_cast<unsigned char>(c));
+    }
+    void clickAt(int column, int row) {
+        platform_.click(column, row, at_);
+        at_ += 1 + random_(150);
+        ++figures_.clicks;
+    }
+    // Without a mouse there are no clicks: a key stands in.
+    void randomClick() {
+        if (game_.state.mousePresent)
+            clickAt(1 + random_(80), 1 + random_(25));
+        else
+            press(printableButQuit());
+    }
+    bool chance(int percent) { return random_(100) < percent; }
+
+    static constexpr int junkKeys[] = {keys::NoCommand,
+                                       keys::CtrlA,
+                                       keys::CtrlS,
+                                       3,
+                                       4,
+                                       9,
+                                       10,
+                                       17,
+                                       26,
+                                       28,
+                                       31,
+                                       127,
+                                       '#',
+                                       '/',
+                                       '\\',
+                                       '%',
+                                       '"',
+                                       '0'};
+    int junkKey() { return junkKeys[random_(static_cast<int>(std::size(junkKeys)))]; }
+
+    // Any printable key but Q, which would end the shift before its planned quit.
+    int printableButQuit() {
+        const int key = ' ' + random_(95);
+        return key == 'Q' || key == 'q' ? ' ' : key;
+    }
+
+    // ---- Place codes ----
+    std::string codeOf(int b) {
+        return trimmed(game_.state.block(b).code.empty() ? "" : game_.state.block(b).code);
+    }
+    std::string randomCode() {
+        for (int tries = 0; tries < 20; ++tries) {
+            const std::string code = codeOf(1 + random_(game_.state.blockCount));
+            if (!code.empty()) return chance(20) ? lowerCase(code) : code;
+        }
+        return "KJ1";
+    }
+    static std::string lowerCase(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    }
+    // A start place that holds a train to move, when there is one.
+    int startWithTrain() {
+        // Mostly the train moved last, so that some trains get far along the line.
+        if (chance(60))
+            for (int b = 1; b <= game_.state.blockCount; ++b)
+                if (game_.state.block(b).train == lastTrain_ && lastTrain_ != 0 &&
+                    game_.state.block(b).state == BlockState::Standing && !codeOf(b).empty())
+                    return b;
+        std::vector<int> starts;
+        for (int b = 1; b <= game_.state.blockCount; ++b) {
+            const Block& block = game_.state.block(b);
+            if ((block.state == BlockState::Standing || block.state == BlockState::Destination) &&
+                !codeOf(b).empty())
+                starts.push_back(b);
+        }
+        return starts.empty()
+                   ? 0
+                   : starts[static_cast<size_t>(random_(static_cast<int>(starts.size())))];
+    }
+    std::string codeNear(int from) {
+        for (int tries = 0; tries < 30; ++tries) {
+            const int b =
+                std::clamp(from + random_(29) - 14, 1, static_cast<int>(game_.state.blockCount));
+            const std::string code = codeOf(b);
+            if (!code.empty() && b != from) return code;
+        }
+        return randomCode();
+    }
+    // A place the train at `from` could sensibly go to: the next few places with a code
+    // on its way, or, for a train whose helpers come off here, the other helper track.
+    std::string codeAhead(int from) {
+        const GameState& s = game_.state;
+        const Train& train = s.train(s.block(from).train);
+        if (train.helperSet != 0 && s.block(from).station == train.helpersOffAt &&
+            from >= blk::SU1 && from <= blk::SU3)
+            return codeOf(from == blk::SU1 ? blk::SU2 : blk::SU1 + random_(3));
+        const int step = train.destination > train.origin ? 1 : -1;
+        std::vector<int> ahead;
+        for (int b = from + step; b >= 1 && b <= s.blockCount && ahead.size() < 3; b += step)
+            if (!codeOf(b).empty() && s.block(b).kind != BlockKind::TerminalTrack)
+                ahead.push_back(b);
+        for (int b = from + step; b >= 1 && b <= s.blockCount && b <= from + 30 && b >= from - 30;
+             b += step)
+            if (s.block(b).kind == BlockKind::TerminalTrack && !codeOf(b).empty())
+                ahead.push_back(b);
+        if (ahead.empty()) return codeNear(from);
+        return codeOf(ahead[static_cast<size_t>(random_(static_cast<int>(ahead.size())))]);
+    }
+    std::string junkText() {
+        static const char* const texts[] = {
+            "",     "   ",      "XYZ", "KJ", "kj1x",  "!",    "!KJ1", " !",     "12345678901234",
+            "SU 3", "\x7f\x7f", "~~~", "-1", "K\bJ1", "../x", "MJ9",  "AL1AL1", "BSP ",
+            "!!"};
+        std::string t = texts[random_(static_cast<int>(std::size(texts)))];
+        if (chance(10))
+            t = std::string(static_cast<size_t>(random_(200)),
+                            static_cast<char>('A' + random_(26)));
+        return t;
+    }
+    // Text at a place prompt, ended by Enter (or, now and then, an Esc or Ctrl-A first).
+    void placeText(const std::string& text) {
+        if (chance(5)) press(keys::Esc);
+        if (chance(5)) {
+            type("XX");
+            press(keys::CtrlA);
+        }
+        if (chance(5)) {
+            type("Z");
+            press(keys::Backspace);
+        }
+        type(text);
+        press(keys::Enter);
+    }
+
+    // ---- At the command wait ----
+    void command() {
+        ++commands_;
+        ++figures_.commands;
+        if (commands_ == quitAt_) {
+            lastCommand_ = "Q";
+            press(chance(50) ? 'Q' : 'q');
+            return;
+        }
+        const int r = random_(100);
+        if (r < 45) {
+            ++figures_.moves;
+            if (game_.state.mousePresent && chance(15)) {
+                lastCommand_ = "a move by clicks";
+                randomClick();
+                randomClick();
+                return;
+            }
+            const int from = chance(70) ? startWithTrain() : 0;
+            const std::string fromText = from != 0    ? codeOf(from)
+                                         : chance(60) ? randomCode()
+                                                      : junkText();
+            const int how = random_(100);
+            const std::string toText = from != 0 && how < 50   ? codeAhead(from)
+                                       : from != 0 && how < 75 ? codeNear(from)
+                                       : chance(60)            ? randomCode()
+                                                               : junkText();
+            if (from != 0) lastTrain_ = game_.state.block(from).train;
+            lastCommand_ = "move " + fromText + " to " + toText;
+            press(' ');
+            placeText(fromText);
+            placeText(toText);
+        } else if (r < 52) {
+            lastCommand_ = "A";
+            press(chance(50) ? 'A' : 'a');
+        } else if (r < 58) {
+            lastCommand_ = "D";
+            press(chance(50) ? 'D' : 'd');
+        } else if (r < 68) {
+            lastCommand_ = "speed";
+            const int n = 1 + random_(6);
+            const int key = chance(50) ? '+' : '-';
+            for (int k = 0; k < n; ++k)
+                press(key);
+        } else if (r < 78) {
+            lastCommand_ = "Esc";
+            press(keys::Esc);
+        } else if (r < 84) {
+            lastCommand_ = "! at a place prompt";
+            press(' ');
+            type(chance(50) ? "!" : "!SU3");
+            press(keys::Enter);
+        } else if (r < 92) {
+            lastCommand_ = "a click";
+            randomClick();
+        } else {
+            lastCommand_ = "junk keys";
+            const int n = 1 + random_(5);
+            for (int k = 0; k < n; ++k)
+                press(chance(70) ? junkKey() : printableButQuit());
+        }
+    }
+
+    // ---- At a prompt that waits for a key ----
+    void answerPrompt(const Screen& screen, const std::string& message) {
+        const std::string notice = screen.rowText(25);
+        if (notice.find("Press + key to continue") != std::string::npos) {
+            press(chance(85) ? '+' : junkKey());
+        } else if (screen.rowText(18).find("Enter 3-letter file name suffix") !=
+                   std::string::npos) {
+            static const char* const suffixes[] = {"ab", "Z9",  "SAV", "X", "q1w", "a b", "../",
+                                                   ".",  "A/B", "*",   "-", "ÿ",   "LOG", "1234"};
+            placeText(chance(15) ? junkText()
+                                 : suffixes[random_(static_cast<int>(std::size(suffixes)))]);
+        } else if (screen.rowText(5).find("Simulation Options") != std::string::npos) {
+            static constexpr char options[] = "CGMPHNWLcgmphnwlxZ5 ";
+            press(chance(10) ? keys::Esc : options[random_(static_cast<int>(sizeof options - 1))]);
+        } else if (startsWith(message, "Press Q to finish")) {
+            if (game_.state.mousePresent && chance(10))
+                clickAt(7, 24);
+            else
+                press(chance(85) ? 'q' : junkKey());
+        } else if (message.find("(Y/N) ?") != std::string::npos) {
+            answerYesNo(message);
+        } else if (startsWith(message, "Press any key")) {
+            if (game_.state.mousePresent && chance(20))
+                randomClick();
+            else
+                press(chance(80) ? ' ' : 'A' + random_(26));
+        } else if (message.find("Move from:") != std::string::npos ||
+                   message.find("Move to:") != std::string::npos) {
+            placeText(chance(50) ? randomCode() : junkText());
+        } else {
+            ++figures_.unknownPrompts;
+            if (trace_)
+                for (int r = 1; r <= Screen::rows; ++r)
+                    std::fprintf(stderr, "unknown prompt| %s\n", screen.rowText(r).c_str());
+            static constexpr int anything[] = {' ', keys::Enter, 'n', 'q', '+'};
+            press(anything[random_(5)]);
+        }
+    }
+
+    void answerYesNo(const std::string& message) {
+        const bool continueOffer = message.find("continue a saved game") != std::string::npos;
+        const size_t letters = message.find("(Y/N)");
+        const int r = random_(100);
+        if (r < 8) {
+            press(keys::Esc);
+        } else if (r < 16) {
+            press(junkKey());
+        } else if (r < 26 && game_.state.mousePresent) {
+            clickAt(static_cast<int>(letters) + 2 + 2 * random_(2) - random_(2), 24);
+        } else if (continueOffer) {
+            const int c = random_(100);
+            press(preferContinue ? (c < 80 ? 'y' : c < 90 ? '~' : 'n') : (c < 20 ? 'y' : 'n'));
+        } else {
+            press(chance(50) ? 'y' : 'n');
+        }
+    }
+
+    HeadlessPlatform& platform_;
+    Game& game_;
+    Random random_;
+    Figures& figures_;
+    int budget_ = 0;
+    int quitAt_ = -1;
+    int commands_ = 0;
+    int64_t at_ = 0;
+    long waits_ = 0;
+    bool haveBaseline_ = false;
+    int lightHelpers_ = -1;
+    int lastTrain_ = 0;
+    int baseline_ = 0;
+    int announced_ = 0;
+    std::string lastMessage_;
+    std::string lastAnnouncement_;
+    SimTime lastTime_ = 0;
+    std::string lastCommand_ = "the start";
+    bool trace_ = std::getenv("QUILLORY_SOAK_TRACE") != nullptr;
+};
+
+// One shift, and the continued games of a shift saved part-way. Returns its faults.
+std::vector<std::string> soakShift(uint64_t seed, Figures& figures) {
+    testing::TempDir dir;
+    std::vector<std::string> faults;
+    Random draw(seed);
+    ++figures.shifts;
+    for (int g = 0; g < gamesPerShift; ++g) {
+        HeadlessPlatform platform;
+        platform.setMouse(draw(2) == 0);
+        platform.setColour(draw(5) != 0);
+        Random random;
+        Game game(platform, random);
+        Monkey monkey(platform, game, draw.next() | (uint64_t{draw.next()} << 32), figures);
+        monkey.preferContinue = g > 0;
+        ++figures.games;
+        const std::string prefix =
+            "shift seed " + std::to_string(seed) + ", game " + std::to_string(g + 1) + ": ";
+        try {
+            startUp(game, draw.next());
+            if (game.state.timeNow != game.state.shiftStart) ++figures.continued;
+            runShift(game);
+            monkey.checkScore("at the end of the shift");
+            const bool early = game.state.timeNow < game.state.shiftEnd;
+            if (early) ++figures.quitEarly;
+            // Whether this game saves: the file it continued (if any) goes first.
+            std::filesystem::remove(diskName(game.state.savedGameName));
+            // The rating replaces the score by the final one: no check after it.
+            endShift(game);
+            for (const std::string& f : monkey.faults)
+                faults.push_back(prefix + f);
+            if (!early || !std::filesystem::exists(diskName(game.state.savedGameName))) break;
+            ++figures.saved;
+            // QUILLORY_SOAK_KEEP=DIR keeps a copy of every saved game (seed corpora).
+            if (const char* keep = std::getenv("QUILLORY_SOAK_KEEP"))
+                std::filesystem::copy_file(
+                    diskName(game.state.savedGameName),
+                    std::filesystem::path(keep) /
+                        (std::to_string(seed) + "-" + std::to_string(g + 1) + ".SAV"),
+                    std::filesystem::copy_options::overwrite_existing);
+        } catch (const GameStuck& stuck) {
+            faults.push_back(prefix + "stuck: " + stuck.why + "\n" + platform.shown().rowText(24));
+            break;
+        } catch (const std::exception& e) {
+            std::string screen;
+            for (int row = 1; row <= Screen::rows; ++row)
+                screen += platform.shown().rowText(row) + "\n";
+            faults.push_back(prefix + e.what() + "; the screen:\n" + screen);
+            break;
+        }
+    }
+    return faults;
+}
+
+class Soak : public ::testing::TestWithParam<int> {};
+
+TEST_P(Soak, RandomShiftsKeepEveryRule) {
+    const long shifts = envNumber("QUILLORY_SOAK_SHIFTS", defaultShifts);
+    const auto baseSeed = static_cast<uint64_t>(envNumber("QUILLORY_SOAK_SEED", 1));
+    const long only = envNumber("QUILLORY_SOAK_ONLY", -1);
+    Figures figures;
+    std::vector<std::string> faults;
+    for (long n = GetParam(); n < shifts; n += batches) {
+        if (only >= 0 && n != only) continue;
+        const uint64_t seed = baseSeed * 1'000'003ULL + static_cast<uint64_t>(n);
+        for (std::string& f : soakShift(seed, figures))
+            faults.push_back("shift " + std::to_string(n) + ", " + f);
+    }
+    std::printf("soak batch %d: %ld shifts, %ld games (%ld quit early, %ld saved, %ld continued), "
+                "%ld commands (%ld moves, %ld helpers cut off), %ld keys, %ld clicks, %ld "
+                "simulated minutes, %ld score "
+                "announcements, %ld checks, %ld unknown prompts, %zu faults\n",
+                GetParam(), figures.shifts, figures.games, figures.quitEarly, figures.saved,
+                figures.continued, figures.commands, figures.moves, figures.helpersCutOff,
+                figures.keys, figures.clicks, figures.minutes, figures.announcements,
+                figures.checks, figures.unknownPrompts, faults.size());
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, Soak, ::testing::Range(0, batches));
+
+}  // namespace
+}  // namespace quillory
