@@ -21,7 +21,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # ---- fuzz: the fuzz targets, 30 s each (fuzz/run.sh 3600 is the long run)
 echo "== fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)"
-QUILLORY_DEPS_FUZZ=1 scripts/deps.sh
+scripts/deps.sh clang libclang-rt-14-dev
 fuzz/run.sh 30
 # ---- end of fuzz
 
