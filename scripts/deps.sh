@@ -6,8 +6,6 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev "$@")
 
-# ---- fuzz: the fuzz targets of scripts/test.sh need clang with its fuzzer and sanitizer
-# runtimes (QUILLORY_DEPS_FUZZ=1 scripts/deps.sh).
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
