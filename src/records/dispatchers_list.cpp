@@ -7,6 +7,7 @@
 #include "display/primitives.h"
 #include "records/file_names.h"
 #include "records/safe_file.h"
+#include "records/write_failure.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr const char* offerTitle = "Traffic Control - Tehachapi route, 1965";
 constexpr const char* question = "Do you want to create a Dispatcher's List file (";
-constexpr const char* writeFailure = "Unable to write file - disk may be full or write-protected";
 constexpr const char* lineEnd = "\r\n";
 constexpr size_t nameLength = 11;
 
@@ -104,22 +104,6 @@ void addOtherWorkings(Game& game, std::string& out) {
     }
     if (!any) addLine(out, "None");
     addLine(out, "");
-}
-
-void showWriteFailure(Game& game) {
-    hidePointer(game);
-    game.screen.gotoXY(1, 23);
-    game.screen.setBackground(4);
-    game.screen.setTextColour(15);
-    game.screen.write(writeFailure);
-    game.screen.newLine();
-    showPointer(game);
-    showPointer(game);
-    pressAnyKey(game);
-    hidePointer(game);
-    game.screen.gotoXY(1, 23);
-    setNormalColours(game);
-    writeSpaces(game, 60);
 }
 
 void showCreated(Game& game, const std::string& name) {

@@ -8,6 +8,7 @@
 #include "display/primitives.h"
 #include "records/file_names.h"
 #include "records/safe_file.h"
+#include "records/write_failure.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -289,22 +290,6 @@ void continueNotice(Game& game, std::string_view text) {
     clearMessageLine(game);
 }
 
-void writeFailedNotice(Game& game) {
-    hidePointer(game);
-    game.screen.gotoXY(1, 23);
-    game.screen.setBackground(4);
-    game.screen.setTextColour(15);
-    game.screen.write("Unable to write file - disk may be full or write-protected");
-    game.screen.newLine();
-    showPointer(game);
-    showPointer(game);
-    pressAnyKey(game);
-    hidePointer(game);
-    game.screen.gotoXY(1, 23);
-    setNormalColours(game);
-    writeSpaces(game, 60);
-}
-
 }  // namespace
 
 int savedGameLines(const GameState& state) {
@@ -424,7 +409,7 @@ void offerContinue(Game& game) {
 void offerSave(Game& game) {
     if (askYesNo(game, saveQuestion) == 'N') return;
     if (!writeFileSafely(diskName(game.state.savedGameName), writeSavedGame(game.state)))
-        writeFailedNotice(game);
+        showWriteFailure(game);
 }
 
 }  // namespace quillory
