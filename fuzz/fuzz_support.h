@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/invariants.h"
+#include "model/invariants.h"
 #include "core/main_loop.h"
 #include "platform/headless_platform.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "core/invariants.h"
+#include "model/invariants.h"
 #include "display/primitives.h"
 #include "records/file_names.h"
 #include "records/safe_file.h"

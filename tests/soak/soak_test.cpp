@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/invariants.h"
+#include "model/invariants.h"
 #include "core/main_loop.h"
 #include "model/place_codes.h"
 #include "platform/headless_platform.h"

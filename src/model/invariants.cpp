@@ -1,4 +1,4 @@
-#include "core/invariants.h"
+#include "model/invariants.h"
 
 #include <algorithm>
 #include <array>
