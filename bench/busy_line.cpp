@@ -13,7 +13,7 @@ namespace {
 
 // The dispatcher of the scripted shift, keeping a copy of the busiest line it saw.
 class BusiestWatcher : public DispatcherPlatform {
-public:
+  public:
     bool waitForInput(const Screen& screen, int ms) override {
         if (watched() != nullptr && ms > 0) {
             const int taken = blocksTaken(*watched());

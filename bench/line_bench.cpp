@@ -164,12 +164,12 @@ const bool routeBenchmarksRegistered = [] {
         if (c.from == last) continue;
         last = c.from;
         std::string code = blockTable[static_cast<size_t>(c.from - 1)].code;
-        while (!code.empty() && code.back() == ' ') code.pop_back();
+        while (!code.empty() && code.back() == ' ')
+            code.pop_back();
         const int from = c.from;
-        benchmark::RegisterBenchmark(("BM_MoveThroughRouteRules/" + code).c_str(),
-                                     [from](benchmark::State& state) {
-                                         moveThroughRouteRules(state, from);
-                                     });
+        benchmark::RegisterBenchmark(
+            ("BM_MoveThroughRouteRules/" + code).c_str(),
+            [from](benchmark::State& state) { moveThroughRouteRules(state, from); });
     }
     return true;
 }();

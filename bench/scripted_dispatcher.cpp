@@ -164,8 +164,7 @@ int targetBlock(const GameState& s, const char* code) {
 bool passesWorkStop(const Train& t, int from, int to) {
     for (const WorkPlace& w : workPlaces) {
         if (t.workStop[0] != w.station && t.workStop[1] != w.station) continue;
-        if ((from > w.highest && to < w.lowest) || (from < w.lowest && to > w.highest))
-            return true;
+        if ((from > w.highest && to < w.lowest) || (from < w.lowest && to > w.highest)) return true;
     }
     return false;
 }
@@ -206,7 +205,8 @@ bool leavesRoomToPass(const GameState& s, int from, int to) {
 
 std::string moveKeys(const GameState& s, int from, const char* to) {
     std::string code = s.block(from).code;
-    while (!code.empty() && code.back() == ' ') code.pop_back();
+    while (!code.empty() && code.back() == ' ')
+        code.pop_back();
     return " " + code + "\r" + to + "\r";
 }
 
@@ -214,7 +214,8 @@ std::string moveKeys(const GameState& s, int from, const char* to) {
 
 void DispatcherPlatform::resolveBook() {
     const GameState& state = *state_;
-    for (auto& r : rowOf_) r = {-1, -1};
+    for (auto& r : rowOf_)
+        r = {-1, -1};
     book_.clear();
     for (const NextMoves& m : nextMoves) {
         const int from = lookupPlace(state, m.from);
@@ -303,8 +304,8 @@ ShiftResult runHeadlessShift(HeadlessPlatform& platform, uint64_t seed) {
     ShiftResult result{s.score, s.timeNow, 0};
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
-        if (block.train != 0 && (block.state == BlockState::Standing ||
-                                 block.state == BlockState::Destination))
+        if (block.train != 0 &&
+            (block.state == BlockState::Standing || block.state == BlockState::Destination))
             ++result.trainsLeft;
     }
     return result;

@@ -18,7 +18,7 @@ namespace quillory::bench {
 // can go on, so that the minute ends. Within one minute it asks for each train and
 // place at most once, so a refused move is not asked for again until the clock moves.
 class DispatcherPlatform : public HeadlessPlatform {
-public:
+  public:
     // The game whose line the dispatcher watches (it reads the state, as the player
     // reads the diagram; it acts only through typed keys).
     void watch(const GameState& state) { state_ = &state; }
@@ -28,7 +28,7 @@ public:
 
     int movesTyped() const { return movesTyped_; }
 
-private:
+  private:
     // The keys of the next move, or nothing when no waiting train can go on.
     std::optional<std::string> nextMove();
     bool tried(int train, int target) const;

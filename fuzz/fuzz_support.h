@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/game.h"
-#include "model/invariants.h"
 #include "core/main_loop.h"
+#include "model/invariants.h"
 #include "platform/headless_platform.h"
 
 namespace quillory::fuzz {

@@ -24,7 +24,7 @@ CommandLine misuse(std::string error) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
@@ -68,8 +68,6 @@ std::string usageText() {
            "The game needs a terminal of at least 80 x 25.\n";
 }
 
-std::string versionText() {
-    return std::string("quillory ") + QUILLORY_VERSION + "\n";
-}
+std::string versionText() { return std::string("quillory ") + QUILLORY_VERSION + "\n"; }
 
-} // namespace quillory
+}  // namespace quillory

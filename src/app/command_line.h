@@ -11,17 +11,17 @@ namespace quillory {
 struct CommandLine {
     enum class Action {
         Play,
-        Help,    // usage on standard output, status 0
-        Version, // "quillory " and the version, status 0
-        Misuse,  // the error and the usage on standard error, status 2
+        Help,     // usage on standard output, status 0
+        Version,  // "quillory " and the version, status 0
+        Misuse,   // the error and the usage on standard error, status 2
     };
     Action action = Action::Play;
-    std::optional<uint64_t> seed; // --seed N: replays the same shift
-    std::string error;            // for Misuse
+    std::optional<uint64_t> seed;  // --seed N: replays the same shift
+    std::string error;             // for Misuse
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageText();
 std::string versionText();
 
-} // namespace quillory
+}  // namespace quillory

@@ -98,7 +98,8 @@ void expireTrackBlock(Game& game, int b) {
         // A stub track is Reserved only when a train bound for it was sent on before it
         // got there: the train runs through it like a station track and then frees it.
         block.state = BlockState::Passing;
-        block.timer = static_cast<int16_t>(std::max(runningTime(s, b, t), 1) + workDwellAt(s, t, b));
+        block.timer =
+            static_cast<int16_t>(std::max(runningTime(s, b, t), 1) + workDwellAt(s, t, b));
         break;
     case BlockState::Passing:
         freeBlock(block);

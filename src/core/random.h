@@ -7,7 +7,7 @@ namespace quillory {
 // constants), with an unbiased bounded draw by rejection. The same seed gives
 // the same numbers with every compiler and on every machine.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0) { reseed(seed); }
 
     void reseed(uint64_t seed) {
@@ -40,7 +40,7 @@ public:
     Random(const Random&) = default;
     Random& operator=(const Random&) = default;
 
-private:
+  private:
     static constexpr uint64_t increment = 1442695040888963407ULL;
     uint64_t state_ = 0;
 };

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int detailsColumn = 50;
 constexpr int lookAhead = 60;  // minutes
-constexpr int dueSoon = 4;    // minutes
+constexpr int dueSoon = 4;     // minutes
 
 enum class Line : uint8_t { Entry, WorkTrain, Helpers };
 
@@ -38,9 +38,7 @@ constexpr ArrivalLine arrivalLines[] = {
 };
 
 // The two work trains of the roster.
-bool isWorkTrainOfRoster(int train) {
-    return train == 28 || train == 29;
-}
+bool isWorkTrainOfRoster(int train) { return train == 28 || train == 29; }
 
 std::string padded(std::string text, size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -52,9 +50,7 @@ std::string terminalCode(const GameState& s, int terminal) {
     return s.terminals[static_cast<size_t>(terminal)].code;
 }
 
-int expectedTime(const Train& t) {
-    return t.schedTime + t.lateness;
-}
+int expectedTime(const Train& t) { return t.schedTime + t.lateness; }
 
 void writeText(Game& game, int column, int row, std::string_view text) {
     setNormalColours(game);

@@ -86,9 +86,7 @@ void drawReminderLabel(Game& game, const Step& s) {
     setNormalColours(game);
 }
 
-bool waitsForOrders(const Block& b) {
-    return b.state == BlockState::Standing && b.timer == 0;
-}
+bool waitsForOrders(const Block& b) { return b.state == BlockState::Standing && b.timer == 0; }
 
 // A train on the other diagram waits for orders: work trains and light helpers do not
 // count, but any train waiting on the arrival track named (Chaffee) does.
@@ -163,13 +161,9 @@ void drawDiagram(Game& game, layout::Layout steps) {
 
 }  // namespace
 
-void drawWestScreen(Game& game) {
-    drawDiagram(game, layout::westLayout);
-}
+void drawWestScreen(Game& game) { drawDiagram(game, layout::westLayout); }
 
-void drawEastScreen(Game& game) {
-    drawDiagram(game, layout::eastLayout);
-}
+void drawEastScreen(Game& game) { drawDiagram(game, layout::eastLayout); }
 
 void drawCurrentDiagram(Game& game) {
     if (game.state.currentScreen)

@@ -15,10 +15,10 @@ struct SchemeRow {
 // The four schemes: Colour, Grey, Mono, Portable.
 constexpr std::array<SchemeRow, 4> schemeTable{{
     //  highlight info error report title titleBg track route alert colourDisplay
-    {15, 10, 12, 11, 15, 1, 14, 12, 14, true},   // Colour
-    {15, 10, 12, 11, 15, 1, 14, 4, 14, true},    // Grey
-    {15, 15, 143, 15, 9, 0, 7, 15, 15, false},   // Mono
-    {7, 7, 135, 7, 0, 7, 15, 135, 7, false},     // Portable
+    {15, 10, 12, 11, 15, 1, 14, 12, 14, true},  // Colour
+    {15, 10, 12, 11, 15, 1, 14, 4, 14, true},   // Grey
+    {15, 15, 143, 15, 9, 0, 7, 15, 15, false},  // Mono
+    {7, 7, 135, 7, 0, 7, 15, 135, 7, false},    // Portable
 }};
 
 void setStateColour(Game& game, int block) {
@@ -146,13 +146,15 @@ void drawCrossover(Game& game, int upperLeft, int lowerLeft, int upperRight, int
     }
     setNormalColours(game);
     game.screen.gotoXY(column, row);
-    for (const Run& r : p.upper) writeIn(game, r.colour, r.text);
+    for (const Run& r : p.upper)
+        writeIn(game, r.colour, r.text);
     game.screen.gotoXY(column, row + 1);
-    for (const Run& r : p.lower) writeIn(game, r.colour, r.text);
+    for (const Run& r : p.lower)
+        writeIn(game, r.colour, r.text);
 }
 
-void drawPieceAndJunction(Game& game, int diverging, int straight, int piece, int stem,
-                          int column, int row) {
+void drawPieceAndJunction(Game& game, int diverging, int straight, int piece, int stem, int column,
+                          int row) {
     drawPiece(game, piece, column, row, "_");
     drawJunction(game, stem, diverging, straight, column, row + 1, "\\");
 }

@@ -23,8 +23,8 @@ void drawJunction(Game& game, int stem, int diverging, int straight, int column,
                   std::string_view character);
 void drawCrossover(Game& game, int upperLeft, int lowerLeft, int upperRight, int lowerRight,
                    int column, int row);
-void drawPieceAndJunction(Game& game, int diverging, int straight, int piece, int stem,
-                          int column, int row);
+void drawPieceAndJunction(Game& game, int diverging, int straight, int piece, int stem, int column,
+                          int row);
 void drawBlockSlot(Game& game, int block, int column, int row, std::string_view left,
                    std::string_view right);
 // Writes the symbol of the block's train at the cursor.

@@ -12,13 +12,13 @@ namespace {
 constexpr const char* reportTitle = "  Tehachapi route, California, 1965  ";
 
 // By disruption type 1 to 3.
-constexpr std::array<const char*, 4> disruptionWords{{
-    "", "Minor derailment ", "Signal failure ", "Maintenance work "}};
+constexpr std::array<const char*, 4> disruptionWords{
+    {"", "Minor derailment ", "Signal failure ", "Maintenance work "}};
 
 // Where each line that can be disrupted is held up (index: entry point).
-constexpr std::array<const char*, 13> disruptionPlaces{{
-    "", "on SP west of Bakersfield", "on SF west of Bakersfield", "", "", "", "", "", "",
-    "on SF in Mojave area", "", "on SP in Soledad Canyon", ""}};
+constexpr std::array<const char*, 13> disruptionPlaces{
+    {"", "on SP west of Bakersfield", "on SF west of Bakersfield", "", "", "", "", "", "",
+     "on SF in Mojave area", "", "on SP in Soledad Canyon", ""}};
 
 }  // namespace
 

@@ -7,7 +7,13 @@ namespace quillory {
 
 enum class BlockKind : uint8_t { MainLine = 0, StubTrack = 1, StationTrack = 2, TerminalTrack = 3 };
 
-enum class BlockState : uint8_t { Free = 0, Destination = 1, Reserved = 2, Standing = 3, Passing = 4 };
+enum class BlockState : uint8_t {
+    Free = 0,
+    Destination = 1,
+    Reserved = 2,
+    Standing = 3,
+    Passing = 4
+};
 
 // Travel towards higher block numbers is east (0), towards lower ones west (1).
 enum Direction : int { East = 0, West = 1 };

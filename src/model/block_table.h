@@ -5,6 +5,7 @@
 #include "model/block.h"
 
 namespace quillory {
+// clang-format off
 
 // One row of the block table: code, kind, station, running times east and west for
 // speed classes 1/2/3. The block number is the row's position, from 1.
@@ -188,4 +189,5 @@ inline constexpr std::array<BlockDefinition, definedBlockCount> blockTable{{
     {/* 166 */ "ml ", BlockKind::MainLine,        0, { 0,  0,  0}, { 0,  0,  0}},
 }};
 
+// clang-format on
 }  // namespace quillory

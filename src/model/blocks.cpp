@@ -29,7 +29,8 @@ void buildBlocks(GameState& state) {
 
 std::string preparePlaceText(std::string_view typed) {
     std::string text(typed);
-    while (text.size() < 3) text += ' ';
+    while (text.size() < 3)
+        text += ' ';
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
@@ -44,13 +45,11 @@ int lookupPlace(const GameState& state, std::string_view typed) {
 
 int runTime(const GameState& state, int block, int direction, int speedClass) {
     if (speedClass < 1 || speedClass > 3) return 0;
-    return state.block(block).runTime[static_cast<size_t>(direction)]
-                                     [static_cast<size_t>(speedClass)];
+    return state.block(block)
+        .runTime[static_cast<size_t>(direction)][static_cast<size_t>(speedClass)];
 }
 
-int trainDirection(const Train& train) {
-    return train.destination > train.origin ? East : West;
-}
+int trainDirection(const Train& train) { return train.destination > train.origin ? East : West; }
 
 int workDwellAt(const GameState& state, int train, int block) {
     const int station = state.block(block).station;

@@ -9,6 +9,7 @@ namespace quillory {
 
 namespace {
 
+// clang-format off
 // Entry lead times: during the shift a called train reaches the edge no sooner than this
 // many minutes after the previous train entered there (index: entry point).
 constexpr std::array<int16_t, 13> entryLeadTime{{
@@ -52,6 +53,7 @@ constexpr std::array<PreShiftTable, 4> preShiftTables{{
      {blk::VI1, blk::DE1, blk::AN1, blk::MJ1, blk::CM1, blk::SU1, blk::CB1, blk::WA1, blk::RO1,
       blk::BV1, blk::CA1, blk::BE1, blk::ED1, noBlock}},
 }};
+// clang-format on
 constexpr int farEntryPoint = 9;
 // Past TE2 an eastbound train has been over Summit, where its helpers came off.
 constexpr int lastBlockBeforeSummit = blk::TE2;
@@ -235,7 +237,8 @@ void applyDailyVariations(Game& game) {
     GameState& s = game.state;
     s.setupMode = true;
     s.locoNumberCount = 0;
-    for (const LocoNumberDraw& d : locoNumberTable) drawLocoNumber(game, d.prefix, d.base, d.range);
+    for (const LocoNumberDraw& d : locoNumberTable)
+        drawLocoNumber(game, d.prefix, d.base, d.range);
 
     for (const SetupEntry& e : setupEntries) {
         s.setupLastEntry = setupCountStart;
@@ -248,7 +251,8 @@ void applyDailyVariations(Game& game) {
 
     for (const EngineSymbol& e : engineSymbols)
         s.train(e.train).symbol = e.letter + s.locoNumbers[static_cast<size_t>(e.locoNumber)].label;
-    for (int t : workTrains) placeWorkTrain(s, t);
+    for (int t : workTrains)
+        placeWorkTrain(s, t);
     s.timeNow = s.shiftStart;
 }
 

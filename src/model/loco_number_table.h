@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace quillory {
+// clang-format off
 
 // One draw of a locomotive number of the day: a 2-character prefix followed by the two
 // digits of base + Random(range). The locomotive number is the row's position, from 1:
@@ -73,4 +74,5 @@ inline constexpr std::array<EngineSymbol, 15> engineSymbols{{
     {48, 'X', 31}, {50, 'X', 32}, {51, 'X', 33}, {52, 'X', 34}, {72, 'X', 35},
 }};
 
+// clang-format on
 }  // namespace quillory

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace quillory {
+// clang-format off
 
 // Block numbers by place code. Departure tracks keep their lower-case codes; the
 // twelve entry tracks are TER1 to TER12 (entry points 1 to 12). Main-line blocks
@@ -20,4 +21,5 @@ enum : int {
 };
 }  // namespace blk
 
+// clang-format on
 }  // namespace quillory

@@ -70,7 +70,8 @@ void applyHeadway(GameState& state, int a, int b) {
 
 void buildRoster(Game& game) {
     GameState& s = game.state;
-    for (Train& t : s.trains) t.origin = 0;
+    for (Train& t : s.trains)
+        t.origin = 0;
     for (EntryPoint& e : s.entryPoints) {
         e.firstTrain = 0;
         e.lastTrain = 0;

@@ -5,6 +5,7 @@
 #include "model/train.h"
 
 namespace quillory {
+// clang-format off
 
 // One row of the roster: the arguments of one train definition. The train number is the
 // row's position, from 1. The group is the entry point where the train reaches the
@@ -159,4 +160,5 @@ inline constexpr std::array<HeadwayPair, 13> headwayPairs{{
 inline constexpr int firstWorkTrain = 28;
 inline constexpr int secondWorkTrain = 29;
 
+// clang-format on
 }  // namespace quillory

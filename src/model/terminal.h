@@ -18,7 +18,7 @@ struct Terminal {
 
 // A point where a line reaches the edge of the territory.
 struct EntryPoint {
-    std::string longName;  // up to 30 characters
+    std::string longName;    // up to 30 characters
     int16_t disruption = 0;  // 0 none, 1 minor derailment, 2 signal failure, 3 maintenance work
     int16_t disruptionDelay = 0;
     int16_t firstTrain = 0;

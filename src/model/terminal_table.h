@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace quillory {
+// clang-format off
 
 // One row of the terminal table: the short code of the next-hour lists, the entry point
 // its trains pass through, and the full name. The terminal number is the row's position,
@@ -106,4 +107,5 @@ inline constexpr std::array<DisruptionKind, 3> disruptionKinds{{
     {0, 3, 5, 5},       // maintenance work
 }};
 
+// clang-format on
 }  // namespace quillory

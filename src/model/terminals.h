@@ -6,8 +6,7 @@
 namespace quillory {
 
 // Appends the next terminal.
-void defineTerminal(GameState& state, std::string_view code, int entryPoint,
-                    std::string_view name);
+void defineTerminal(GameState& state, std::string_view code, int entryPoint, std::string_view name);
 // Appends the next entry point and draws the disruption its line suffered in the previous
 // shift: one Random(600), and one more for the size of a disruption that is drawn.
 void defineEntryPoint(Game& game, std::string_view longName, bool lineCanBeDisrupted);

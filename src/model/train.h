@@ -18,7 +18,7 @@ inline constexpr int trainCapacity = 80;
 
 struct Train {
     std::string symbol = "     ";  // up to 5 characters, padded with blanks
-    int16_t schedTime = 0;          // 0: does not run this shift
+    int16_t schedTime = 0;         // 0: does not run this shift
     int16_t lateness = 0;
     int16_t origin = 0;       // terminal number
     int16_t destination = 0;  // terminal number

@@ -92,7 +92,7 @@ void carryOut(Game& game, Command command) {
     hideCursor(game);
 }
 
-} // namespace
+}  // namespace
 
 void commandStep(Game& game) {
     GameState& s = game.state;
@@ -113,4 +113,4 @@ void commandStep(Game& game) {
     carryOut(game, command);
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -10,4 +10,4 @@ inline constexpr int fastestMinuteWait = 5;
 // One command of the player, or the end of the minute when none comes in time.
 void commandStep(Game& game);
 
-} // namespace quillory
+}  // namespace quillory

@@ -61,18 +61,10 @@ struct TrainRange {
 constexpr TrainRange spLightHelpers{31, 36};
 constexpr TrainRange sfLightHelpers{37, 41};
 
-bool isSwitchBox(int id) {
-    return id == switchToWestBox || id == switchToEastBox;
-}
-bool isBlock(const GameState& state, int id) {
-    return id >= 1 && id <= state.blockCount;
-}
-bool isSummitHelperTrack(int b) {
-    return b == blk::SU2 || b == blk::SU3;
-}
-int stationOf(const GameState& state, int b) {
-    return state.block(b).station;
-}
+bool isSwitchBox(int id) { return id == switchToWestBox || id == switchToEastBox; }
+bool isBlock(const GameState& state, int id) { return id >= 1 && id <= state.blockCount; }
+bool isSummitHelperTrack(int b) { return b == blk::SU2 || b == blk::SU3; }
+int stationOf(const GameState& state, int b) { return state.block(b).station; }
 
 void switchScreen(Game& game) {
     game.state.currentScreen = !game.state.currentScreen;
@@ -229,11 +221,9 @@ void makeMove(Game& game, int from, int to) {
     if (!runRouteRules(game, from, to)) showError(game, notPossible);
 }
 
-} // namespace
+}  // namespace
 
-int placeScreen(const GameState& state) {
-    return state.currentScreen ? 2 : 3;
-}
+int placeScreen(const GameState& state) { return state.currentScreen ? 2 : 3; }
 
 int destinationEntryPoint(const GameState& state, int from) {
     const Train& t = state.train(state.block(from).train);
@@ -265,4 +255,4 @@ void moveDialog(Game& game) {
     clearTrainInfo(game);
 }
 
-} // namespace quillory
+}  // namespace quillory

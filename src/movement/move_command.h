@@ -19,4 +19,4 @@ bool isEastbound(const GameState& state, int from);
 // "Move from: ", "Move to: " and the move itself, or the refusal.
 void moveDialog(Game& game);
 
-} // namespace quillory
+}  // namespace quillory

@@ -74,9 +74,7 @@ int destinationOfTrainIn(const GameState& state, int block) {
     return state.train(t).destination;
 }
 
-bool applies(int only, int actual) {
-    return only == 0 || only == actual;
-}
+bool applies(int only, int actual) { return only == 0 || only == actual; }
 
 bool checkHolds(const RouteCheck& c, const GameState& state, int from, int to) {
     if (!applies(c.onlyFrom, from) || !applies(c.onlyTo, to)) return true;

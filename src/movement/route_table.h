@@ -145,9 +145,7 @@ struct RoutePlace {
 
 // Builders. Each fails to compile when a list outgrows its capacity.
 
-consteval RouteCheck differ(int a, int b) {
-    return {CheckKind::TrainsDiffer, a, b, 0, 0, 0};
-}
+consteval RouteCheck differ(int a, int b) { return {CheckKind::TrainsDiffer, a, b, 0, 0, 0}; }
 // Track `track` is Free or holds a train bound for a terminal above `threshold`.
 consteval RouteCheck oncomingAbove(int track, int threshold) {
     return {CheckKind::OncomingAbove, track, 0, threshold, 0, 0};

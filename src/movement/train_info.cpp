@@ -20,7 +20,7 @@ std::string helpersNote(int station) {
     return std::string(" Helpers to be removed at ") + std::string(helpersOffPlaceName(station));
 }
 
-} // namespace
+}  // namespace
 
 std::string_view trainClassName(TrainClass cls) {
     // In the order of the classes.
@@ -85,4 +85,4 @@ void clearTrainInfo(Game& game) {
     }
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -22,4 +22,4 @@ std::string trainTimingLine(const GameState& state, int from);
 void showTrainInfo(Game& game, int from, bool eastbound);
 void clearTrainInfo(Game& game);
 
-} // namespace quillory
+}  // namespace quillory

@@ -6,18 +6,20 @@
 namespace quillory {
 
 namespace {
-template <typename Queue, typename Event>
-void insertInTimeOrder(Queue& queue, const Event& event) {
+template <typename Queue, typename Event> void insertInTimeOrder(Queue& queue, const Event& event) {
     auto at = std::upper_bound(queue.begin(), queue.end(), event.atMs,
                                [](int64_t t, const Event& e) { return t < e.atMs; });
     queue.insert(at, event);
 }
 }  // namespace
 
-void HeadlessPlatform::key(int code, int64_t atMs) { insertInTimeOrder(keys_, Event{atMs, code, {}}); }
+void HeadlessPlatform::key(int code, int64_t atMs) {
+    insertInTimeOrder(keys_, Event{atMs, code, {}});
+}
 
 void HeadlessPlatform::keys(std::string_view text, int64_t atMs) {
-    for (char c : text) key(static_cast<unsigned char>(c), atMs);
+    for (char c : text)
+        key(static_cast<unsigned char>(c), atMs);
 }
 
 void HeadlessPlatform::click(int column, int row, int64_t atMs) {

@@ -18,7 +18,7 @@ struct ScriptExhausted : std::runtime_error {
 // of sleeping, scripted keys and clicks that become available at virtual times, and
 // a log of tones.
 class HeadlessPlatform : public Platform {
-public:
+  public:
     struct Tone {
         int64_t atMs;
         int hertz;  // 0: tone off
@@ -71,10 +71,10 @@ public:
     bool hasColour() override { return colour_; }
     bool hasMouse() override { return mouse_; }
 
-private:
+  private:
     struct Event {
         int64_t atMs;
-        int key;    // -1 for a click
+        int key;  // -1 for a click
         Click click;
     };
     bool ready(const std::deque<Event>& q) const { return !q.empty() && q.front().atMs <= now_; }

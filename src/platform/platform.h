@@ -27,7 +27,7 @@ struct Click {
 // The game's only window on the outside world. Keys and clicks are queued apart,
 // so discarding keys never eats a click and a click never reads as a key.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Shows the screen (only what changed since the last time needs to be sent).

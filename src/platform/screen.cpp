@@ -99,7 +99,8 @@ void Screen::newLine() {
 }
 
 void Screen::clear() {
-    for (auto& row : cells_) row.fill(Cell{U' ', fg_, bg_, false});
+    for (auto& row : cells_)
+        row.fill(Cell{U' ', fg_, bg_, false});
     column_ = 1;
     row_ = 1;
 }
@@ -121,7 +122,8 @@ const Cell& Screen::at(int column, int row) const {
 
 std::string Screen::text(int column, int row, int length) const {
     std::string out;
-    for (int c = column; c < column + length; ++c) out += encodeUtf8(at(c, row).ch);
+    for (int c = column; c < column + length; ++c)
+        out += encodeUtf8(at(c, row).ch);
     return out;
 }
 
@@ -151,7 +153,8 @@ std::string encodeUtf8(char32_t ch) {
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
     size_t i = 0;
-    while (i < s.size()) out += nextCodePoint(s, i);
+    while (i < s.size())
+        out += nextCodePoint(s, i);
     return out;
 }
 

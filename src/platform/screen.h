@@ -18,7 +18,7 @@ struct Cell {
 // The 80 x 25 text screen the game writes into. Positions are (column, row) from 1.
 // Writing never wraps: text beyond column 80 is dropped, as is anything below row 25.
 class Screen {
-public:
+  public:
     static constexpr int columns = 80;
     static constexpr int rows = 25;
 
@@ -55,7 +55,7 @@ public:
 
     bool operator==(const Screen&) const = default;
 
-private:
+  private:
     std::array<std::array<Cell, columns>, rows> cells_{};
     int column_ = 1;
     int row_ = 1;

@@ -186,7 +186,7 @@ void KeyDecoder::feed(int value, bool isKeyCode, std::deque<int>& out) {
     case State::AfterEsc:
         if (plain && value == keys::Esc) {
             out.push_back(keys::Esc);
-            return; // the second Esc may begin a sequence of its own
+            return;  // the second Esc may begin a sequence of its own
         }
         if (plain && value == '[') {
             state_ = State::Csi;
@@ -198,16 +198,16 @@ void KeyDecoder::feed(int value, bool isKeyCode, std::deque<int>& out) {
         }
         state_ = State::Normal;
         if (plain && value >= 0x20 && value < 0x7F) {
-            out.push_back(keys::NoCommand); // Alt with a key
+            out.push_back(keys::NoCommand);  // Alt with a key
             return;
         }
         out.push_back(keys::Esc);
         break;
     case State::Csi:
-        if (plain && value >= 0x20 && value <= 0x3F) return; // parameters, intermediates
+        if (plain && value >= 0x20 && value <= 0x3F) return;  // parameters, intermediates
         state_ = State::Normal;
         out.push_back(keys::NoCommand);
-        if (plain && value >= 0x40 && value <= 0x7E) return; // the final byte
+        if (plain && value >= 0x40 && value <= 0x7E) return;  // the final byte
         break;
     case State::Ss3:
         state_ = State::Normal;
@@ -229,4 +229,4 @@ void KeyDecoder::endOfBurst(std::deque<int>& out) {
     state_ = State::Normal;
 }
 
-} // namespace quillory::term
+}  // namespace quillory::term

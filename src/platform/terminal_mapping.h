@@ -16,20 +16,20 @@ int ansiColour(int pcColour);
 
 // How many colours the terminal offers the game.
 enum class ColourMode {
-    None,    // no colour: cells are shown as a monochrome display would
-    Eight,   // 8 colours: bright text colours become the base colour in bold
-    Sixteen, // 16 or more: the bright colours are used directly
+    None,     // no colour: cells are shown as a monochrome display would
+    Eight,    // 8 colours: bright text colours become the base colour in bold
+    Sixteen,  // 16 or more: the bright colours are used directly
 };
 
 // What a cell looks like on the terminal.
 struct CellLook {
-    int fg = 7; // ANSI colour numbers (unused when the mode is None)
+    int fg = 7;  // ANSI colour numbers (unused when the mode is None)
     int bg = 0;
     bool bold = false;
     bool reverse = false;
     bool underline = false;
-    bool blink = false;  // the terminal's blink attribute
-    bool hidden = false; // nothing to see: draw a blank (emulated blink, or black on black)
+    bool blink = false;   // the terminal's blink attribute
+    bool hidden = false;  // nothing to see: draw a blank (emulated blink, or black on black)
     bool operator==(const CellLook&) const = default;
 };
 
@@ -47,7 +47,7 @@ int colourPairsNeeded(ColourMode mode);
 // The line-drawing and other non-ASCII characters the game shows, for terminals whose
 // locale cannot show them as themselves.
 enum class Glyph {
-    None, // not one of them
+    None,  // not one of them
     RightArrow,
     LeftArrow,
     UpArrow,
@@ -95,4 +95,4 @@ class KeyDecoder {
     State state_ = State::Normal;
 };
 
-} // namespace quillory::term
+}  // namespace quillory::term

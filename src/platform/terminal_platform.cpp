@@ -52,7 +52,7 @@ extern "C" void onSignal(int sig) {
     if (wakePipe[1] >= 0) {
         const char byte = 1;
         const ssize_t written = write(wakePipe[1], &byte, 1);
-        (void)written; // a full pipe already wakes the wait
+        (void)written;  // a full pipe already wakes the wait
     }
     errno = savedErrno;
 }
@@ -171,7 +171,7 @@ std::string sizeMessage(int columns, int rows) {
            std::to_string(rows) + ". Please enlarge it.";
 }
 
-} // namespace
+}  // namespace
 
 TerminalPlatform::TerminalPlatform() : TerminalPlatform(Options{}) {}
 
@@ -229,9 +229,7 @@ TerminalPlatform::TerminalPlatform(const Options& options) : options_(options) {
     invalidate();
 }
 
-TerminalPlatform::~TerminalPlatform() {
-    shutdown();
-}
+TerminalPlatform::~TerminalPlatform() { shutdown(); }
 
 void TerminalPlatform::shutdown() {
     if (!active_) return;
@@ -273,10 +271,9 @@ void TerminalPlatform::startMouse() {
     // arrives on its own, as a release does after its press. No click events are asked
     // for, since the library would merge a press with its release into one. The game
     // keeps only the presses of the left button.
-    constexpr mmask_t buttons = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
-                                BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                                BUTTON4_PRESSED | BUTTON4_RELEASED | BUTTON5_PRESSED |
-                                BUTTON5_RELEASED;
+    constexpr mmask_t buttons =
+        BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED | BUTTON2_RELEASED | BUTTON3_PRESSED |
+        BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON4_RELEASED | BUTTON5_PRESSED | BUTTON5_RELEASED;
     const mmask_t got = mousemask(buttons, nullptr);
     mouseinterval(0);
     mouse_ = (got & BUTTON1_PRESSED) != 0 && has_mouse();
@@ -307,9 +304,7 @@ bool TerminalPlatform::tooSmall() const {
     return zeroSize_ || rows < Screen::rows || columns < Screen::columns;
 }
 
-bool TerminalPlatform::blinkVisible() {
-    return (nowMs() / blinkHalfPeriodMs) % 2 == 0;
-}
+bool TerminalPlatform::blinkVisible() { return (nowMs() / blinkHalfPeriodMs) % 2 == 0; }
 
 void TerminalPlatform::invalidate() {
     for (auto& row : drawn_)
@@ -612,4 +607,4 @@ std::optional<Click> TerminalPlatform::takeClick() {
     return click;
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "platform/terminal_mapping.h"
 
-struct screen; // the terminal library's screen
+struct screen;  // the terminal library's screen
 
 namespace quillory {
 
@@ -133,4 +133,4 @@ class TerminalPlatform : public Platform {
     bool hungUp_ = false;
 };
 
-} // namespace quillory
+}  // namespace quillory

@@ -126,7 +126,7 @@ void writeDispatchersList(Game& game) {
     showCreated(game, name);
 }
 
-} // namespace
+}  // namespace
 
 std::string dispatchersListName(const GameState& state) {
     return (state.fileStem + "PRT." + state.fileSuffix).substr(0, nameLength);
@@ -161,4 +161,4 @@ void offerDispatchersList(Game& game) {
     if (answer == 'Y') writeDispatchersList(game);
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -18,4 +18,4 @@ std::string dispatchersListText(Game& game, const std::string& name);
 // hour either way and cut to a multiple of 10 minutes.
 int listedTime(Game& game, int train);
 
-} // namespace quillory
+}  // namespace quillory

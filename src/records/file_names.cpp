@@ -14,7 +14,8 @@ void rebuildSavedGameName(GameState& state) {
 
 std::string diskName(std::string_view name) {
     std::string n(name);
-    while (!n.empty() && n.back() == ' ') n.pop_back();
+    while (!n.empty() && n.back() == ' ')
+        n.pop_back();
     return n;
 }
 

@@ -9,13 +9,9 @@ namespace quillory {
 
 namespace {
 
-std::string plural(int points) {
-    return points > 1 ? "s" : "";
-}
+std::string plural(int points) { return points > 1 ? "s" : ""; }
 
-void addToScore(GameState& s, int change) {
-    s.score = static_cast<int16_t>(s.score + change);
-}
+void addToScore(GameState& s, int change) { s.score = static_cast<int16_t>(s.score + change); }
 
 void announce(Game& game, int colour, const std::string& text) {
     clearMessageLine(game);
@@ -27,9 +23,8 @@ void announce(Game& game, int colour, const std::string& text) {
 
 void losePoints(Game& game, int points, std::string_view reason) {
     addToScore(game.state, -points);
-    const std::string text =
-        "You lose " + std::to_string(points) + " point" + plural(points) + " for " +
-        std::string(reason);
+    const std::string text = "You lose " + std::to_string(points) + " point" + plural(points) +
+                             " for " + std::string(reason);
     announce(game, game.state.scheme.errorColour, text);
     beep(game, 138, 400);
     logScore(game, -points, reason);

@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "model/invariants.h"
 #include "display/primitives.h"
+#include "model/invariants.h"
 #include "records/file_names.h"
 #include "records/safe_file.h"
 #include "records/write_failure.h"
@@ -82,7 +82,7 @@ void numbers(std::string& out, const std::array<size_t, N>& widths,
 
 // The lines of the text, each without its line end (CR LF, or LF alone).
 class Lines {
-public:
+  public:
     explicit Lines(std::string_view text) : text_(text) {}
 
     // The next line; nothing at the end of the text or for a line that is too long.
@@ -98,7 +98,7 @@ public:
     }
     bool atEnd() const { return pos_ >= text_.size(); }
 
-private:
+  private:
     std::string_view text_;
     size_t pos_ = 0;
 };
@@ -108,7 +108,7 @@ bool printable(char c) { return c >= ' ' && c <= '~'; }
 // The fields of one line, read in turn: numbers separated by blanks, and at most one
 // text at the end, after one separating character.
 class Fields {
-public:
+  public:
     explicit Fields(std::string_view line) : line_(line) {}
 
     // A signed 16-bit number, after any blanks.
@@ -158,7 +158,7 @@ public:
                            [](char c) { return c == ' '; });
     }
 
-private:
+  private:
     std::string_view line_;
     size_t pos_ = 0;
 };

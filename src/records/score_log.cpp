@@ -39,7 +39,8 @@ bool writeLines(std::FILE* file, const Lines& lines) {
 // only replaced once the new one has been written in full.
 bool createTextFile(const std::string& name, const Lines& lines) {
     std::string text;
-    for (const std::string& line : lines) text += line + lineEnd;
+    for (const std::string& line : lines)
+        text += line + lineEnd;
     return writeFileSafely(name, text);
 }
 

@@ -15,7 +15,7 @@ inline constexpr int Faster = 5;
 // The boxes that switch to the other diagram.
 inline constexpr int EastOtherDiagram = 201;
 inline constexpr int WestOtherDiagram = 202;
-} // namespace click
+}  // namespace click
 
 // One region as it is laid out: the screen (1 command labels, 2 EastScreen, 3 WestScreen),
 // what it stands for, and its columns and rows, first and last inclusive.
@@ -105,4 +105,4 @@ inline constexpr std::array<ClickRegionRow, 71> clickRegionTable{{
 }};
 // clang-format on
 
-} // namespace quillory
+}  // namespace quillory

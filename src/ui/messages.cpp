@@ -60,7 +60,8 @@ void writeHighlighted(Game& game, std::string_view text) {
 
 int readCommandKey(Game& game) {
     int key = game.platform.readKey(game.screen);
-    while (key == keys::Esc) key = optionsMenu(game);
+    while (key == keys::Esc)
+        key = optionsMenu(game);
     return key;
 }
 
@@ -100,7 +101,8 @@ std::string readPlaceText(Game& game) {
     }
     hideCursor(game);
     std::string text = line.substr(0, placeTextLength);
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    while (!text.empty() && text.front() == ' ')
+        text.erase(0, 1);
     if (!text.empty() && text.front() == '!') {
         text.erase(0, 1);
         optionsMenu(game);
@@ -126,7 +128,8 @@ void pressAnyKey(Game& game) {
                                               : "Press any key to continue");
     waitForKeyOrClick(game, -1);
     if (game.platform.keyWaiting()) {
-        while (game.platform.keyWaiting()) game.platform.readKey(game.screen);
+        while (game.platform.keyWaiting())
+            game.platform.readKey(game.screen);
     } else {
         consumeClick(game);
     }

@@ -87,7 +87,7 @@ void addRegion(GameState& s, const ClickRegionRow& row) {
     r.id = static_cast<int16_t>(row.id);
 }
 
-} // namespace
+}  // namespace
 
 void startMouse(Game& game, std::string_view line1, std::string_view line2) {
     GameState& s = game.state;
@@ -135,9 +135,7 @@ void buildClickRegions(GameState& state) {
     }
 }
 
-void consumeClick(Game& game) {
-    game.state.clickPending = false;
-}
+void consumeClick(Game& game) { game.state.clickPending = false; }
 
 bool waitForKeyOrClick(Game& game, int ms) {
     for (;;) {
@@ -155,4 +153,4 @@ bool waitForKeyOrClick(Game& game, int ms) {
     }
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -24,4 +24,4 @@ inline void hidePointer(Game&) {}
 // Waits until a key is waiting or a click is pending (ms < 0: no limit).
 bool waitForKeyOrClick(Game& game, int ms);
 
-} // namespace quillory
+}  // namespace quillory

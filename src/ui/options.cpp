@@ -117,7 +117,7 @@ void actOn(Game& game, char key) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void setOptionDefaults(Game& game, std::string_view fileStem) {
     GameState& s = game.state;
@@ -152,4 +152,4 @@ bool suffixTextAcceptable(std::string_view text) {
     return k == text.size();
 }
 
-} // namespace quillory
+}  // namespace quillory

@@ -14,4 +14,4 @@ char optionsMenu(Game& game);
 // followed by blanks. The suffix ends up in file names, so nothing else is let through.
 bool suffixTextAcceptable(std::string_view text);
 
-} // namespace quillory
+}  // namespace quillory

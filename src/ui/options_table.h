@@ -10,11 +10,11 @@ inline constexpr int optionsBoxWidth = 47;
 
 // How a row of the box is written.
 enum class OptionsRowKind {
-    Fixed,      // text as it stands, normal colours
-    Title,      // "│ ", the text in the highlight colour, " │"
-    Suffix,     // text, the current file suffix, then the second text
-    WaitToggle, // the first text while waitAfterError is set, else the second
-    LogToggle,  // the first text while scoreLogging is set, else the second
+    Fixed,       // text as it stands, normal colours
+    Title,       // "│ ", the text in the highlight colour, " │"
+    Suffix,      // text, the current file suffix, then the second text
+    WaitToggle,  // the first text while waitAfterError is set, else the second
+    LogToggle,   // the first text while scoreLogging is set, else the second
 };
 
 struct OptionsRow {
@@ -54,4 +54,4 @@ inline constexpr int suffixPromptRow = 18;
 inline constexpr const char* suffixPrompt = "Enter 3-letter file name suffix:  ";
 inline constexpr const char* suffixPromptDone = "Press any other letter to continue       ";
 
-} // namespace quillory
+}  // namespace quillory
