@@ -47,5 +47,5 @@ TEST(CommandLine, VersionText) {
     EXPECT_EQ(versionText(), std::string("quillory ") + QUILLORY_VERSION + "\n");
 }
 
-} // namespace
-} // namespace quillory
+}  // namespace
+}  // namespace quillory

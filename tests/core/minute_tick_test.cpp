@@ -96,9 +96,9 @@ TEST(MinuteTick, ArrivalScoring) {
         int scoreChange;
     };
     const Case cases[] = {
-        {TrainClass::Passenger, 14, 2}, {TrainClass::Passenger, 15, 3},
-        {TrainClass::Priority, 9, 0},   {TrainClass::Priority, 10, 1},
-        {TrainClass::Manifest, -7, -7}, {TrainClass::Manifest, 50, 0},
+        {TrainClass::Passenger, 14, 2},    {TrainClass::Passenger, 15, 3},
+        {TrainClass::Priority, 9, 0},      {TrainClass::Priority, 10, 1},
+        {TrainClass::Manifest, -7, -7},    {TrainClass::Manifest, 50, 0},
         {TrainClass::LightHelpers, -7, 0},
     };
     for (const Case& c : cases) {
@@ -228,7 +228,8 @@ TEST(MinuteTick, ReservedStubTrackIsPassedAndFreed) {
     minuteTick(g.game);
     EXPECT_EQ(g.block(blk::TEH).state, BlockState::Passing);
     EXPECT_EQ(g.block(blk::TEH).timer, 3);
-    for (int i = 0; i < 3; ++i) minuteTick(g.game);
+    for (int i = 0; i < 3; ++i)
+        minuteTick(g.game);
     EXPECT_EQ(g.block(blk::TEH).state, BlockState::Free);
     EXPECT_EQ(g.block(blk::TEH).train, 0);
 }

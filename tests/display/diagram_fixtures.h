@@ -5,9 +5,9 @@
 namespace quillory::fixtures {
 
 // The block whose track each cell shows, rows 4 to 22: one picture of the tens digit of
-// the block number and one of the units. In the units, "k" is the Kern Jct cell (lit by block 6 or 7) and "c" the
-// Chaffee slot (CH or ch). A blank is never lit by a single block: junctions, crossovers,
-// yard cells and fixed texts.
+// the block number and one of the units. In the units, "k" is the Kern Jct cell (lit by block 6 or
+// 7) and "c" the Chaffee slot (CH or ch). A blank is never lit by a single block: junctions,
+// crossovers, yard cells and fixed texts.
 inline constexpr std::array<std::string_view, 19> westBlockTens{
     R"()",
     R"(  0000000000000000000111111111111111111111111111111111222222222   222222222)",

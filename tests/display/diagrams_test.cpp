@@ -59,9 +59,7 @@ struct Colour {
     int bg;
     bool operator==(const Colour&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Colour& c) {
-    return os << c.fg << " on " << c.bg;
-}
+std::ostream& operator<<(std::ostream& os, const Colour& c) { return os << c.fg << " on " << c.bg; }
 Colour colourAt(const TestGame& g, int column, int row) {
     const Cell& c = g.screen.at(column, row);
     return {c.fg + (c.blink ? 128 : 0), c.bg};
@@ -73,9 +71,7 @@ const std::set<std::pair<int, int>> westFixedArrows{{1, 5},  {1, 6},   {1, 8},  
 const std::set<std::pair<int, int>> eastFixedArrows{{2, 6},  {50, 4},  {80, 7}, {80, 8}, {1, 12},
                                                     {1, 17}, {78, 20}, {2, 3},  {3, 3}};
 
-bool inRange(int column, int first, int last) {
-    return column >= first && column <= last;
-}
+bool inRange(int column, int first, int last) { return column >= first && column <= last; }
 
 // The colour of an idle cell, from the look of the screen: the title bar, the clock and
 // the speed control, the legend, the lit half of the speed bar and the points; below
@@ -428,7 +424,8 @@ TEST(Diagrams, AlertBeepsOncePerMinute) {
         g.put(9, blk::CL1, BlockState::Standing, 0);
         runShift(g.game);
         int alerts = 0;
-        for (const auto& tone : g.platform.tones()) alerts += tone.hertz == 440;
+        for (const auto& tone : g.platform.tones())
+            alerts += tone.hertz == 440;
         EXPECT_EQ(alerts, beeps);
     }
 }

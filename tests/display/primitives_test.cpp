@@ -15,7 +15,8 @@ TEST(ClockText, FourDigitsModuloADay) {
         {0, "0000"},    {720, "1200"},  {-30, "2330"}, {-295, "1905"}, {-360, "1800"},
         {1439, "2359"}, {1440, "0000"}, {65, "0105"},  {-1, "2359"},   {-1440, "0000"},
     };
-    for (auto [t, text] : cases) EXPECT_EQ(clockText(t), text) << t;
+    for (auto [t, text] : cases)
+        EXPECT_EQ(clockText(t), text) << t;
 }
 
 TEST(WriteSpaces, CountIsCappedAt120) {

@@ -12,7 +12,8 @@ namespace {
 using testing::TestGame;
 
 std::string trimmed(std::string row) {
-    while (!row.empty() && row.back() == ' ') row.pop_back();
+    while (!row.empty() && row.back() == ' ')
+        row.pop_back();
     return row;
 }
 
@@ -51,14 +52,14 @@ TEST(TrafficReport, NoProblems) {
 
 TEST(TrafficReport, DisruptionsInEntryPointOrder) {
     TestGame g(false);
-    const Screen& shown =
-        reportFor(g, {{11, 3, 7}, {1, 2, 25}, {9, 1, 200}, {2, 3, 5}});
+    const Screen& shown = reportFor(g, {{11, 3, 7}, {1, 2, 25}, {9, 1, 200}, {2, 3, 5}});
     EXPECT_EQ(trimmed(shown.rowText(5)), "Signal failure on SP west of Bakersfield");
     EXPECT_EQ(trimmed(shown.rowText(6)), "Maintenance work on SF west of Bakersfield");
     EXPECT_EQ(trimmed(shown.rowText(7)), "Minor derailment on SF in Mojave area");
     EXPECT_EQ(trimmed(shown.rowText(8)), "Maintenance work on SP in Soledad Canyon");
     EXPECT_EQ(trimmed(shown.rowText(9)), "");
-    for (int row = 5; row <= 8; ++row) EXPECT_EQ(shown.at(1, row).fg, g.state.scheme.trackColour);
+    for (int row = 5; row <= 8; ++row)
+        EXPECT_EQ(shown.at(1, row).fg, g.state.scheme.trackColour);
 }
 
 TEST(TrafficReport, StartUpShowsTheDisruptionsDrawn) {

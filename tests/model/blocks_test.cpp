@@ -50,9 +50,8 @@ TEST(Blocks, PlaceLookup) {
         int block;
     };
     const Case cases[] = {
-        {"sn", 117}, {"SN", 117}, {"SN ", 117}, {"kj1", 9},  {"WFH", 63}, {"ml", 0},
-        {"ML", 0},   {"ter", 0},  {"TER", 0},   {"bsp", 1},  {"ch", 163}, {"XYZ", 0},
-        {"", 0},     {"KJ1X", 0},
+        {"sn", 117}, {"SN", 117}, {"SN ", 117}, {"kj1", 9},  {"WFH", 63}, {"ml", 0}, {"ML", 0},
+        {"ter", 0},  {"TER", 0},  {"bsp", 1},   {"ch", 163}, {"XYZ", 0},  {"", 0},   {"KJ1X", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -62,8 +61,10 @@ TEST(Blocks, PlaceLookup) {
 
 TEST(Blocks, ArrivalAndDepartureTracks) {
     testing::TestGame g;
-    for (int b : {1, 3, 117, 147, 149, 163}) EXPECT_TRUE(isArrivalTrack(g.state, b)) << b;
-    for (int b : {2, 4, 118, 148, 150, 164}) EXPECT_TRUE(isDepartureTrack(g.state, b)) << b;
+    for (int b : {1, 3, 117, 147, 149, 163})
+        EXPECT_TRUE(isArrivalTrack(g.state, b)) << b;
+    for (int b : {2, 4, 118, 148, 150, 164})
+        EXPECT_TRUE(isDepartureTrack(g.state, b)) << b;
     for (int b : {9, 29, 151, 162, 165}) {
         EXPECT_FALSE(isArrivalTrack(g.state, b)) << b;
         EXPECT_FALSE(isDepartureTrack(g.state, b)) << b;

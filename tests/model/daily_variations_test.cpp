@@ -16,8 +16,10 @@ namespace {
 // day come from the seeded generator.
 struct SetUpGame : testing::ScriptedGame {
     SetUpGame() {
-        for (int i = 0; i < 12; ++i) random.script.push_back(599);
-        for (int i = 0; i < 74 * 4; ++i) random.script.push_back(0);
+        for (int i = 0; i < 12; ++i)
+            random.script.push_back(599);
+        for (int i = 0; i < 74 * 4; ++i)
+            random.script.push_back(0);
         buildRailwayModel(game);
     }
 
@@ -35,7 +37,8 @@ struct SetUpGame : testing::ScriptedGame {
         }
     }
     void noneRunning(std::initializer_list<int> entryPoints) {
-        for (int e : entryPoints) onlyRunning(e, {});
+        for (int e : entryPoints)
+            onlyRunning(e, {});
     }
     void put(int train, int block, BlockState st, int timer) {
         Block& b = state.block(block);
@@ -59,7 +62,7 @@ TEST(LocoNumbers, LabelIsPrefixAndTwoDigits) {
         const char* label;
     };
     const Case cases[] = {
-        {"53", 39, 60, 59, "5398"}, {" 9", 0, 79, 5, " 905"}, {"70", 0, 20, 0, "7000"},
+        {"53", 39, 60, 59, "5398"}, {" 9", 0, 79, 5, " 905"},  {"70", 0, 20, 0, "7000"},
         {"48", 16, 28, 27, "4843"}, {"26", 50, 49, 0, "2650"},
     };
     for (const Case& c : cases) {
@@ -152,9 +155,8 @@ TEST(CallNextTrain, SetUpSpacing) {
         int entryTime, timer;
     };
     const Case cases[] = {
-        {-360, -400, -320, 1}, {-360, -320, -320, 1}, {-360, -300, -300, 1},
-        {-20, -10, 20, 19},    {-20, 30, 30, 29},     {-39, 2, 2, 1},
-        {-38, 2, 2, 1},        {-37, 2, 3, 2},
+        {-360, -400, -320, 1}, {-360, -320, -320, 1}, {-360, -300, -300, 1}, {-20, -10, 20, 19},
+        {-20, 30, 30, 29},     {-39, 2, 2, 1},        {-38, 2, 2, 1},        {-37, 2, 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lastEntry << " then " << c.expected);
@@ -210,7 +212,8 @@ TEST(CallNextTrain, HelperSetsAtBakersfield) {
         SCOPED_TRACE(c.name);
         SetUpGame g;
         g.onlyRunning(c.entryPoint, {{c.train, 100}});
-        for (int h : c.held) g.state.helperSets[static_cast<size_t>(h)].holder = -70;
+        for (int h : c.held)
+            g.state.helperSets[static_cast<size_t>(h)].holder = -70;
         callNextTrain(g.game, c.entryPoint);
         const Train& t = g.state.train(c.train);
         EXPECT_EQ(t.helperSet, c.helperSet);
@@ -333,7 +336,7 @@ TEST(PreShift, SpacingAndTheNumberOfChecks) {
     EXPECT_EQ(g.state.block(blk::TER1).train, 5);
     EXPECT_EQ(g.state.block(blk::TER1).timer, 56);
 
-    EXPECT_EQ(g.blockOf(15), 0);  // -97 would be WA2, where 1-808 stands
+    EXPECT_EQ(g.blockOf(15), 0);                    // -97 would be WA2, where 1-808 stands
     EXPECT_EQ(g.state.helperSets[11].holder, -15);  // its helpers stay reserved
     EXPECT_EQ(g.state.train(15).schedTime, 0);
     EXPECT_EQ(g.blockOf(16), blk::CA2);  // -57

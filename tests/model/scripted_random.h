@@ -14,7 +14,7 @@ namespace quillory::testing {
 // answers first, then those of the seeded generator. A scripted answer outside the range
 // asked for is a fault of the test and is reported.
 class ScriptedRandom : public Random {
-public:
+  public:
     explicit ScriptedRandom(uint64_t seed = 1) : Random(seed) {}
 
     int operator()(int n) override {

@@ -237,7 +237,8 @@ TEST(SetUpProperties, HoldForEverySeed) {
         checkRoster(su.roster);
         for (int t = 1; t <= 74; ++t)
             EXPECT_GE(su.shift.train(t).lateness, su.roster.train(t).lateness) << t;
-        for (int e : calledEntryPoints) checkEntryPoint(su, e);
+        for (int e : calledEntryPoints)
+            checkEntryPoint(su, e);
         for (int e : {3, 4, 5, 6, 7, 8, 10}) {
             EXPECT_EQ(su.shift.block(150 + e).state, BlockState::Free);
             EXPECT_EQ(su.shift.block(150 + e).timer, 0);

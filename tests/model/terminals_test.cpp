@@ -89,7 +89,8 @@ TEST(Terminals, DisruptionDraw) {
         SCOPED_TRACE(::testing::Message() << "entry " << c.entryPoint << " draw " << c.draws[0]);
         ScriptedGame g;
         g.state.entryPointCount = static_cast<int16_t>(c.entryPoint - 1);
-        for (int d : c.draws) g.random.script.push_back(d);
+        for (int d : c.draws)
+            g.random.script.push_back(d);
         const bool canBeDisrupted =
             c.entryPoint == 1 || c.entryPoint == 2 || c.entryPoint == 9 || c.entryPoint == 11;
         defineEntryPoint(g.game, "Somewhere", canBeDisrupted);
@@ -105,8 +106,8 @@ TEST(Terminals, EachEntryPointDrawsInTurnWithItsSizeDrawFirst) {
     // 1: derailment, 2: nothing, 3: would be a derailment, 9: signal failure, 11: works.
     g.random.answer({99, 5, 600 - 1, 99, 0, 0, 0, 0, 0, 80, 3, 0, 50, 2, 0});
     buildTerminals(g.game);
-    const std::vector<int> asked{600, 120, 600, 600, 600, 600, 600, 600, 600,
-                                 600, 15,  600, 600, 5,   600};
+    const std::vector<int> asked{600, 120, 600, 600, 600, 600, 600, 600,
+                                 600, 600, 15,  600, 600, 5,   600};
     EXPECT_EQ(g.random.asked, asked);
     const auto& ep = g.state.entryPoints;
     EXPECT_EQ(ep[1].disruption, 1);

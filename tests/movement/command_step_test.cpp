@@ -132,17 +132,17 @@ TEST(CommandStep, KeysWithoutACommandDoNothing) {
 TEST(CommandStep, ClicksOnTheCommandLabels) {
     MoveScenario g;
     g.state.mousePresent = true;
-    g.platform.click(67, 1); // "-"
+    g.platform.click(67, 1);  // "-"
     commandStep(g.game);
     EXPECT_EQ(g.state.minuteWait, 25);
     EXPECT_FALSE(g.state.clickPending);
-    g.platform.click(75, 1); // "+"
+    g.platform.click(75, 1);  // "+"
     commandStep(g.game);
     EXPECT_EQ(g.state.minuteWait, 20);
-    g.platform.click(20, 2); // D
+    g.platform.click(20, 2);  // D
     commandStep(g.game);
     EXPECT_FALSE(g.state.currentScreen);
-    g.platform.click(38, 2); // Q
+    g.platform.click(38, 2);  // Q
     commandStep(g.game);
     EXPECT_TRUE(g.state.shiftOver);
     EXPECT_FALSE(g.state.clickPending);
@@ -163,7 +163,7 @@ TEST(CommandStep, AClickOnTheArrivalsLabelIsTakenAndAnotherEndsTheList) {
 TEST(CommandStep, AClickBesideEveryLabelOpensTheMoveDialog) {
     MoveScenario g;
     g.state.mousePresent = true;
-    g.platform.click(66, 1); // one column left of "-"
+    g.platform.click(66, 1);  // one column left of "-"
     g.platform.key(keys::Enter, 1000);
     commandStep(g.game);
     EXPECT_EQ(g.shownMessage(), "Move from:");
@@ -172,5 +172,5 @@ TEST(CommandStep, AClickBesideEveryLabelOpensTheMoveDialog) {
     EXPECT_EQ(g.platform.nowMs(), 1000);
 }
 
-} // namespace
-} // namespace quillory
+}  // namespace
+}  // namespace quillory

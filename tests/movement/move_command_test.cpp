@@ -91,7 +91,7 @@ TEST(MoveDialog, OnlyAStandingOrBoundTrainCanBeMoved) {
         EXPECT_EQ(g.shownMessage(), "Nothing to move");
         before.minuteDone = g.state.minuteDone;
         EXPECT_EQ(g.state, before);
-        EXPECT_EQ(g.platform.keysLeft(), 4u); // "Move to: " was never asked
+        EXPECT_EQ(g.platform.keysLeft(), 4u);  // "Move to: " was never asked
     }
     // A train still running into its destination can be sent on from there.
     MoveScenario g;
@@ -216,7 +216,7 @@ struct RuleCase {
     const char* name;
     const char* from;
     const char* to;
-    const char* message; // nullptr: a wrong route, which is charged without a refusal text
+    const char* message;  // nullptr: a wrong route, which is charged without a refusal text
 };
 
 // A move that breaks the rule named, with every rule before it kept.
@@ -317,7 +317,7 @@ TEST(OperatingRules, HelpersAtSummit) {
 TEST(OperatingRules, LightHelpersMayRunBeyondSummit) {
     MoveScenario g;
     g.makeTrain(33, TrainClass::LightHelpers, tehachapi, chicago);
-    g.giveHelpers(33, 3); // a stale set on a light-helpers train is not checked
+    g.giveHelpers(33, 3);  // a stale set on a light-helpers train is not checked
     g.put(33, blk::TE1, BlockState::Standing, 0);
     g.put(10, blk::MO1, BlockState::Standing, 0);
     expectRefusal(g, {"light", "TE1", "MO1", notClear}, 69);
@@ -377,13 +377,13 @@ TEST(OperatingRules, AMoveThatKeepsEveryRuleGoesToTheRouteRules) {
 TEST(MoveDialog, ClicksNameBothPlaces) {
     MoveScenario g;
     g.state.mousePresent = true;
-    g.state.currentScreen = false; // the West screen, where KJ1 and KJ2 are
+    g.state.currentScreen = false;  // the West screen, where KJ1 and KJ2 are
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.put(8, blk::KJ1, BlockState::Standing, 0);
     g.put(9, blk::KJ2, BlockState::Standing, 0);
-    g.platform.click(15, 5);       // KJ1: opens the dialog and names the start
-    g.platform.click(20, 5, 1000); // KJ1 again at "Move to: ": not an answer
-    g.platform.click(16, 6, 2000); // KJ2
+    g.platform.click(15, 5);        // KJ1: opens the dialog and names the start
+    g.platform.click(20, 5, 1000);  // KJ1 again at "Move to: ": not an answer
+    g.platform.click(16, 6, 2000);  // KJ2
     commandStep(g.game);
     EXPECT_EQ(g.shownMessage(), notClear);
     EXPECT_EQ(g.platform.nowMs(), 4000);
@@ -416,7 +416,7 @@ TEST(MoveDialog, TheOtherDiagramBox) {
     g.state.mousePresent = true;
     g.screen.gotoXY(5, 10);
     g.screen.write("track");
-    g.platform.click(2, 3); // 201 on the East screen
+    g.platform.click(2, 3);  // 201 on the East screen
     commandStep(g.game);
     EXPECT_FALSE(g.state.currentScreen);
     EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(10)), "");
@@ -429,7 +429,7 @@ TEST(MoveDialog, TheOtherDiagramBox) {
     h.makeTrain(8, TrainClass::Manifest, portland, chicago);
     h.put(8, blk::KJ1, BlockState::Standing, 0);
     h.platform.click(15, 5);
-    h.platform.click(80, 22, 1000); // 202
+    h.platform.click(80, 22, 1000);  // 202
     GameState before = h.state;
     commandStep(h.game);
     EXPECT_EQ(h.shownMessage(), notPossible);
@@ -444,7 +444,7 @@ TEST(HelpersOff, AnSPTrainsHelpersBecomeTheLowestFreeLightHelpers) {
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.giveHelpers(8, 3, "5376");
     g.put(8, blk::SU2, BlockState::Standing, 0);
-    g.train(31).lightHelperSet = 1; // running light
+    g.train(31).lightHelperSet = 1;  // running light
     g.train(32).lightHelperSet = 2;
     g.train(33).symbol = "HSPHe";
     g.train(33).trainClass = TrainClass::LightHelpers;
@@ -453,7 +453,7 @@ TEST(HelpersOff, AnSPTrainsHelpersBecomeTheLowestFreeLightHelpers) {
 
     g.typeMove("SU2", "SU3");
 
-    EXPECT_EQ(g.platform.nowMs(), 0); // no message
+    EXPECT_EQ(g.platform.nowMs(), 0);  // no message
     EXPECT_EQ(g.train(8).helperSet, 0);
     EXPECT_EQ(g.train(33).lightHelperSet, 3);
     EXPECT_EQ(g.state.helperSets[3].holder, -33);
@@ -467,7 +467,7 @@ TEST(HelpersOff, AnSPTrainsHelpersBecomeTheLowestFreeLightHelpers) {
     EXPECT_EQ(g.block(blk::SU3).timer, uncoupling);
     EXPECT_GE(uncoupling, 12);
     EXPECT_LE(uncoupling, 19);
-    EXPECT_EQ(g.random(1 << 30), expected(1 << 30)); // exactly one draw was made
+    EXPECT_EQ(g.random(1 << 30), expected(1 << 30));  // exactly one draw was made
     EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(22)), "");
 }
 
@@ -526,5 +526,5 @@ TEST(HelpersOff, Refusals) {
     }
 }
 
-} // namespace
-} // namespace quillory
+}  // namespace
+}  // namespace quillory

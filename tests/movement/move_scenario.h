@@ -9,14 +9,14 @@
 namespace quillory::testing {
 
 // Terminals used by the move scenarios (number, entry point, name).
-inline constexpr int portland = 1;       // entry point 1, SP Bakersfield
-inline constexpr int bakersfieldSP = 7;  // entry point 1
-inline constexpr int bakersfieldSF = 12; // entry point 2
-inline constexpr int woodford = 21;      // entry point 6
-inline constexpr int tehachapi = 23;     // entry point 7
-inline constexpr int chicago = 29;       // entry point 9, Sanborn
-inline constexpr int losAngelesSP = 40;  // entry point 11, Ravenna
-inline constexpr int trona = 43;         // entry point 12, Chaffee
+inline constexpr int portland = 1;        // entry point 1, SP Bakersfield
+inline constexpr int bakersfieldSP = 7;   // entry point 1
+inline constexpr int bakersfieldSF = 12;  // entry point 2
+inline constexpr int woodford = 21;       // entry point 6
+inline constexpr int tehachapi = 23;      // entry point 7
+inline constexpr int chicago = 29;        // entry point 9, Sanborn
+inline constexpr int losAngelesSP = 40;   // entry point 11, Ravenna
+inline constexpr int trona = 43;          // entry point 12, Chaffee
 
 // A game ready for the command step: a handful of terminals and the click regions of the
 // command labels and of some places on both diagrams.
@@ -33,11 +33,11 @@ struct MoveScenario : TestGame {
         state.terminalCount = 44;
 
         beginScreen(1);
-        region(16, 34, 3, 3, 1); // A
-        region(38, 56, 2, 2, 2); // Q
-        region(16, 34, 2, 2, 3); // D
-        region(67, 67, 1, 1, 4); // -
-        region(75, 75, 1, 1, 5); // +
+        region(16, 34, 3, 3, 1);  // A
+        region(38, 56, 2, 2, 2);  // Q
+        region(16, 34, 2, 2, 3);  // D
+        region(67, 67, 1, 1, 4);  // -
+        region(75, 75, 1, 1, 5);  // +
         beginScreen(2);
         region(57, 65, 6, 6, blk::SU2);
         region(57, 65, 7, 7, blk::SU3);
@@ -109,4 +109,4 @@ struct MoveScenario : TestGame {
     }
 };
 
-} // namespace quillory::testing
+}  // namespace quillory::testing

@@ -108,11 +108,13 @@ const std::vector<std::string> cases = {
 };
 
 TEST(RoutesAllardWalong, EveryRowAndCondition) {
-    for (const std::string& c : cases) runRouteCase(c);
+    for (const std::string& c : cases)
+        runRouteCase(c);
 }
 
 TEST(RoutesAllardWalong, UnnamedDestinationsAreImpossible) {
-    for (int from : startsOf(cases)) checkOnlyNamedDestinations(cases, from);
+    for (int from : startsOf(cases))
+        checkOnlyNamedDestinations(cases, from);
 }
 
 }  // namespace

@@ -73,11 +73,13 @@ const std::vector<std::string> cases = {
 };
 
 TEST(RoutesBeyondMojave, EveryRowAndCondition) {
-    for (const std::string& c : cases) runRouteCase(c);
+    for (const std::string& c : cases)
+        runRouteCase(c);
 }
 
 TEST(RoutesBeyondMojave, UnnamedDestinationsAreImpossible) {
-    for (int from : startsOf(cases)) checkOnlyNamedDestinations(cases, from);
+    for (int from : startsOf(cases))
+        checkOnlyNamedDestinations(cases, from);
 }
 
 }  // namespace

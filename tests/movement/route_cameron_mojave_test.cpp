@@ -96,11 +96,13 @@ const std::vector<std::string> cases = {
 };
 
 TEST(RoutesCameronMojave, EveryRowAndCondition) {
-    for (const std::string& c : cases) runRouteCase(c);
+    for (const std::string& c : cases)
+        runRouteCase(c);
 }
 
 TEST(RoutesCameronMojave, UnnamedDestinationsAreImpossible) {
-    for (int from : startsOf(cases)) checkOnlyNamedDestinations(cases, from);
+    for (int from : startsOf(cases))
+        checkOnlyNamedDestinations(cases, from);
 }
 
 }  // namespace

@@ -145,11 +145,13 @@ const std::vector<std::string> cases = {
 };
 
 TEST(RoutesMarcelMonolith, EveryRowAndCondition) {
-    for (const std::string& c : cases) runRouteCase(c);
+    for (const std::string& c : cases)
+        runRouteCase(c);
 }
 
 TEST(RoutesMarcelMonolith, UnnamedDestinationsAreImpossible) {
-    for (int from : startsOf(cases)) checkOnlyNamedDestinations(cases, from);
+    for (int from : startsOf(cases))
+        checkOnlyNamedDestinations(cases, from);
 }
 
 }  // namespace

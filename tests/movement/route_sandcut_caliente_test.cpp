@@ -84,11 +84,13 @@ const std::vector<std::string> cases = {
 };
 
 TEST(RoutesSandcutCaliente, EveryRowAndCondition) {
-    for (const std::string& c : cases) runRouteCase(c);
+    for (const std::string& c : cases)
+        runRouteCase(c);
 }
 
 TEST(RoutesSandcutCaliente, UnnamedDestinationsAreImpossible) {
-    for (int from : startsOf(cases)) checkOnlyNamedDestinations(cases, from);
+    for (int from : startsOf(cases))
+        checkOnlyNamedDestinations(cases, from);
 }
 
 }  // namespace

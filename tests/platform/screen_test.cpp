@@ -17,12 +17,15 @@ struct DecodeCase {
 TEST(ScreenWrite, DecodesUtf8IntoCells) {
     const DecodeCase cases[] = {
         {"KJ1", U"KJ1"},
-        {"\xe2\x86\x92_", U"\u2192_"},         // a right arrow, three bytes
+        {"\xe2\x86\x92_", U"\u2192_"},            // a right arrow, three bytes
         {"\xc3\xa9t\xc3\xa9", U"\u00e9t\u00e9"},  // two-byte letters
-        {"\xf0\x9f\x9a\x82", U"\U0001F682"},   // four bytes
-        {"a\x80" "b", U"a\uFFFD" "b"},          // a stray continuation byte
-        {"a\xe2(b", U"a\uFFFD(b"},             // a sequence broken by an ASCII byte
-        {"ab\xe2\x86", U"ab\uFFFD"},           // cut off by the end of the text
+        {"\xf0\x9f\x9a\x82", U"\U0001F682"},      // four bytes
+        {"a\x80"
+         "b",
+         U"a\uFFFD"
+         "b"},                        // a stray continuation byte
+        {"a\xe2(b", U"a\uFFFD(b"},    // a sequence broken by an ASCII byte
+        {"ab\xe2\x86", U"ab\uFFFD"},  // cut off by the end of the text
     };
     for (const DecodeCase& c : cases) {
         Screen screen;

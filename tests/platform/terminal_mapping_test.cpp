@@ -183,7 +183,7 @@ TEST(TerminalKeys, KeysOfTheGame) {
         {KEY_BACKSPACE, true, keys::Backspace},
         {1, false, keys::CtrlA},
         {19, false, keys::CtrlS},
-        {3, false, keys::NoCommand}, // Ctrl-C is a key like any other
+        {3, false, keys::NoCommand},  // Ctrl-C is a key like any other
         {'\t', false, keys::NoCommand},
         {0xE9, false, keys::NoCommand},
         {KEY_UP, true, keys::NoCommand},
@@ -224,5 +224,5 @@ TEST(TerminalKeys, UnknownSequencesBecomeOneNoCommand) {
     EXPECT_EQ(decode({{27, false}, {KEY_MOUSE, true}}), (std::deque<int>{keys::Esc}));
 }
 
-} // namespace
-} // namespace quillory::term
+}  // namespace
+}  // namespace quillory::term

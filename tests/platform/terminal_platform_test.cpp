@@ -84,7 +84,7 @@ class PtyTerminal {
     }
 
     std::string takeOutput() {
-        std::this_thread::sleep_for(50ms); // let the reader catch up
+        std::this_thread::sleep_for(50ms);  // let the reader catch up
         std::lock_guard lock(mutex_);
         std::string out;
         out.swap(output_);
@@ -286,7 +286,7 @@ TEST(TerminalPlatform, OnlyChangedCellsAreSent) {
 }
 
 TEST(TerminalPlatform, BlinkIsEmulatedWhereTheTerminalCannotBlink) {
-    PtyTerminal pty("xterm-color"); // eight colours and no blink attribute
+    PtyTerminal pty("xterm-color");  // eight colours and no blink attribute
     Screen screen;
     screen.setTextColour(12 + 128);
     screen.write("W");
@@ -407,9 +407,9 @@ TEST(TerminalPlatform, SmallTerminalShowsTheSizeNeededAndGoesOnWhenEnlarged) {
             small.ws_row = 24;
             small.ws_col = 80;
             readFor(300);
-            ioctl(master, TIOCSWINSZ, &small); // the child gets SIGWINCH
+            ioctl(master, TIOCSWINSZ, &small);  // the child gets SIGWINCH
             readFor(300);
-            const ssize_t n = write(master, "j", 1); // typed blind: dropped
+            const ssize_t n = write(master, "j", 1);  // typed blind: dropped
             (void)n;
             readFor(200);
             winsize large{};
@@ -426,5 +426,5 @@ TEST(TerminalPlatform, SmallTerminalShowsTheSizeNeededAndGoesOnWhenEnlarged) {
     EXPECT_NE(r.output.find("the game", message), std::string::npos) << "redrawn when enlarged";
 }
 
-} // namespace
-} // namespace quillory
+}  // namespace
+}  // namespace quillory

@@ -238,13 +238,13 @@ TEST_F(DispatchersList, ListedTimeIsTheExpectedTimeMovedAndCut) {
         int schedTime, lateness, draw, listed;
     };
     const Case cases[] = {
-        {57, 170, 23, 220}, // 227 - 7 = 220
-        {5, 0, 0, -20},     // -25 is cut towards zero
-        {5, 0, 59, 30},     // 34
-        {100, 0, 0, 70},    // 70
-        {100, 0, 59, 120},  // 129
-        {100, 9, 30, 100},  // 109
-        {700, 80, 45, 790}, // 795: beyond the end of the shift is fine
+        {57, 170, 23, 220},  // 227 - 7 = 220
+        {5, 0, 0, -20},      // -25 is cut towards zero
+        {5, 0, 59, 30},      // 34
+        {100, 0, 0, 70},     // 70
+        {100, 0, 59, 120},   // 129
+        {100, 9, 30, 100},   // 109
+        {700, 80, 45, 790},  // 795: beyond the end of the shift is fine
     };
     for (const Case& c : cases) {
         train(4, "X4417", c.schedTime, c.lateness, TrainClass::Priority, 1, 40);
@@ -318,21 +318,21 @@ TEST_F(DispatchersList, QuestionIsAskedUntilYOrN) {
     EXPECT_EQ(shown.at(51, 24).fg, 15);
     EXPECT_EQ(shown.text(1, 10, 10), std::string(10, ' '));
     EXPECT_EQ(game.screen.rowText(24), std::string(80, ' '));
-    EXPECT_EQ(game.screen.cursorColumn(), 2); // one blank written after the answer
+    EXPECT_EQ(game.screen.cursorColumn(), 2);  // one blank written after the answer
     EXPECT_TRUE(entries().empty());
     EXPECT_TRUE(random.bounds.empty());
 }
 
 TEST_F(DispatchersList, ClicksOnTheHotLetters) {
     s.mousePresent = true;
-    platform.click(50, 24, 100); // the "/": asked again
-    platform.click(48, 24, 200); // beside the letters: asked again
-    platform.click(51, 24, 300); // N
+    platform.click(50, 24, 100);  // the "/": asked again
+    platform.click(48, 24, 200);  // beside the letters: asked again
+    platform.click(51, 24, 300);  // N
     offerDispatchersList(game);
     EXPECT_EQ(platform.nowMs(), 300);
     EXPECT_TRUE(entries().empty());
 
-    platform.click(49, 24, 400); // Y
+    platform.click(49, 24, 400);  // Y
     offerDispatchersList(game);
     EXPECT_EQ(entries(), std::vector<std::string>{"QT41PRT.SAV"});
 }
@@ -357,7 +357,7 @@ TEST_F(DispatchersList, ShortSuffixNamesTheFileWithoutBlanks) {
 }
 
 TEST_F(DispatchersList, WriteFailureIsShownInRedAndTheShiftGoesOn) {
-    fs::create_directory("QT41PRT.SAV"); // a name that cannot be written as a file
+    fs::create_directory("QT41PRT.SAV");  // a name that cannot be written as a file
     platform.keys("y", 100);
     platform.keys("k", 500);
     offerDispatchersList(game);
@@ -375,5 +375,5 @@ TEST_F(DispatchersList, WriteFailureIsShownInRedAndTheShiftGoesOn) {
     EXPECT_TRUE(fs::is_directory("QT41PRT.SAV"));
 }
 
-} // namespace
-} // namespace quillory
+}  // namespace
+}  // namespace quillory

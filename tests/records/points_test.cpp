@@ -27,9 +27,7 @@ std::string trimmed(std::string text) {
 }
 
 // The message line as the player saw it during the last wait.
-std::string messageSeen(const TestGame& g) {
-    return trimmed(g.platform.shown().rowText(24));
-}
+std::string messageSeen(const TestGame& g) { return trimmed(g.platform.shown().rowText(24)); }
 
 TEST(Points, LosingPoints) {
     for (auto [points, text] : {std::pair{1, "You lose 1 point for selecting a wrong route"},

@@ -507,18 +507,18 @@ TEST(ReadSavedGame, EveryShorterPrefixIsRefused) {
 
 // A stream that never ends; counts what was taken from it.
 class EndlessBuffer : public std::streambuf {
-public:
+  public:
     explicit EndlessBuffer(char fill) { buffer_.fill(fill); }
     size_t served = 0;
 
-protected:
+  protected:
     int_type underflow() override {
         served += buffer_.size();
         setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
         return traits_type::to_int_type(buffer_[0]);
     }
 
-private:
+  private:
     std::array<char, 4096> buffer_{};
 };
 

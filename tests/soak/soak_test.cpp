@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "model/invariants.h"
 #include "core/main_loop.h"
+#include "model/invariants.h"
 #include "model/place_codes.h"
 #include "platform/headless_platform.h"
 #include "records/file_names.h"

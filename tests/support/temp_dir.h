@@ -13,7 +13,7 @@ namespace quillory::testing {
 // then goes back and removes it with everything in it. Unique per process, so tests can
 // run side by side.
 class TempDir {
-public:
+  public:
     TempDir() {
         namespace fs = std::filesystem;
         previous_ = fs::current_path();
@@ -49,7 +49,7 @@ public:
         return result;
     }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };

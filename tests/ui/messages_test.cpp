@@ -80,7 +80,8 @@ TEST(ReadPlaceText, LineEditing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         TestGame g;
-        for (int k : c.keys) g.platform.key(k);
+        for (int k : c.keys)
+            g.platform.key(k);
         g.screen.gotoXY(12, 24);
         EXPECT_EQ(readPlaceText(g.game), c.result);
         EXPECT_FALSE(g.screen.cursorVisible());
@@ -122,8 +123,8 @@ TEST(PressAnyKey, PromptDependsOnTheMouse) {
         g.state.mousePresent = mouse;
         g.platform.key('x', 100);
         pressAnyKey(g.game);
-        const std::string prompt = mouse ? "Press any key or click the mouse to continue"
-                                         : "Press any key to continue";
+        const std::string prompt =
+            mouse ? "Press any key or click the mouse to continue" : "Press any key to continue";
         EXPECT_EQ(g.platform.shown().text(1, 24, static_cast<int>(prompt.size()) + 1),
                   prompt + " ");
         EXPECT_EQ(g.platform.shown().at(1, 24).fg, 15);
@@ -147,8 +148,8 @@ TEST(ClickedLetter, LetterUnderTheClickOrABlank) {
         int column, row;
         char letter;
     };
-    const Case cases[] = {{39, 24, 'Y'}, {40, 24, '/'}, {41, 24, 'N'}, {42, 24, ' '},
-                          {38, 24, ' '}, {39, 23, ' '}};
+    const Case cases[] = {{39, 24, 'Y'}, {40, 24, '/'}, {41, 24, 'N'},
+                          {42, 24, ' '}, {38, 24, ' '}, {39, 23, ' '}};
     for (const Case& c : cases) {
         TestGame g;
         g.state.clickPending = true;

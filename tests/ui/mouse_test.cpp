@@ -87,7 +87,7 @@ TEST(RegionAt, CellsOnAndBesideTheLabels) {
         clickAt(g.state, c.column, c.row);
         EXPECT_EQ(regionAt(g.state, c.screen), c.id)
             << "screen " << c.screen << " at " << c.column << "," << c.row;
-        EXPECT_TRUE(g.state.clickPending); // a lookup leaves the click pending
+        EXPECT_TRUE(g.state.clickPending);  // a lookup leaves the click pending
     }
 }
 
@@ -125,7 +125,7 @@ TEST(ClickWaiting, APendingClickIsKeptUntilConsumed) {
     g.platform.click(38, 2, 0);
     g.platform.click(75, 1, 50);
     EXPECT_TRUE(clickWaiting(g.game));
-    delayMs(g.game, 100); // the later press comes in meanwhile
+    delayMs(g.game, 100);  // the later press comes in meanwhile
     EXPECT_TRUE(clickWaiting(g.game));
     EXPECT_EQ(g.state.clickColumn, 38);
     consumeClick(g.game);
@@ -219,10 +219,10 @@ TEST(StartMouse, NoticeBoxUntilAKeyOrAClick) {
 TEST(StartUp, MouseNoticeThenClickRegions) {
     TestGame g(false);
     g.platform.setMouse(true);
-    g.platform.click(30, 12, 100); // closes the mouse notice
-    g.platform.click(41, 24, 120); // "N": no saved game
-    g.platform.key(' ', 150);      // the traffic report
-    g.platform.click(51, 24, 200); // "N": no Dispatcher's List
+    g.platform.click(30, 12, 100);  // closes the mouse notice
+    g.platform.click(41, 24, 120);  // "N": no saved game
+    g.platform.key(' ', 150);       // the traffic report
+    g.platform.click(51, 24, 200);  // "N": no Dispatcher's List
     startUp(g.game, 7);
     EXPECT_TRUE(g.state.mousePresent);
     EXPECT_FALSE(g.state.clickPending);
@@ -230,5 +230,5 @@ TEST(StartUp, MouseNoticeThenClickRegions) {
     EXPECT_EQ(g.platform.nowMs(), 200);
 }
 
-} // namespace
-} // namespace quillory
+}  // namespace
+}  // namespace quillory

@@ -50,8 +50,8 @@ void expectBoxShown(const Screen& shown, const std::vector<std::string>& rows) {
     for (size_t k = 0; k < rows.size(); ++k) {
         const int row = 4 + static_cast<int>(k);
         EXPECT_EQ(shown.text(17, row, 47), rows[k]) << "row " << row;
-        EXPECT_EQ(shown.at(16, row).ch, U'#') << "row " << row; // nothing left of the box
-        EXPECT_EQ(shown.at(64, row).ch, U'#') << "row " << row; // nor right of it
+        EXPECT_EQ(shown.at(16, row).ch, U'#') << "row " << row;  // nothing left of the box
+        EXPECT_EQ(shown.at(64, row).ch, U'#') << "row " << row;  // nor right of it
     }
 }
 
@@ -101,7 +101,7 @@ TEST(SetOptionDefaults, StartValuesAndSchemeByDisplay) {
 TEST(OptionsMenu, BoxCellForCellOverTheScreen) {
     TestGame g;
     fillScreen(g.screen, U'#');
-    g.platform.key('x', 100); // the box is shown while the key is awaited
+    g.platform.key('x', 100);  // the box is shown while the key is awaited
     EXPECT_EQ(optionsMenu(g.game), '#');
     const Screen& shown = g.platform.shown();
     expectBoxShown(shown, expectedBox("SAV", waitRowOff, logRowOff));
@@ -149,7 +149,7 @@ TEST(OptionsMenu, EachLetterActsCaseInsensitively) {
         EXPECT_EQ(g.state.scoreLogging, c.scoreLogging);
         EXPECT_EQ(g.state.scheme.kind, c.scheme);
         EXPECT_EQ(g.state.fileSuffix, "SAV");
-        EXPECT_EQ(g.platform.nowMs(), 0); // no message, no pause
+        EXPECT_EQ(g.platform.nowMs(), 0);  // no message, no pause
     }
 }
 
@@ -187,9 +187,9 @@ TEST(OptionsMenu, WithoutColourCAndGAreRefusedAndMonoSetsNoMode) {
         EXPECT_EQ(g.state.scheme.kind, SchemeKind::Mono);
         const std::string text = c.message;
         EXPECT_EQ(g.platform.shown().text(1, 24, static_cast<int>(text.size()) + 1), text + " ");
-        EXPECT_EQ(g.platform.shown().at(1, 24).fg, 15);  // the Mono error colour, 143:
-        EXPECT_TRUE(g.platform.shown().at(1, 24).blink); // bright and blinking
-        EXPECT_EQ(g.platform.nowMs(), 2000);             // the after-message pause
+        EXPECT_EQ(g.platform.shown().at(1, 24).fg, 15);   // the Mono error colour, 143:
+        EXPECT_TRUE(g.platform.shown().at(1, 24).blink);  // bright and blinking
+        EXPECT_EQ(g.platform.nowMs(), 2000);              // the after-message pause
         EXPECT_EQ(g.screen.rowText(24), std::string(80, ' '));
     }
     // Mono and Portable on a display without colour set no mode: the screen stays.
@@ -230,7 +230,7 @@ TEST(OptionsMenu, WAndLRowsNameTheChangeToCome) {
     fillScreen(g.screen, U'#');
     optionsMenu(g.game);
     expectBoxShown(g.platform.shown(), expectedBox("SAV", waitRowOn, logRowOn));
-    EXPECT_FALSE(g.state.waitAfterError); // two W's: back as it was
+    EXPECT_FALSE(g.state.waitAfterError);  // two W's: back as it was
     EXPECT_TRUE(g.state.scoreLogging);
 }
 
@@ -269,8 +269,8 @@ TEST(SuffixEntry, LettersAndDigitsBecomeTheSuffix) {
     };
     const Case cases[] = {
         {"ab", "AB "},  {"x", "X  "}, {"abcd", "ABC"}, {"  q1 ", "Q1 "}, {"7", "7  "},
-        {"Zz9", "ZZ9"}, {"", "SAV"},  {"    ", "SAV"}, {"!ab", "AB "}, // the "!" opens a further
-                                                                       // menu (closed by z below)
+        {"Zz9", "ZZ9"}, {"", "SAV"},  {"    ", "SAV"}, {"!ab", "AB "},  // the "!" opens a further
+                                                                        // menu (closed by z below)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -316,7 +316,7 @@ TEST(SuffixEntry, ControlCharactersNeverPass) {
         g.platform.key(k);
     g.platform.key(keys::Enter);
     optionsMenu(g.game);
-    EXPECT_EQ(g.state.fileSuffix, "A  "); // 127 rubbed out the b
+    EXPECT_EQ(g.state.fileSuffix, "A  ");  // 127 rubbed out the b
     // ... and the check refuses them should any reach it.
     for (const char* text : {"\x01", "a\tb", "ab\x7f", "a\r", "\x1b"})
         EXPECT_FALSE(suffixTextAcceptable(text)) << text;
@@ -324,8 +324,8 @@ TEST(SuffixEntry, ControlCharactersNeverPass) {
         EXPECT_TRUE(suffixTextAcceptable(text)) << text;
     EXPECT_FALSE(suffixTextAcceptable(""));
     EXPECT_FALSE(suffixTextAcceptable(" ab"));
-    EXPECT_FALSE(suffixTextAcceptable("\xc3\xa9")); // letters beyond ASCII
+    EXPECT_FALSE(suffixTextAcceptable("\xc3\xa9"));  // letters beyond ASCII
 }
 
-} // namespace
-} // namespace quillory
+}  // namespace
+}  // namespace quillory
