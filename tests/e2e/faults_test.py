@@ -25,13 +25,8 @@ SIZE_MESSAGE = r"needs a terminal of at\s+least\s+80\s+x\s+25"
 OPTIONS_TITLE = "Simulation Options"
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+Failure = tmuxdriver.Failure
+check = tmuxdriver.check
 
 
 def to_diagram(s, timeout=30):
@@ -239,34 +234,10 @@ def test_key_burst(binary):
         quit_and_finish(s)
 
 
-def only(names):
-    """FAULTS_ONLY=test_resize,... runs only those checks."""
-    return [n for n in names.split(",") if n]
-
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: faults_test.py PATH-TO-QUILLORY", file=sys.stderr)
-        return 2
-    binary = os.path.abspath(sys.argv[1])
-    if not os.access(binary, os.X_OK):
-        print("faults_test: %s is not an executable program" % binary, file=sys.stderr)
-        return 1
     tests = (test_resize, test_signals, test_key_burst)
-    if os.environ.get("FAULTS_ONLY"):
-        tests = tuple(t for t in tests if t.__name__ in only(os.environ["FAULTS_ONLY"]))
-    failures = 0
-    for test in tests:
-        try:
-            test(binary)
-            print("ok   %s" % test.__name__)
-        except (Failure, tmuxdriver.TmuxError) as e:
-            failures += 1
-            print("FAIL %s: %s" % (test.__name__, e))
-    if failures:
-        print("faults_test: %d of %d checks failed" % (failures, len(tests)))
-        return 1
-    return 0
+    return tmuxdriver.run_tests("faults_test", tests, sys.argv)
 
 
 if __name__ == "__main__":

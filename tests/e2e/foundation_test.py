@@ -32,13 +32,7 @@ BRIGHT_WHITE = 15
 BLUE = 4  # ANSI blue: the PC palette's 1
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+check = tmuxdriver.check
 
 
 def run(binary, *args):
@@ -184,27 +178,10 @@ def test_sigterm(binary):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: foundation_test.py PATH-TO-QUILLORY", file=sys.stderr)
-        return 2
-    binary = os.path.abspath(sys.argv[1])
-    if not os.access(binary, os.X_OK):
-        print("foundation_test: %s is not an executable program" % binary, file=sys.stderr)
-        return 1
-    failures = 0
     tests = (test_command_line, test_install, test_start_and_finish, test_small_terminal,
              test_sigterm)
-    for test in tests:
-        try:
-            test(binary)
-            print("ok   %s" % test.__name__)
-        except (Failure, tmuxdriver.TmuxError, subprocess.TimeoutExpired, OSError) as e:
-            failures += 1
-            print("FAIL %s: %s" % (test.__name__, e))
-    if failures:
-        print("foundation_test: %d of %d checks failed" % (failures, len(tests)))
-        return 1
-    return 0
+    return tmuxdriver.run_tests("foundation_test", tests, sys.argv,
+                                (subprocess.TimeoutExpired, OSError))
 
 
 if __name__ == "__main__":

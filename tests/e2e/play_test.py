@@ -142,13 +142,7 @@ PLUS_NOTICE = " Press + key to continue"
 VERSION_TEXT = "Revised     27 Nov 1997"
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+check = tmuxdriver.check
 
 
 # -- building expected screens --------------------------------------------------------------
@@ -820,40 +814,10 @@ TESTS = [test_start_up_by_mouse, test_start_up_by_keyboard_and_dispatchers_list,
 # test_click_released_later: the terminal asks the curses library for presses of the
 # left button only, and the library then waits, blocking, for the next input after an
 # unasked-for release report; the game stands still until a key is pressed.
-KNOWN_FAULTS = set()
 
 
 def main():
-    if len(sys.argv) < 2:
-        print("usage: play_test.py PATH-TO-QUILLORY [TEST-NAME ...]", file=sys.stderr)
-        return 2
-    binary = os.path.abspath(sys.argv[1])
-    if not os.access(binary, os.X_OK):
-        print("play_test: %s is not an executable program" % binary, file=sys.stderr)
-        return 1
-    chosen = [t for t in TESTS if len(sys.argv) == 2 or t.__name__ in sys.argv[2:]]
-    failures = known = 0
-    for test in chosen:
-        t0 = time.monotonic()
-        name = test.__name__
-        try:
-            test(binary)
-            if name in KNOWN_FAULTS:
-                failures += 1
-                print("FAIL %s: passes now; take it off KNOWN_FAULTS" % name)
-            else:
-                print("ok   %s (%.0f s)" % (name, time.monotonic() - t0))
-        except (Failure, tmuxdriver.TmuxError) as e:
-            if name in KNOWN_FAULTS:
-                known += 1
-                print("KNOWN FAULT %s: %s" % (name, str(e).split("\n")[0]))
-            else:
-                failures += 1
-                print("FAIL %s: %s" % (name, e))
-    passed = len(chosen) - failures - known
-    print("play_test: %d passed, %d failed%s" % (passed, failures,
-                                                  ", %d known faults" % known if known else ""))
-    return 1 if failures else 0
+    return tmuxdriver.run_tests("play_test", TESTS, sys.argv)
 
 
 if __name__ == "__main__":

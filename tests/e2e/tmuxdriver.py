@@ -322,5 +322,39 @@ def parse_sgr_cells(line):
     return cells
 
 
+class Failure(Exception):
+    """A check of an end-to-end test that did not hold."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run_tests(script, tests, argv, errors=()):
+    """The main program of a test script: `script BINARY [TEST-NAME ...]` runs the tests
+    (all, or those named) against the binary and prints a line for each; the exit status
+    is 0 when all passed."""
+    if len(argv) < 2:
+        print("usage: %s PATH-TO-QUILLORY [TEST-NAME ...]" % script, file=sys.stderr)
+        return 2
+    binary = os.path.abspath(argv[1])
+    if not os.access(binary, os.X_OK):
+        print("%s: %s is not an executable program" % (script, binary), file=sys.stderr)
+        return 1
+    chosen = [t for t in tests if len(argv) == 2 or t.__name__ in argv[2:]]
+    failures = 0
+    for test in chosen:
+        started = time.monotonic()
+        try:
+            test(binary)
+            print("ok   %s (%.0f s)" % (test.__name__, time.monotonic() - started))
+        except (Failure, TmuxError) + tuple(errors) as e:
+            failures += 1
+            print("FAIL %s: %s" % (test.__name__, e))
+    print("%s: %d passed, %d failed" % (script, len(chosen) - failures, failures))
+    return 1 if failures else 0
+
+
 if __name__ == "__main__":
     sys.exit(0)
