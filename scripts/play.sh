@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=OFF >/dev/null
-cmake --build build --target quillory -j "$(nproc)" >/dev/null
+cmake --build build --target quillory -j "$(nproc)"
 exec build/quillory "$@"
