@@ -3,12 +3,11 @@
 // and the game is checked at every wait and after every minute. The shift must carry an
 // eastbound train with helpers from Bakersfield to beyond Summit (its helpers cut off
 // there and run home light), westbound trains to Bakersfield, a work train through its
-// work and the coal train from Chaffee.
+// work and the coal train from Chaffee in to its work at Mojave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -251,7 +250,8 @@ struct CutOff {
     // The blocks the two trains left the line from (0: still on it).
     int pushedLeftFrom = 0;
     int helpersLeftFrom = 0;
-    bool setFreed = false;  // the set's holder was 0 once the helpers were home
+    bool setFreed = false;    // the set's holder was 0 once the helpers were home
+    bool handedOver = false;  // the set went from the train to its light helpers
 };
 
 struct Arrival {
@@ -370,6 +370,10 @@ class ShiftWatcher {
             }
             trip.lastBlock = b;
             if (b == blk::CH) trip.sawChaffee = true;
+            if (t.trainClass != TrainClass::LightHelpers && t.helperSet != 0 &&
+                block.station > t.helpersOffAt)
+                fault("train " + std::to_string(block.train) + " still has its helpers on block " +
+                      std::to_string(b));
             for (size_t k = 0; k < 2; ++k) {
                 if (t.workStop[k] == 0) continue;
                 if (block.station == t.workStop[k] && block.state == BlockState::Standing) {
@@ -402,7 +406,10 @@ class ShiftWatcher {
                 if (s.block(b).train == t) at = b;
             const int other = at == blk::SU2 ? blk::SU3 : blk::SU2;
             const int pushed = s.block(other).train;
-            cutOffs.push_back({pushed, t, set, at, trips[pushed].firstBlock});
+            CutOff& c = cutOffs.emplace_back(CutOff{pushed, t, set, at, trips[pushed].firstBlock});
+            c.handedOver = previous_.train(pushed).helperSet == set &&
+                           s.train(pushed).helperSet == 0 &&
+                           s.helperSets[static_cast<size_t>(set)].holder == -t;
         }
     }
 
@@ -491,6 +498,7 @@ TEST(ShiftScenario, BusyShiftRunsFromEntryToDestination) {
         SCOPED_TRACE("train " + std::to_string(c.pushed) + ", helpers " +
                      std::to_string(c.helpers));
         EXPECT_TRUE(c.at == blk::SU2 || c.at == blk::SU3);
+        EXPECT_TRUE(c.handedOver);
         if (fromBakersfield(c.pushedFirstBlock) && c.pushedLeftFrom > blk::SU3 &&
             atBakersfield(c.helpersLeftFrom)) {
             EXPECT_TRUE(c.setFreed);
