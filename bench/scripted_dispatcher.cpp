@@ -9,11 +9,14 @@
 #include "model/blocks.h"
 #include "model/place_codes.h"
 #include "movement/move_command.h"
+#include "support/dispatcher_rules.h"
 #include "support/start_up.h"
 
 namespace quillory::bench {
 
 namespace {
+
+using namespace quillory::testing::dispatch;
 
 constexpr std::string_view commandPrompt = "Press space bar for movement";
 
@@ -145,62 +148,11 @@ constexpr NextMoves nextMoves[] = {
 };
 // clang-format on
 
-// The stations where a work train must stop, with the tracks it stops on.
-struct WorkPlace {
-    int station;
-    int lowest;
-    int highest;
-};
-constexpr WorkPlace workPlaces[] = {
-    {53, blk::CL1, blk::CL2}, {57, blk::RO1, blk::RO2}, {70, blk::MCW, blk::MC1}};
-
 // The block a move to the typed place ends on: a terminal's departure track for its
 // arrival track.
 int targetBlock(const GameState& s, const char* code) {
     const int b = lookupPlace(s, code);
     return b != 0 && isArrivalTrack(s, b) ? b + 1 : b;
-}
-
-bool passesWorkStop(const Train& t, int from, int to) {
-    for (const WorkPlace& w : workPlaces) {
-        if (t.workStop[0] != w.station && t.workStop[1] != w.station) continue;
-        if ((from > w.highest && to < w.lowest) || (from < w.lowest && to > w.highest)) return true;
-    }
-    return false;
-}
-
-// The main-line blocks between the two places are all clear (as far as block numbers
-// tell: near Mojave they jump, and nothing is judged there).
-bool lineLooksClear(const GameState& s, int from, int to) {
-    const int lo = std::min(from, to);
-    const int hi = std::max(from, to);
-    if (hi - lo > 40 || hi > blk::rv) return true;
-    for (int b = lo + 1; b < hi; ++b)
-        if (s.block(b).kind == BlockKind::MainLine && s.block(b).state != BlockState::Free)
-            return false;
-    return true;
-}
-
-bool holdsTrain(const Block& b) {
-    return b.train != 0 && (b.state == BlockState::Standing || b.state == BlockState::Destination);
-}
-
-// A move must not take the last free track of a station whose other tracks hold trains
-// going the same way: a train from the other side could then never pass.
-bool leavesRoomToPass(const GameState& s, int from, int to) {
-    const Block& target = s.block(to);
-    if (target.kind != BlockKind::StationTrack) return true;
-    const bool east = isEastbound(s, from);
-    bool otherFree = false;
-    bool otherWay = false;
-    for (int b = std::max(1, to - 3); b <= std::min<int>(s.blockCount, to + 3); ++b) {
-        const Block& track = s.block(b);
-        if (b == to || track.station != target.station || track.kind != BlockKind::StationTrack)
-            continue;
-        if (track.state == BlockState::Free) otherFree = true;
-        if (holdsTrain(track) && isEastbound(s, b) != east) otherWay = true;
-    }
-    return otherFree || otherWay;
 }
 
 std::string moveKeys(const GameState& s, int from, const char* to) {
@@ -265,7 +217,7 @@ std::optional<std::string> DispatcherPlatform::nextMove() {
                 const int to = target.block;
                 if (to == 0 || s.block(to).state != BlockState::Free) continue;
                 if (pushed && s.block(to).station > t.helpersOffAt) continue;
-                if (passesWorkStop(t, b, to) || tried(from.train, to)) continue;
+                if (jumpsWorkPlace(t, b, to) || tried(from.train, to)) continue;
                 if (!lineLooksClear(s, b, to) || !leavesRoomToPass(s, b, to)) continue;
                 chosen = to;
                 code = target.code;
