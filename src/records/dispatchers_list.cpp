@@ -6,7 +6,7 @@
 
 #include "display/primitives.h"
 #include "records/file_names.h"
-#include "records/safe_file.h"
+#include "platform/files.h"
 #include "records/write_failure.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
@@ -119,7 +119,7 @@ void writeDispatchersList(Game& game) {
     // A short suffix is padded with blanks, which are no part of the name on disk.
     const std::string name = diskName(dispatchersListName(game.state));
     const std::string text = dispatchersListText(game, name);
-    if (!writeFileSafely(name, text)) {
+    if (!game.files.replace(name, text)) {
         showWriteFailure(game);
         return;
     }

@@ -7,7 +7,7 @@
 #include "display/primitives.h"
 #include "model/invariants.h"
 #include "records/file_names.h"
-#include "records/safe_file.h"
+#include "platform/files.h"
 #include "records/write_failure.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
@@ -392,7 +392,7 @@ void offerContinue(Game& game) {
 
     GameState& s = game.state;
     std::string text;
-    const ReadStatus read = readFileSafely(diskName(s.savedGameName), longestFile(s), text);
+    const ReadStatus read = game.files.read(diskName(s.savedGameName), longestFile(s), text);
     if (read == ReadStatus::Missing) {
         continueNotice(game, "Saved file not found");
         return;
@@ -408,7 +408,7 @@ void offerContinue(Game& game) {
 
 void offerSave(Game& game) {
     if (askYesNo(game, saveQuestion) == 'N') return;
-    if (!writeFileSafely(diskName(game.state.savedGameName), writeSavedGame(game.state)))
+    if (!game.files.replace(diskName(game.state.savedGameName), writeSavedGame(game.state)))
         showWriteFailure(game);
 }
 

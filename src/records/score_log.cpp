@@ -1,13 +1,10 @@
 #include "records/score_log.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "display/primitives.h"
 #include "records/file_names.h"
-#include "records/safe_file.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -27,43 +24,17 @@ constexpr int16_t logWritesLimit = 9999;
 
 using Lines = std::vector<std::string>;
 
-bool writeLines(std::FILE* file, const Lines& lines) {
-    for (const std::string& line : lines) {
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return false;
-        if (std::fputs(lineEnd, file) == EOF) return false;
-    }
-    return std::fflush(file) == 0 && std::ferror(file) == 0;
+std::string joinLines(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + lineEnd;
+    return text;
 }
 
 // Writes the lines to a new file that replaces any file of that name. The old file is
 // only replaced once the new one has been written in full.
-bool createTextFile(const std::string& name, const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + lineEnd;
-    return writeFileSafely(name, text);
-}
-
-enum class Append : uint8_t { Done, NotOpened, WriteFailed };
-
-// Adds the lines to the end of an existing file; a file that is not there is not created.
-// A write that fails is cut back off, so the entries already in the file stay as they were.
-Append appendTextLines(const std::string& name, const Lines& lines) {
-    std::FILE* file = std::fopen(name.c_str(), "r+b");
-    if (file == nullptr) return Append::NotOpened;
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        std::fclose(file);
-        return Append::WriteFailed;
-    }
-    const long size = std::ftell(file);
-    const bool written = size >= 0 && writeLines(file, lines);
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed) return Append::Done;
-    if (size >= 0) {
-        std::error_code ec;
-        std::filesystem::resize_file(name, static_cast<std::uintmax_t>(size), ec);
-    }
-    return Append::WriteFailed;
+bool createTextFile(Files& files, const std::string& name, const Lines& lines) {
+    return files.replace(name, joinLines(lines));
 }
 
 // White on red on row 25 until a key or a click.
@@ -96,7 +67,7 @@ void giveUpLogging(Game& game) {
 bool createLog(Game& game, const std::string& name, const Lines& after) {
     Lines lines{"Score log for " + game.state.fileStem};
     lines.insert(lines.end(), after.begin(), after.end());
-    const bool created = createTextFile(name, lines);
+    const bool created = createTextFile(game.files, name, lines);
     if (!created) giveUpLogging(game);
     return created;
 }
@@ -121,16 +92,16 @@ void logScore(Game& game, int change, std::string_view reason) {
     if (s.logWrites == 0) {
         if (!createLog(game, name, {entry})) return;
     } else {
-        switch (appendTextLines(name, {entry})) {
-        case Append::Done:
+        switch (game.files.append(name, joinLines({entry}))) {
+        case AppendStatus::Done:
             break;
-        case Append::NotOpened:
+        case AppendStatus::NotOpened:
             // The log of a continued game has gone: start a new one that says so.
             showFileNotice(game, appendFailedNotice);
             clearNoticeRow(game);
             if (!createLog(game, name, {markerLine, entry})) return;
             break;
-        case Append::WriteFailed:
+        case AppendStatus::WriteFailed:
             // The log is there but will not take the entry: keep what it holds.
             giveUpLogging(game);
             return;

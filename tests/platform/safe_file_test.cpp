@@ -1,4 +1,4 @@
-#include "records/safe_file.h"
+#include "platform/safe_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

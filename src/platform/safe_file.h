@@ -22,6 +22,15 @@ enum class ReadStatus {
     Failed,      // a read error
 };
 
+enum class AppendStatus {
+    Done,
+    NotOpened,    // there is no such file (it is never created here), or it cannot be opened
+    WriteFailed,  // the file would not take the text; it is cut back to what it held before
+};
+
+// Adds text to the end of the existing file `name`, all of it or none.
+AppendStatus appendToFile(const std::string& name, const std::string& text);
+
 // Reads the plain file `name` whole into `contents` when it holds at most maxBytes.
 ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents);
 

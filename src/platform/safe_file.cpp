@@ -1,4 +1,4 @@
-#include "records/safe_file.h"
+#include "platform/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 namespace quillory {
@@ -159,6 +160,26 @@ ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string&
     ::close(fd);
     if (status != ReadStatus::Ok) contents.clear();
     return status;
+}
+
+AppendStatus appendToFile(const std::string& name, const std::string& text) {
+    std::FILE* file = std::fopen(name.c_str(), "r+b");
+    if (file == nullptr) return AppendStatus::NotOpened;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        std::fclose(file);
+        return AppendStatus::WriteFailed;
+    }
+    const long size = std::ftell(file);
+    const bool written = size >= 0 &&
+                         std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                         std::fflush(file) == 0 && std::ferror(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return AppendStatus::Done;
+    if (size >= 0) {
+        std::error_code ec;
+        std::filesystem::resize_file(name, static_cast<std::uintmax_t>(size), ec);
+    }
+    return AppendStatus::WriteFailed;
 }
 
 }  // namespace quillory
