@@ -1,9 +1,12 @@
 #pragma once
 #include "core/game_state.h"
 #include "core/random.h"
+#include "core/shift_observer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+
+#include <vector>
 
 namespace quillory {
 
@@ -18,6 +21,7 @@ struct Game {
     Platform& platform;
     Random& random;
     Files& files;
+    std::vector<ShiftObserver*> observers;
 
     Game(Platform& p, Random& r) : platform(p), random(r), files(diskFiles_) {}
     Game(Platform& p, Random& r, Files& f) : platform(p), random(r), files(f) {}

@@ -58,7 +58,11 @@ void runShift(Game& game) {
             commandStep(game);
             if (!s.minuteDone) drawCurrentDiagram(game);
         } while (!s.minuteDone);
-        if (!s.shiftOver) minuteTick(game);
+        if (!s.shiftOver) {
+            minuteTick(game);
+            for (ShiftObserver* observer : game.observers)
+                observer->endOfMinute(s);
+        }
     }
 }
 
