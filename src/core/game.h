@@ -1,12 +1,12 @@
 #pragma once
+#include <vector>
+
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/shift_observer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
-
-#include <vector>
 
 namespace quillory {
 
