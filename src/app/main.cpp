@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "core/game.h"
 #include "core/main_loop.h"
-#include "core/random.h"
+#include "model/random.h"
 #include "platform/terminal_platform.h"
 
 using namespace quillory;

@@ -38,7 +38,7 @@ std::string rightAligned(int value, size_t width) {
 // Trains still on the line pay for the minutes they have lost. A train that holds
 // several blocks is charged once, at the first of them, since its allowance is then 0.
 void chargeTrainsOnTheLine(Game& game) {
-    GameState& s = game.state;
+    Railway& s = game.railway;
     for (int b = 1; b <= s.blockCount; ++b) {
         const int t = s.block(b).train;
         if (t == 0) continue;
@@ -51,20 +51,20 @@ void chargeTrainsOnTheLine(Game& game) {
 }
 
 void pointsReport(Game& game) {
-    const GameState& s = game.state;
+    const Railway& s = game.railway;
     game.screen.gotoXY(61, 3);
-    game.screen.setTextColour(s.scheme.infoColour);
+    game.screen.setTextColour(game.scheme.infoColour);
     game.screen.write("Points ");
     game.screen.write(s.score > s.startScore ? "gained:" : "lost:  ");
     game.screen.write(rightAligned(std::abs(s.startScore - s.score), 3));
 }
 
 void showRating(Game& game) {
-    const int score = game.state.score;
+    const int score = game.railway.score;
     game.screen.gotoXY(1, 22);
     writeSpaces(game, 75);
     game.screen.gotoXY(1, 22);
-    game.screen.setTextColour(game.state.scheme.reportColour);
+    game.screen.setTextColour(game.scheme.reportColour);
     game.screen.write("Your rating is ");
     game.screen.write(ratingText(score));
     game.screen.write(" Score is ");
@@ -97,7 +97,7 @@ void finishPrompt(Game& game) {
 
 }  // namespace
 
-int finalScore(const GameState& s) {
+int finalScore(const Railway& s) {
     int64_t score = s.score;
     const int64_t played = int64_t{s.timeNow} - s.shiftStart;
     if (s.timeNow < s.shiftEnd && played > 0) {
@@ -119,10 +119,10 @@ std::string_view ratingText(int finalScore) {
 }
 
 void rateShift(Game& game) {
-    GameState& s = game.state;
+    Railway& s = game.railway;
     if (s.timeNow > s.shiftStart + shortestRatedShift) {
         // The last charges are shown but not written to the score log.
-        s.scoreLogging = false;
+        game.options.scoreLogging = false;
         chargeTrainsOnTheLine(game);
         pointsReport(game);
         s.score = static_cast<int16_t>(finalScore(s));

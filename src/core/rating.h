@@ -11,7 +11,7 @@ void rateShift(Game& game);
 
 // The final score, 0 to 100: a shift quit early has its points extrapolated to the
 // full shift (and is held at 95 at most).
-int finalScore(const GameState& state);
+int finalScore(const Railway& state);
 // The words of the rating for a final score of 0 to 100.
 std::string_view ratingText(int finalScore);
 

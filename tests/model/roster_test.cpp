@@ -35,7 +35,7 @@ void scriptModel(ScriptedGame& g, const std::map<int, TrainDraws>& trains,
 TEST(Roster, TrainsAsDefined) {
     ScriptedGame g;
     scriptModel(g, {});
-    buildRailwayModel(g.game);
+    buildRailwayModel(g.game.railway, g.game.random);
     EXPECT_TRUE(g.random.script.empty());
     using TC = TrainClass;
     struct Row {
@@ -125,7 +125,7 @@ TEST(Roster, RunningDrawAgainstProbability) {
         SCOPED_TRACE(::testing::Message() << "train " << c.train << " draw " << c.draw);
         ScriptedGame g;
         scriptModel(g, {{c.train, {c.draw, 0, 0, 0}}});
-        buildRailwayModel(g.game);
+        buildRailwayModel(g.game.railway, g.game.random);
         EXPECT_EQ(g.state.train(c.train).schedTime, c.schedTime);
     }
 }
@@ -142,7 +142,7 @@ TEST(Roster, LatenessDrawsAddTheDisruption) {
                  {61, {0, 19, 0, 0}},
                  {4, {0, 59, 0, 9}}},    // no disruption at Bakersfield
                 disruptions);
-    buildRailwayModel(g.game);
+    buildRailwayModel(g.game.railway, g.game.random);
     EXPECT_EQ(g.state.entryPoints[11].disruptionDelay, 30);
     EXPECT_EQ(g.state.train(62).lateness, 107);
     EXPECT_EQ(g.state.train(60).schedTime, 0);
@@ -184,7 +184,7 @@ TEST(Roster, HeadwayKeepsPairsTwentyMinutesApart) {
         SCOPED_TRACE(c.name);
         ScriptedGame g;
         scriptModel(g, c.draws);
-        buildRailwayModel(g.game);
+        buildRailwayModel(g.game.railway, g.game.random);
         for (const Expect& e : c.expected)
             EXPECT_EQ(g.state.train(e.train).lateness, e.lateness) << e.train;
     }
@@ -200,7 +200,7 @@ TEST(Roster, AtMostOneWorkTrain) {
         SCOPED_TRACE(::testing::Message() << c.draw28 << "/" << c.draw29);
         ScriptedGame g;
         scriptModel(g, {{28, {c.draw28, 0, 0, 0}}, {29, {c.draw29, 0, 0, 0}}});
-        buildRailwayModel(g.game);
+        buildRailwayModel(g.game.railway, g.game.random);
         EXPECT_EQ(g.state.train(28).schedTime, c.sched28);
         EXPECT_EQ(g.state.train(29).schedTime, c.sched29);
     }

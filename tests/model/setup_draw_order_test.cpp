@@ -44,12 +44,12 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
                                      28, 84, 79, 79, 49, 49, 79, 20, 20, 60, 84,  // 21-30
                                      79, 49, 49, 79, 93});                        // 31-35
 
-    buildRailwayModel(g.game);
-    applyDailyVariations(g.game);
+    buildRailwayModel(g.game.railway, g.game.random);
+    applyDailyVariations(g.game.railway, g.game.random);
     EXPECT_TRUE(g.random.script.empty());
     EXPECT_EQ(g.random.asked, expected);
 
-    const GameState& s = g.state;
+    const Railway& s = g.state;
     EXPECT_EQ(s.entryPoints[1].disruptionDelay, 7);
     EXPECT_EQ(s.entryPoints[9].disruptionDelay, 120);
     EXPECT_EQ(s.entryPoints[11].disruptionDelay, 30);

@@ -6,7 +6,6 @@
 
 #include "model/daily_variations.h"
 #include "model/railway_model.h"
-#include "platform/headless_platform.h"
 
 namespace quillory {
 namespace {
@@ -14,12 +13,11 @@ namespace {
 // Disruptions; running trains with their expected times; occupied blocks with train,
 // state and timer; locomotive numbers; helper sets out.
 std::string digest(uint64_t seed) {
-    HeadlessPlatform platform;
     Random random(seed);
-    Game game(platform, random);
-    buildRailwayModel(game);
-    applyDailyVariations(game);
-    const GameState& s = game.state;
+    Railway railway;
+    buildRailwayModel(railway, random);
+    applyDailyVariations(railway, random);
+    const Railway& s = railway;
     std::string d = "D";
     for (int e = 1; e <= 12; ++e) {
         const EntryPoint& ep = s.entryPoints[static_cast<size_t>(e)];
