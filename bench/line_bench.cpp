@@ -53,7 +53,7 @@ void BM_MinuteTickEveryBlockTaken(benchmark::State& state) {
 BENCHMARK(BM_MinuteTickEveryBlockTaken);
 
 // Redraws of the busiest line into the Screen.
-template <void (*draw)(Game&)> void redraw(benchmark::State& state) {
+template <void (*draw)(Scene&)> void redraw(benchmark::State& state) {
     BenchGame g;
     g.game.railway = busiestMinute();
     for (auto _ : state) {
@@ -112,7 +112,8 @@ int grantedDestination(BenchGame& g, const std::vector<RouteCase>& all, int from
         Railway& s = g.game.railway;
         clearLine(s);
         placeTrain(s, from);
-        runRouteRules(g.game, from, c.to);
+        Events events;
+        runRouteRules(s, events, from, c.to);
         if (s.block(c.to).state == BlockState::Destination) return c.to;
     }
     return 0;
@@ -141,8 +142,10 @@ void moveThroughRouteRules(benchmark::State& state, int from) {
     placeTrain(s, from);
     const std::vector<Block> before(s.blocks.begin(), s.blocks.end());
     state.SetLabel("to " + s.block(to).code);
+    Events events;
     for (auto _ : state) {
-        runRouteRules(g.game, from, to);
+        events.clear();
+        runRouteRules(s, events, from, to);
         benchmark::ClobberMemory();
         // Takes the route back: only the blocks the move changed.
         for (int b = 1; b <= s.blockCount; ++b) {

@@ -13,6 +13,7 @@
 #include "core/main_loop.h"
 #include "model/invariants.h"
 #include "platform/headless_platform.h"
+#include "records/saved_game.h"
 
 namespace quillory::fuzz {
 
@@ -46,8 +47,8 @@ inline void enterPrivateDirectory() {
 
 // The state of a new game, built once: the start-up answered "no saved game", the traffic
 // report seen, no Dispatcher's List.
-inline const Railway& freshState() {
-    static const Railway state = [] {
+inline const SavedGame& freshState() {
+    static const SavedGame state = [] {
         HeadlessPlatform platform;
         // One millisecond apart, so that no prompt takes the key meant for the next.
         platform.key('n', 1);
@@ -56,7 +57,7 @@ inline const Railway& freshState() {
         Random random;
         Game game(platform, random);
         startUp(game, 1965);
-        return game.railway;
+        return savedGameOf(game);
     }();
     return state;
 }

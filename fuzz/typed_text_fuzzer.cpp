@@ -32,7 +32,7 @@ int keyOf(uint8_t byte) {
     }
 }
 
-void checkFileNames(const Railway& s) {
+void checkFileNames(const FileNames& s) {
     const std::string& suffix = s.fileSuffix;
     if (suffix.size() != 3 && suffix != "SAV") fuzz::fail("suffix of the wrong length: " + suffix);
     if (!suffixTextAcceptable(suffix)) fuzz::fail("suffix not letters and digits: " + suffix);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player.idleMinutes = 2;
         player.playShift();
     }
-    checkFileNames(game.railway);
+    checkFileNames(game.names);
     fuzz::Player::clearDirectory();
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "core/shift_observer.h"
+#include "model/shift_observer.h"
 #include "records/office.h"
 
 namespace quillory {

@@ -1,6 +1,5 @@
 #pragma once
 #include "model/events.h"
-#include "model/events.h"
 #include "model/railway.h"
 
 namespace quillory {
