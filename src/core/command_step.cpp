@@ -80,7 +80,8 @@ void carryOut(Game& game, Command command) {
         break;
     case Command::Slower:
         if (game.minuteWait < slowestMinuteWait)
-            game.minuteWait = static_cast<int16_t>(std::min(game.minuteWait + 5, slowestMinuteWait));
+            game.minuteWait =
+                static_cast<int16_t>(std::min(game.minuteWait + 5, slowestMinuteWait));
         break;
     case Command::Faster:
         game.minuteWait = static_cast<int16_t>(std::max(game.minuteWait - 5, fastestMinuteWait));
@@ -106,8 +107,8 @@ void commandStep(Game& game) {
         game.minuteDone = true;
         return;
     }
-    const Command command =
-        clickWaiting(game) ? commandOfRegion(regionAt(game, 1)) : commandOfKey(readCommandKey(game));
+    const Command command = clickWaiting(game) ? commandOfRegion(regionAt(game, 1))
+                                               : commandOfKey(readCommandKey(game));
     game.minuteDone = false;
     carryOut(game, command);
 }

@@ -35,7 +35,8 @@ int askPlace(Game& game, std::string_view prompt, int from) {
         writeHighlighted(game, prompt);
         // The click that opened the dialog names the start place; one beside every
         // place only opened it.
-        if (from == 0 && clickWaiting(game) && regionAt(game, placeScreen(game)) == 0) consumeClick(game);
+        if (from == 0 && clickWaiting(game) && regionAt(game, placeScreen(game)) == 0)
+            consumeClick(game);
         waitForKeyOrClick(game, -1);
         if (clickWaiting(game)) {
             const int place = regionAt(game, placeScreen(game));

@@ -24,7 +24,7 @@ constexpr std::array<SchemeRow, 4> schemeTable{{
 void setStateColour(Scene& game, int block) {
     const ColourScheme& c = game.scheme;
     game.screen.setTextColour(game.railway.block(block).state == BlockState::Free ? c.trackColour
-                                                                                : c.routeColour);
+                                                                                  : c.routeColour);
 }
 
 void writeIn(Scene& game, int colour, std::string_view text) {

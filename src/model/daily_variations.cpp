@@ -155,7 +155,8 @@ void placeWorkTrain(Railway& s, int t) {
 
 }  // namespace
 
-void drawLocoNumber(Railway& railway, Random& random, std::string_view prefix, int base, int range) {
+void drawLocoNumber(Railway& railway, Random& random, std::string_view prefix, int base,
+                    int range) {
     Railway& s = railway;
     ++s.locoNumberCount;
     const int k = s.locoNumberCount;

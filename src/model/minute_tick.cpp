@@ -26,8 +26,11 @@ bool terminatesAtMojave(int train, int station) {
 std::string delayReason(const Train& t) { return "delaying train " + t.symbol + " en route"; }
 
 Event trainEvent(EventKind kind, int train, int block, int points = 0) {
-    return {kind, static_cast<int16_t>(train), static_cast<int16_t>(block),
-            static_cast<int16_t>(points), {}};
+    return {kind,
+            static_cast<int16_t>(train),
+            static_cast<int16_t>(block),
+            static_cast<int16_t>(points),
+            {}};
 }
 
 void freeBlock(Block& b) {

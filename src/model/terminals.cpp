@@ -4,8 +4,7 @@
 
 namespace quillory {
 
-void defineTerminal(Railway& state, std::string_view code, int entryPoint,
-                    std::string_view name) {
+void defineTerminal(Railway& state, std::string_view code, int entryPoint, std::string_view name) {
     ++state.terminalCount;
     Terminal& t = state.terminals[static_cast<size_t>(state.terminalCount)];
     t.code = std::string(code);
@@ -13,7 +12,8 @@ void defineTerminal(Railway& state, std::string_view code, int entryPoint,
     t.name = std::string(name);
 }
 
-void defineEntryPoint(Railway& railway, Random& random, std::string_view longName, bool lineCanBeDisrupted) {
+void defineEntryPoint(Railway& railway, Random& random, std::string_view longName,
+                      bool lineCanBeDisrupted) {
     Railway& s = railway;
     ++s.entryPointCount;
     EntryPoint& e = s.entryPoints[static_cast<size_t>(s.entryPointCount)];

@@ -162,14 +162,16 @@ void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to
     symbol.resize(5, ' ');
     helpers.symbol = symbol;
     helpers.speedClass = 2;
-    events.push_back({EventKind::HelpersCutOff, static_cast<int16_t>(trainNumber),
-                      static_cast<int16_t>(from), static_cast<int16_t>(set), {}});
+    events.push_back({EventKind::HelpersCutOff,
+                      static_cast<int16_t>(trainNumber),
+                      static_cast<int16_t>(from),
+                      static_cast<int16_t>(set),
+                      {}});
 }
 
 }  // namespace
 
 bool isBlock(const Railway& state, int id) { return id >= 1 && id <= state.blockCount; }
-
 
 int destinationEntryPoint(const Railway& state, int from) {
     const Train& t = state.train(state.block(from).train);

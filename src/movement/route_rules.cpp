@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "model/points.h"
 #include "movement/route_table.h"
 #include "movement/routes_allard_walong.h"
 #include "movement/routes_bakersfield_edison.h"
@@ -10,7 +11,6 @@
 #include "movement/routes_cameron_mojave.h"
 #include "movement/routes_marcel_monolith.h"
 #include "movement/routes_sandcut_caliente.h"
-#include "model/points.h"
 
 namespace quillory {
 

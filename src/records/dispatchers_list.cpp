@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "display/primitives.h"
-#include "ui/file_names.h"
 #include "platform/files.h"
 #include "records/write_failure.h"
+#include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 

@@ -6,9 +6,9 @@
 
 #include "display/primitives.h"
 #include "model/invariants.h"
-#include "ui/file_names.h"
 #include "platform/files.h"
 #include "records/write_failure.h"
+#include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 

@@ -133,7 +133,8 @@ void pressAnyKey(Console& game) {
 char clickedLetter(Console& game, int column, int row, std::string_view text) {
     char letter = ' ';
     const int n = static_cast<int>(text.size());
-    if (game.mouse.clickRow == row && game.mouse.clickColumn >= column && game.mouse.clickColumn <= column + n - 1)
+    if (game.mouse.clickRow == row && game.mouse.clickColumn >= column &&
+        game.mouse.clickColumn <= column + n - 1)
         letter = text[static_cast<size_t>(game.mouse.clickColumn - column)];
     consumeClick(game);
     return letter;

@@ -37,5 +37,4 @@ void endYesNo(Console& game);
 // The yes/no question, asked until answered: returns "Y", "N" or one of the extra answers.
 char askYesNo(Console& game, std::string_view question, std::string_view extraAnswers = "");
 
-
 }  // namespace quillory

@@ -61,8 +61,8 @@ std::vector<std::string> messagesOf(const Events& events) {
 }
 
 // A dispatcher at the keyboard of the whole game that writes down every move it types
-// and every message the game shows. It moves a waiting train to the farthest place ahead (within forty blocks)
-// that the rules grant (tried on a copy of the line), and every seventh time it asks
+// and every message the game shows. It moves a waiting train to the farthest place ahead (within
+// forty blocks) that the rules grant (tried on a copy of the line), and every seventh time it asks
 // for the first place they refuse instead, so that refusals and lost points come too.
 class TypingDispatcher : public HeadlessPlatform {
   public:

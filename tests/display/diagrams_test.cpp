@@ -12,8 +12,8 @@
 #include "display/diagram_fixtures.h"
 #include "display/idle_pictures.h"
 #include "display/primitives.h"
-#include "model/place_codes.h"
 #include "model/alert.h"
+#include "model/place_codes.h"
 #include "support/test_game.h"
 
 namespace quillory {
@@ -381,7 +381,6 @@ TEST(Diagrams, OtherScreenIndicators) {
             EXPECT_TRUE(alertShown(g.game));
         }
 
-        
         drawEastScreen(g.game);
         g.game.currentScreen = true;
         for (int column : {2, 3})

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/place_codes.h"
 #include "model/alert.h"
+#include "model/place_codes.h"
 #include "support/test_game.h"
 
 namespace quillory {

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/place_codes.h"
 #include "core/command_step.h"
+#include "model/place_codes.h"
 #include "support/test_game.h"
 
 namespace quillory::testing {

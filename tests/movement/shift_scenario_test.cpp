@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/main_loop.h"
+#include "core/move_dialog.h"
 #include "model/blocks.h"
 #include "model/invariants.h"
 #include "model/place_codes.h"
-#include "core/move_dialog.h"
 #include "platform/headless_platform.h"
 #include "support/dispatcher_rules.h"
 #include "support/start_up.h"

@@ -14,9 +14,9 @@
 
 #include "core/main_loop.h"
 #include "model/blocks.h"
-#include "ui/file_names.h"
 #include "support/temp_dir.h"
 #include "support/test_game.h"
+#include "ui/file_names.h"
 
 namespace quillory {
 namespace {

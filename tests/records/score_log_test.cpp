@@ -11,8 +11,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "model/blocks.h"
 #include "core/game.h"
+#include "model/blocks.h"
 #include "platform/headless_platform.h"
 #include "records/points.h"
 

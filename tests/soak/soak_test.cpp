@@ -21,8 +21,8 @@
 #include "model/invariants.h"
 #include "model/place_codes.h"
 #include "platform/headless_platform.h"
-#include "ui/file_names.h"
 #include "support/temp_dir.h"
+#include "ui/file_names.h"
 
 namespace quillory {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 #include <algorithm>
 
-#include "model/railway.h"
 #include "model/place_codes.h"
+#include "model/railway.h"
 #include "movement/move_rules.h"
 
 // The judgement of the scripted dispatchers of the scenario test and the benchmarks:

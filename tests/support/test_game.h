@@ -4,8 +4,8 @@
 #include "core/game.h"
 #include "model/blocks.h"
 #include "movement/route_rules.h"
-#include "records/points.h"
 #include "platform/headless_platform.h"
+#include "records/points.h"
 
 namespace quillory::testing {
 
