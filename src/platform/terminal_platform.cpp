@@ -615,14 +615,20 @@ void TerminalPlatform::checkEnd() {
 }
 
 void TerminalPlatform::suspend(bool typed) {
-    const int64_t start = monotonicMs();
+    // Everything from here to the repaint is left out of the game's clock; the stop is
+    // counted at once, so that the repaint sees the blink phase the game will see.
+    int64_t start = monotonicMs();
     def_prog_mode();
     endwin();
     stopProcess(typed);
+    stoppedMs_ += monotonicMs() - start;
+    start = monotonicMs();
     // Ended while stopped (a SIGTERM or SIGHUP waits for the program to go on).
     if (endSignal != 0) endProgram(128 + endSignal);
-    // Settings the player made in the shell meanwhile are the ones to leave behind.
-    def_shell_mode();
+    // Settings the player made in the shell meanwhile are the ones to leave behind; but
+    // only from the terminal the shell has handed back: a job sent on in the background
+    // would take the settings of a shell reading its next command line.
+    if (tcgetpgrp(options_.inFd) == getpgrp()) def_shell_mode();
     // A stopped job gets no SIGWINCH: the terminal may have another size by now.
     onResize();
     invalidate();
