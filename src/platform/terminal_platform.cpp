@@ -729,11 +729,12 @@ void checkTerminalType(const std::string& type, int fd) {
     std::string missing;
     if (!hasCapability("cup")) missing = "no cursor addressing (cup)";
     if (!hasCapability("clear"))
-        missing += std::string(missing.empty() ? "" : " and ") + "no clearing of the screen (clear)";
+        missing +=
+            std::string(missing.empty() ? "" : " and ") + "no clearing of the screen (clear)";
     del_curterm(cur_term);
     if (!missing.empty())
-        throw std::runtime_error("cannot use the terminal (" + termName(type) +
-                                 "): it has " + missing);
+        throw std::runtime_error("cannot use the terminal (" + termName(type) + "): it has " +
+                                 missing);
 }
 
 }  // namespace

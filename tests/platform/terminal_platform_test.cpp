@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -46,8 +47,7 @@ int64_t cpuMs() {
 // the master side, and everything the platform writes is read off and kept.
 class PtyTerminal {
   public:
-    explicit PtyTerminal(const char* termType = "xterm-256color",
-                         std::function<void()> stop = {}) {
+    explicit PtyTerminal(const char* termType = "xterm-256color", std::function<void()> stop = {}) {
         const int rows = 25;
         const int columns = 80;
         winsize size{};
@@ -406,7 +406,8 @@ class TerminfoFixture {
             setenv("TERMINFO", previous_.c_str(), 1);
         else
             unsetenv("TERMINFO");
-        (void)!std::system(("rm -rf " + dir_).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
     bool compiled() const { return compiled_; }
 
@@ -418,49 +419,53 @@ class TerminfoFixture {
 };
 
 TEST(TerminalPlatform, TerminalsThatCannotShowTheGameAreRefusedUntouched) {
-    TerminfoFixture terminfo;
-    ASSERT_TRUE(terminfo.compiled()) << "tic could not compile the test descriptions";
-    struct Case {
-        const char* type;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
-        {"dumb",
-         "cannot use the terminal (TERM=dumb): it has no cursor addressing (cup) and no "
-         "clearing of the screen (clear)"},
-        {"quillory-nocup", "cannot use the terminal (TERM=quillory-nocup): it has no cursor "
-                           "addressing (cup)"},
-        {"quillory-noclear", "cannot use the terminal (TERM=quillory-noclear): it has no "
-                             "clearing of the screen (clear)"},
-        {"quillory-no-such-terminal", "cannot use the terminal (TERM=quillory-no-such-terminal)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        int master = -1;
-        int slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        termios before{};
-        tcgetattr(slave, &before);
-        TerminalPlatform::Options options;
-        options.inFd = slave;
-        options.outFd = slave;
-        options.termType = c.type;
-        options.setLocale = false;
-        options.handleSignals = false;
-        std::string message;
-        try {
-            TerminalPlatform platform(options);
-        } catch (const std::runtime_error& e) {
-            message = e.what();
+    {
+        TerminfoFixture terminfo;
+        ASSERT_TRUE(terminfo.compiled()) << "tic could not compile the test descriptions";
+        struct Case {
+            const char* type;
+            const char* message;
+        };
+        const std::vector<Case> cases = {
+            {"dumb",
+             "cannot use the terminal (TERM=dumb): it has no cursor addressing (cup) and no "
+             "clearing of the screen (clear)"},
+            {"quillory-nocup", "cannot use the terminal (TERM=quillory-nocup): it has no cursor "
+                               "addressing (cup)"},
+            {"quillory-noclear", "cannot use the terminal (TERM=quillory-noclear): it has no "
+                                 "clearing of the screen (clear)"},
+            {"quillory-no-such-terminal",
+             "cannot use the terminal (TERM=quillory-no-such-terminal)"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.type);
+            int master = -1;
+            int slave = -1;
+            ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+            termios before{};
+            tcgetattr(slave, &before);
+            TerminalPlatform::Options options;
+            options.inFd = slave;
+            options.outFd = slave;
+            options.termType = c.type;
+            options.setLocale = false;
+            options.handleSignals = false;
+            std::string message;
+            try {
+                TerminalPlatform platform(options);
+            } catch (const std::runtime_error& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(message, c.message);
+            termios after{};
+            tcgetattr(slave, &after);
+            EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0)
+                << "the terminal mode changed";
+            pollfd fd{master, POLLIN, 0};
+            EXPECT_EQ(poll(&fd, 1, 100), 0) << "something was sent to the terminal";
+            close(slave);
+            close(master);
         }
-        EXPECT_EQ(message, c.message);
-        termios after{};
-        tcgetattr(slave, &after);
-        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the terminal mode changed";
-        pollfd fd{master, POLLIN, 0};
-        EXPECT_EQ(poll(&fd, 1, 100), 0) << "something was sent to the terminal";
-        close(slave);
-        close(master);
     }
     // A refusal leaves nothing behind that stands in the way of a terminal that can.
     PtyTerminal pty;
@@ -571,12 +576,13 @@ TEST(TerminalPlatform, SigtstpFromOutsideAndCtrlZTakeTheSamePath) {
                 const int64_t elapsed = monotonicMs() - start;
                 const int64_t gameElapsed = p.nowMs() - gameStart;
                 if (input) _exit(97);
-                if (elapsed < 600 + 700 - 10) _exit(96);  // cut short by the stop
+                if (elapsed < 600 + 700 - 10) _exit(96);                // cut short by the stop
                 if (gameElapsed < 595 || gameElapsed > 800) _exit(95);  // counted the stop
                 _exit(0);
             },
             [&](pid_t pid, int master, auto readFor) {
-                for (int tries = 0; tries < 100 && readFor(50).find("waiting") == std::string::npos;)
+                for (int tries = 0;
+                     tries < 100 && readFor(50).find("waiting") == std::string::npos;)
                     ++tries;
                 c.suspend(pid, master);
                 readFor(1500);  // the stop, and the rest of the wait
