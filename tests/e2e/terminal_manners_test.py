@@ -95,12 +95,12 @@ def suspended_and_resumed(s, how, suspend):
 
     time.sleep(max(0.0, ticked + STOPPED_S - time.monotonic()))
     s.run("fg")
-    back = s.expect_rows({r: left[r - 1] for r in range(1, 26)})
+    # Every row as it was left: the whole screen is repainted, the clock at the same minute.
+    s.expect_rows({r: left[r - 1] for r in range(1, 26)})
     resumed = time.monotonic()
     check(time_now(s) == clock, "%s: the clock moved on while the game was stopped: %s, not %s"
           % (how, time_now(s), clock))
     check(s.pane_modes()["alternate screen"], "%s: the game is not back on its own screen" % how)
-    check(back == left, "%s: fg did not repaint the screen that was left" % how)
     # The minute goes on with the time it had left, not all of it nor none.
     s.wait_for("Time now: %s" % next_minute(clock), row=1, timeout=2 * MINUTE_S)
     rest = time.monotonic() - resumed
