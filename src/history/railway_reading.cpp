@@ -1,5 +1,8 @@
 #include "history/railway_reading.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/game_state.h"
 #include "model/blocks.h"
 
@@ -60,9 +63,7 @@ std::vector<std::string> readPlaceCodes(const GameState& state) {
 void readSighting(const GameState& state, ShiftHistory::Sighting& sighting) {
     sighting.minute = state.timeNow;
     sighting.score = state.score;
-    std::array<int, trainCapacity + 1> best{};
-    for (auto& t : sighting.trains)
-        t = {};
+    std::array<int8_t, trainCapacity + 1> best{};
     for (int b = 1; b <= state.blockCount; ++b) {
         const Block& block = state.block(b);
         const int t = block.train;
@@ -70,7 +71,7 @@ void readSighting(const GameState& state, ShiftHistory::Sighting& sighting) {
         const int r = rank(block, b);
         if (r == 0) continue;
         ShiftHistory::TrainSighting& seen = sighting.trains[static_cast<size_t>(t)];
-        int& bestRank = best[static_cast<size_t>(t)];
+        int8_t& bestRank = best[static_cast<size_t>(t)];
         // Between two blocks it runs through, the train is in the one it entered last: the
         // one with more minutes left (blocks of no running time keep a minute to spare).
         // Ahead of it, the nearest reserved block is the one with the fewest minutes left.
@@ -78,7 +79,7 @@ void readSighting(const GameState& state, ShiftHistory::Sighting& sighting) {
             r > bestRank || (r == bestRank && r == 3 && block.timer > seen.timer) ||
             (r == bestRank && r == 2 && block.timer < seen.timer);
         if (!better) continue;
-        bestRank = r;
+        bestRank = static_cast<int8_t>(r);
         seen.block = b;
         seen.timer = block.timer;
         if (r == 1)
@@ -90,10 +91,16 @@ void readSighting(const GameState& state, ShiftHistory::Sighting& sighting) {
     }
     for (int t = 1; t <= trainCapacity; ++t) {
         ShiftHistory::TrainSighting& seen = sighting.trains[static_cast<size_t>(t)];
-        if (seen.block == 0) continue;
+        if (best[static_cast<size_t>(t)] == 0) {
+            seen.block = 0;
+            continue;
+        }
         const Train& train = state.train(t);
         seen.allowance = train.allowance;
         seen.lateness = train.lateness;
+        seen.speedClass = train.speedClass;
+        seen.symbol.fill(' ');
+        train.symbol.copy(seen.symbol.data(), std::min(train.symbol.size(), seen.symbol.size()));
     }
 }
 

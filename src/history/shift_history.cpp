@@ -8,6 +8,18 @@ namespace quillory {
 
 using namespace history_reading;
 
+namespace {
+
+// The run's symbol (trailing blanks removed) against the one the train carries now.
+bool sameSymbol(const std::string& run, const std::array<char, 5>& now) {
+    size_t n = now.size();
+    while (n > 0 && now[n - 1] == ' ')
+        --n;
+    return run.size() == n && run.compare(0, n, now.data(), n) == 0;
+}
+
+}  // namespace
+
 std::string minuteText(int minute) {
     const int m = ((minute % 1440) + 1440) % 1440;
     const int hh = m / 60;
@@ -92,8 +104,9 @@ void ShiftHistory::record(const GameState& state, bool replaceLast) {
     for (int t = 1; t <= trainCapacity; ++t) {
         const TrainSighting& seen = sighting_.trains[static_cast<size_t>(t)];
         int& open = openRun_[static_cast<size_t>(t)];
+        if (open < 0 && seen.block == 0) continue;
         if (open >= 0 && seen.block != 0 &&
-            runs_[static_cast<size_t>(open)].symbol != readTrain(state, t).symbol) {
+            !sameSymbol(runs_[static_cast<size_t>(open)].symbol, seen.symbol)) {
             // Light helpers under a new set: the number is the same, the run is not.
             runs_[static_cast<size_t>(open)].left = true;
             runs_[static_cast<size_t>(open)].leftAt = minute;
@@ -126,7 +139,7 @@ void ShiftHistory::record(const GameState& state, bool replaceLast) {
         }
         lateness_[static_cast<size_t>(t)] = seen.lateness;
         TrainRun& run = runs_[static_cast<size_t>(open)];
-        if (run.speedClass == 0) run.speedClass = readTrain(state, t).speedClass;
+        if (run.speedClass == 0) run.speedClass = seen.speedClass;
         if (!run.minutes.empty() && run.last() >= minute) {
             run.minutes.back() = sample;
         } else {

@@ -99,6 +99,8 @@ class ShiftHistory {
         int16_t timer = 0;
         int16_t allowance = 0;
         int16_t lateness = 0;
+        int16_t speedClass = 0;
+        std::array<char, 5> symbol{};  // as the train carries it, padded with blanks
     };
     struct Sighting {
         SimTime minute = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../../bench/scripted_dispatcher.h"
 #include "core/main_loop.h"
@@ -103,7 +104,8 @@ struct BusyShift {
 
 // Plays the shift of `seed` to its end; with a history, feeds it all along.
 inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
-                          ShiftHistory* history, BusyShift& shift) {
+                          ShiftHistory* history, BusyShift& shift,
+                          std::vector<GameState>* minutes = nullptr) {
     platform.setKeepScreens(false);
     answerStartUp(platform);
     platform.key('q', int64_t{1} << 40);  // the finish prompt, long after the shift
@@ -119,6 +121,7 @@ inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
     }
     // The game's own minutes, as runShift plays them, with the history told of each.
     GameState& s = game.state;
+    if (minutes != nullptr) minutes->push_back(s);
     while (!s.shiftOver) {
         s.alertPending = false;
         drawCurrentDiagram(game);
@@ -130,6 +133,7 @@ inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
         if (!s.shiftOver) {
             minuteTick(game);
             if (history != nullptr) history->endOfMinute(s);
+            if (minutes != nullptr) minutes->push_back(s);
         }
     }
     endShift(game);
