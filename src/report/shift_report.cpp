@@ -909,9 +909,16 @@ table.changes td:nth-child(3){white-space:normal}
 @page{size:A4 landscape;margin:9mm}
 @media print{
  body{background:#fff;padding:0;font-size:10px}
- section.graphs{break-after:page}
- svg.graph{width:auto;max-width:100%;max-height:168mm;border:0;margin:0 auto}
- .legend{font-size:9px}
+ header h1{font-size:15px}
+ header .sub{margin:0 0 3px;font-size:9px}
+ .facts{margin-bottom:2px;gap:2px 20px}
+ .facts div b{display:inline;font-size:8px;margin-right:4px}
+ .facts div span{font-size:10px}
+ h2{font-size:11px;margin:6px 0 3px}
+ section.graphs{break-after:page;break-inside:avoid}
+ svg.graph{width:auto;max-width:100%;max-height:150mm;border:0;margin:0 auto}
+ .legend{font-size:8px;gap:2px 14px}
+ .legend p{font-size:7.5px;margin-top:2px;max-width:none}
  table{font-size:9px}
  tr{break-inside:avoid}
  h2{break-after:avoid}
