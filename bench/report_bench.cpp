@@ -70,8 +70,7 @@ void BM_ReportWritePage(benchmark::State& state) {
     testing::BusyShift played;
     ShiftHistory history;
     testing::playBusyShift(platform, seed, &history, played);
-    const ReportHeading heading{seed, "", "2026-12-25 01:42", "Your rating is fair. Score is 58%",
-                                "Points lost: 12"};
+    const ReportHeading heading = testing::headingOf(played, history, seed);
     size_t bytes = 0;
     for (auto _ : state) {
         const std::string page = renderShiftReport(history, heading);

@@ -4,6 +4,7 @@
 // the railway's state after every minute tick. Until the simulation reports its score
 // changes as events, they are taken from the message line at the wait that shows them.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,9 +13,11 @@
 #include "../../bench/scripted_dispatcher.h"
 #include "core/main_loop.h"
 #include "core/minute_tick.h"
+#include "core/rating.h"
 #include "display/diagrams.h"
 #include "history/shift_history.h"
 #include "movement/command_step.h"
+#include "report/shift_report.h"
 #include "support/start_up.h"
 #include "ui/messages.h"
 
@@ -141,6 +144,26 @@ inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
         history->finish(s, s.timeNow < s.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
         platform.onWait = nullptr;
     }
+}
+
+// The heading of the page as the summary on exit words it.
+inline ReportHeading headingOf(const BusyShift& shift, const ShiftHistory& history,
+                               uint64_t seed) {
+    const GameState& s = shift.game->state;
+    int score = history.scoreAtStart();
+    for (const ScoreChange& c : history.scoreChanges())
+        score += c.points;
+    ReportHeading heading;
+    heading.seed = seed;
+    heading.playedAt = "2026-12-25 01:42";
+    if (s.timeNow > s.shiftStart + 360)
+        heading.outcome = "Your rating is " + std::string(ratingText(s.score)) + " Score is " +
+                          std::to_string(s.score) + "%";
+    else
+        heading.outcome = "Not rated: quit at " + minuteText(s.timeNow);
+    const int change = score - history.startScore();
+    heading.points = (change > 0 ? "Points gained: " : "Points lost: ") + std::to_string(std::abs(change));
+    return heading;
 }
 
 }  // namespace quillory::testing

@@ -30,12 +30,12 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
     bench::DispatcherPlatform platform;
     testing::BusyShift shift;
     ShiftHistory history;
-    testing::playBusyShift(platform, 1965, &history, shift);
+    constexpr uint64_t seed = 1965;
+    testing::playBusyShift(platform, seed, &history, shift);
     const GameState& s = shift.game->state;
     ASSERT_GT(platform.movesTyped(), 100);
 
-    const ReportHeading heading{1965, "", "2026-12-25 01:42", "Your rating is good. Score is 61%",
-                                "Points lost: 9"};
+    const ReportHeading heading = testing::headingOf(shift, history, seed);
     const std::string page = renderShiftReport(history, heading);
     std::filesystem::create_directories("report-samples");
     ASSERT_TRUE(writeFileSafely("report-samples/busy-shift.html", page));
