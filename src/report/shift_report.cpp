@@ -170,8 +170,35 @@ bool atMojave(const LinePlan& plan, const TrainRun& run, size_t i) {
            plan.blocks[static_cast<size_t>(block)].station == plan.mojave;
 }
 
+// Where the symbols stand, so that one never hides another: a symbol that would cover one
+// already placed moves up a line, or down, a few times before it gives up.
+struct LabelSpace {
+    struct Box {
+        double x1, y1, x2, y2;
+    };
+    std::vector<Box> boxes;
+
+    double place(double x, double y, size_t chars) {
+        const double w = 5.6 * static_cast<double>(chars);
+        for (double shift : {0.0, -8.5, 8.5, -17.0, 17.0}) {
+            const Box b{x, y + shift - 7, x + w, y + shift + 1};
+            bool clear = true;
+            for (const Box& o : boxes)
+                if (b.x1 < o.x2 && o.x1 < b.x2 && b.y1 < o.y2 && o.y1 < b.y2) {
+                    clear = false;
+                    break;
+                }
+            if (clear) {
+                boxes.push_back(b);
+                return y + shift;
+            }
+        }
+        return y;
+    }
+};
+
 void writeRun(std::string& out, const ShiftHistory& h, const LinePlan& plan, const Layout& l,
-              const TrainRun& run, const RunFacts& f, int runIndex) {
+              const TrainRun& run, const RunFacts& f, int runIndex, LabelSpace& labelSpace) {
     const size_t n = run.minutes.size();
     out += "<g class=\"r ";
     out += run.isSF ? "sf" : "sp";
@@ -233,10 +260,11 @@ void writeRun(std::string& out, const ShiftHistory& h, const LinePlan& plan, con
             // The train's symbol where its line begins.
             const double lx = line.pts.empty() ? l.x(minute) : line.pts[0].first / 10.0;
             const double ly = line.pts.empty() ? l.y(band, p.pos) : line.pts[0].second / 10.0;
+            const double textY = labelSpace.place(lx + 2, ly - 2.5, run.symbol.size());
             labels += "<text x=\"";
             appendTenths(labels, lx + 2);
             labels += "\" y=\"";
-            appendTenths(labels, ly - 2.5);
+            appendTenths(labels, textY);
             labels += "\">";
             appendHtml(labels, run.symbol);
             labels += "</text>";
@@ -421,8 +449,9 @@ void writeGraph(std::string& out, const ShiftHistory& h, const LinePlan& plan,
     // The trains.
     out += "<g class=\"runs\">";
     const auto& runs = h.runs();
+    LabelSpace labelSpace;
     for (size_t r = 0; r < runs.size(); ++r)
-        writeRun(out, h, plan, l, runs[r], facts[r], static_cast<int>(r));
+        writeRun(out, h, plan, l, runs[r], facts[r], static_cast<int>(r), labelSpace);
     out += "</g>";
 
     // Where points were charged or given.

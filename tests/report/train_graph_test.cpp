@@ -271,6 +271,22 @@ TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     EXPECT_EQ((*json)["outcome"]["ended"].text, "quit");
 }
 
+TEST(ReportPage, AShiftWithNothingOnTheLineStillMakesAPage) {
+    LineFixture line;
+    ShiftHistory h;
+    line.minute(345);
+    h.start(line.state());
+    h.finish(line.state(), ShiftEnd::Quit);
+    const ShiftHistory never;  // not even started
+    for (const ShiftHistory* history : {static_cast<const ShiftHistory*>(&h), &never}) {
+        const std::string page = renderShiftReport(*history, {});
+        const auto json = testing::JsonReader(testing::shiftData(page).value_or("")).read();
+        ASSERT_TRUE(json.has_value());
+        EXPECT_EQ((*json)["runs"].size(), 0u);
+        EXPECT_NE(page.find("No points were lost or gained."), std::string::npos);
+    }
+}
+
 TEST(ReportPage, JsonReaderRefusesWhatIsNotJson) {
     for (const char* bad : {"{\"a\":1,}", "[1 2]", "{\"a\":1,\"a\":2}", "\"\x01\"", "01", "{"})
         EXPECT_FALSE(testing::JsonReader(bad).read().has_value()) << bad;
