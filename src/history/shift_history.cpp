@@ -81,6 +81,8 @@ void ShiftHistory::finish(const GameState& state, ShiftEnd end) {
 }
 
 void ShiftHistory::scoreChange(SimTime minute, int points, std::string reason, int train) {
+    // The score as the history knows it: the next sighting reads it again from the railway.
+    finalScore_ += points;
     ScoreChange change{minute, points, std::move(reason), train, -1};
     if (train >= 1 && train <= trainCapacity) {
         change.run = openRun_[static_cast<size_t>(train)];

@@ -74,7 +74,8 @@ class ShiftHistory {
     void endOfMinute(const GameState& state);
     void scoreChange(SimTime minute, int points, std::string reason, int train);
     // The shift is over (run to its end or quit): the final positions replace those of the
-    // minute it ended in.
+    // minute it ended in. Call it when the last minute is played, before the rating: the
+    // charges for the trains still on the line may follow as score changes.
     void finish(const GameState& state, ShiftEnd end);
 
     SimTime shiftStart() const { return shiftStart_; }
@@ -85,6 +86,7 @@ class ShiftHistory {
     ShiftEnd howEnded() const { return end_; }
     int startScore() const { return startScore_; }
     int scoreAtStart() const { return scoreAtStart_; }  // differs for a resumed shift
+    // The score at the last sighting, with the changes told since.
     int finalScore() const { return finalScore_; }
 
     const std::vector<TrainRun>& runs() const { return runs_; }

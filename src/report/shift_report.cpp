@@ -751,7 +751,7 @@ void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& hea
     appendInt(out, h.startScore());
     out += ",\"scoreAtStart\":";
     appendInt(out, h.scoreAtStart());
-    out += ",\"finalScore\":";
+    out += ",\"scoreAtEnd\":";
     appendInt(out, h.finalScore());
     out += ",\"pointsLost\":";
     appendInt(out, lost);

@@ -139,20 +139,17 @@ inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
             if (minutes != nullptr) minutes->push_back(s);
         }
     }
-    endShift(game);
-    if (history != nullptr) {
+    if (history != nullptr)
         history->finish(s, s.timeNow < s.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
-        platform.onWait = nullptr;
-    }
+    endShift(game);  // the rating's charges still reach the history
+    platform.onWait = nullptr;
 }
 
 // The heading of the page as the summary on exit words it.
 inline ReportHeading headingOf(const BusyShift& shift, const ShiftHistory& history,
                                uint64_t seed) {
     const GameState& s = shift.game->state;
-    int score = history.scoreAtStart();
-    for (const ScoreChange& c : history.scoreChanges())
-        score += c.points;
+    const int score = history.finalScore();
     ReportHeading heading;
     heading.seed = seed;
     heading.playedAt = "2026-12-25 01:42";

@@ -87,6 +87,11 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
     // Every score change of the shift is listed; a train's delay is charged to its run.
     const Json& changes = (*json)["scoreChanges"];
     ASSERT_GT(changes.size(), 0u);
+    int sum = 0;
+    for (const Json& c : changes.items)
+        sum += static_cast<int>(c["points"].number);
+    EXPECT_EQ(history.scoreAtStart() + sum, history.finalScore());
+    EXPECT_EQ((*json)["outcome"]["scoreAtEnd"].number, history.finalScore());
     for (const Json& c : changes.items) {
         EXPECT_NE(c["reason"].text, "unexplained");
         if (c["reason"].text.rfind("delaying train", 0) == 0) {
