@@ -645,9 +645,12 @@ void writeRunsTable(std::string& out, const ShiftHistory& h, const std::vector<R
         cell(out, className(run.trainClass));
         cell(out, run.originName);
         cell(out, run.destinationName);
-        if (f.entered >= 0) {
-            cell(out, minuteText(run.first + f.entered) + " " +
-                          placeCode(h, run.minutes[static_cast<size_t>(f.entered)].block));
+        const std::string enteredAt =
+            f.entered >= 0 ? placeCode(h, run.minutes[static_cast<size_t>(f.entered)].block) : "";
+        if (f.entered == 0 && run.first == h.startMinute()) {
+            cell(out, "on the line, " + enteredAt, "dim");
+        } else if (f.entered >= 0) {
+            cell(out, minuteText(run.first + f.entered) + " " + enteredAt);
         } else {
             cell(out, "not yet: outside", "dim");
         }
@@ -834,6 +837,7 @@ void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& hea
                       run.minutes[static_cast<size_t>(f.entered)].block);
         else
             out += "null";
+        if (f.entered == 0 && run.first == h.startMinute()) out += ",\"onLineAtStart\":true";
         out += ",\"left\":";
         if (run.left) jsonPlace(out, h, run.leftAt, run.minutes.back().block);
         else out += "null";
