@@ -183,6 +183,12 @@ def main():
         target = os.path.join(os.path.dirname(target), "report-samples", "busy-shift.html")
     if not os.path.isfile(target):
         fail(f"no report at {target} (the unit tests write it: run ctest first)")
+    check_report(target)
+
+
+def check_report(target):
+    """Every check above on the report at `target`; exits with a message on a failure.
+    The end-to-end tests of the program import this for the reports they make."""
     ensure_tools()
     page = open(target, encoding="utf-8").read()
     data = shift_data(page)
