@@ -189,6 +189,7 @@ def main():
 def check_report(target):
     """Every check above on the report at `target`; exits with a message on a failure.
     The end-to-end tests of the program import this for the reports they make."""
+    target = os.path.abspath(target)
     ensure_tools()
     page = open(target, encoding="utf-8").read()
     data = shift_data(page)
