@@ -38,7 +38,7 @@ void BM_ReportHistoryAlone(benchmark::State& state) {
     testing::BusyShift played;
     ShiftHistory recorded;
     testing::playBusyShift(platform, seed, &recorded, played);
-    std::vector<GameState> minutes;
+    std::vector<Railway> minutes;
     {
         DispatcherPlatform again;
         testing::BusyShift replayed;

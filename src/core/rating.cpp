@@ -6,7 +6,8 @@
 #include <string>
 
 #include "display/primitives.h"
-#include "records/points.h"
+#include "core/tell.h"
+#include "model/points.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -44,8 +45,11 @@ void chargeTrainsOnTheLine(Game& game) {
         if (t == 0) continue;
         Train& train = s.train(t);
         if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers) {
-            losePoints(game, -train.allowance, "delaying train " + train.symbol + " en route");
+            Events events;
+            losePoints(s, events, -train.allowance, "delaying train " + train.symbol + " en route",
+                       t);
             train.allowance = 0;
+            tell(game, events);
         }
     }
 }

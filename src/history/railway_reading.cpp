@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/game_state.h"
+#include "model/railway.h"
 #include "model/blocks.h"
 
 namespace quillory::history_reading {
@@ -16,7 +16,7 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-std::string terminalName(const GameState& state, int terminal) {
+std::string terminalName(const Railway& state, int terminal) {
     if (terminal < 1 || terminal > state.terminalCount) return "";
     const Terminal& t = state.terminals[static_cast<size_t>(terminal)];
     return t.name.empty() ? t.code : t.name;
@@ -42,25 +42,25 @@ int rank(const Block& b, int number) {
 
 }  // namespace
 
-ShiftFacts readShift(const GameState& state) {
+ShiftFacts readShift(const Railway& state) {
     return {state.timeNow, state.shiftStart, state.shiftEnd, state.score, state.startScore};
 }
 
-TrainFacts readTrain(const GameState& state, int train) {
+TrainFacts readTrain(const Railway& state, int train) {
     const Train& t = state.train(train);
     return {trimmed(t.symbol),  t.isSF,         t.trainClass,
             t.speedClass,       t.origin,       t.destination,
             terminalName(state, t.origin), terminalName(state, t.destination)};
 }
 
-std::vector<std::string> readPlaceCodes(const GameState& state) {
+std::vector<std::string> readPlaceCodes(const Railway& state) {
     std::vector<std::string> codes(static_cast<size_t>(state.blockCount) + 1);
     for (int b = 1; b <= state.blockCount; ++b)
         codes[static_cast<size_t>(b)] = trimmed(state.block(b).code);
     return codes;
 }
 
-void readSighting(const GameState& state, ShiftHistory::Sighting& sighting) {
+void readSighting(const Railway& state, ShiftHistory::Sighting& sighting) {
     sighting.minute = state.timeNow;
     sighting.score = state.score;
     std::array<int8_t, trainCapacity + 1> best{};

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "history/railway_reading.h"
+#include "model/railway.h"
 
 namespace quillory {
 
@@ -32,7 +33,7 @@ std::string minuteText(int minute) {
     return text;
 }
 
-TrainRun ShiftHistory::newRun(const GameState& state, int train, SimTime minute) const {
+TrainRun ShiftHistory::newRun(const Railway& state, int train, SimTime minute) const {
     const TrainFacts facts = readTrain(state, train);
     TrainRun run;
     run.train = train;
@@ -48,7 +49,7 @@ TrainRun ShiftHistory::newRun(const GameState& state, int train, SimTime minute)
     return run;
 }
 
-void ShiftHistory::start(const GameState& state) {
+void ShiftHistory::start(const Railway& state) {
     const ShiftFacts shift = readShift(state);
     runs_.clear();
     changes_.clear();
@@ -68,16 +69,30 @@ void ShiftHistory::start(const GameState& state) {
     record(state, false);
 }
 
-void ShiftHistory::endOfMinute(const GameState& state) {
+void ShiftHistory::endOfMinute(const Railway& state) {
     if (!started_ || finished_) return;
     record(state, false);
 }
 
-void ShiftHistory::finish(const GameState& state, ShiftEnd end) {
+void ShiftHistory::finish(const Railway& state, ShiftEnd end) {
     if (!started_ || finished_) return;
     record(state, true);
     end_ = end;
     finished_ = true;
+}
+
+void ShiftHistory::happened(const Railway& railway, const Event& event) {
+    switch (event.kind) {
+    case EventKind::PointsLost:
+    case EventKind::RouteNotClear:
+        scoreChange(railway.timeNow, -event.points, event.text, event.train);
+        break;
+    case EventKind::PointsGained:
+        scoreChange(railway.timeNow, event.points, event.text, event.train);
+        break;
+    default:
+        break;
+    }
 }
 
 void ShiftHistory::scoreChange(SimTime minute, int points, std::string reason, int train) {
@@ -98,7 +113,7 @@ void ShiftHistory::scoreChange(SimTime minute, int points, std::string reason, i
     changes_.push_back(std::move(change));
 }
 
-void ShiftHistory::record(const GameState& state, bool replaceLast) {
+void ShiftHistory::record(const Railway& state, bool replaceLast) {
     readSighting(state, sighting_);
     const SimTime minute = sighting_.minute;
     const bool again = minute <= lastRecorded_;

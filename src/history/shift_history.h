@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "model/events.h"
+#include "model/shift_observer.h"
 #include "model/train.h"
 
 namespace quillory {
 
-// The railway's record. Only railway_reading.cpp looks inside it.
-struct GameState;
-// Minutes on the 24-hour clock of the shift's day, from 0000; negative is the evening before.
-using SimTime = int16_t;
 
 // Where a train was at the end of one minute, in the railway's own terms.
 enum class RunState : uint8_t {
@@ -66,17 +64,19 @@ enum class ShiftEnd : uint8_t { RunToEnd, Quit };
 // The shift as it happened, kept in memory while it runs: fed with the railway's state at
 // the start, at the end of every minute and at the end, and with every score change.
 // It never reads the screen.
-class ShiftHistory {
+class ShiftHistory : public ShiftObserver {
   public:
     // The line as it stands when the shift begins or a saved shift resumes.
-    void start(const GameState& state);
+    void start(const Railway& state);
     // After the minute tick: the positions at the minute the clock now shows.
-    void endOfMinute(const GameState& state);
+    void endOfMinute(const Railway& state) override;
+    // Score changes among the events, at the minute the clock shows.
+    void happened(const Railway& railway, const Event& event) override;
     void scoreChange(SimTime minute, int points, std::string reason, int train);
     // The shift is over (run to its end or quit): the final positions replace those of the
     // minute it ended in. Call it when the last minute is played, before the rating: the
     // charges for the trains still on the line may follow as score changes.
-    void finish(const GameState& state, ShiftEnd end);
+    void finish(const Railway& state, ShiftEnd end);
 
     SimTime shiftStart() const { return shiftStart_; }
     SimTime startMinute() const { return startMinute_; }  // the minute it began or resumed
@@ -111,8 +111,8 @@ class ShiftHistory {
     };
 
   private:
-    void record(const GameState& state, bool replaceLast);
-    TrainRun newRun(const GameState& state, int train, SimTime minute) const;
+    void record(const Railway& state, bool replaceLast);
+    TrainRun newRun(const Railway& state, int train, SimTime minute) const;
 
     std::vector<TrainRun> runs_;
     std::vector<ScoreChange> changes_;

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "core/game_state.h"
+#include "model/railway.h"
 #include "model/blocks.h"
 
 namespace quillory::testing {
 
 class LineFixture {
   public:
-    LineFixture() : s_(std::make_unique<GameState>()) {
+    LineFixture() : s_(std::make_unique<Railway>()) {
         buildBlocks(*s_);
         s_->terminalCount = 3;
         s_->terminals[1] = {"Oak", 1, "Oakland"};
@@ -19,7 +19,7 @@ class LineFixture {
         s_->terminals[3] = {"LA", 11, "Los Angeles"};
     }
 
-    GameState& state() { return *s_; }
+    Railway& state() { return *s_; }
 
     // Train t, eastbound from Oakland to Los Angeles unless told otherwise.
     Train& train(int t, std::string symbol, TrainClass c = TrainClass::Manifest, bool sf = false) {
@@ -53,7 +53,7 @@ class LineFixture {
     }
 
   private:
-    std::unique_ptr<GameState> s_;
+    std::unique_ptr<Railway> s_;
 };
 
 }  // namespace quillory::testing

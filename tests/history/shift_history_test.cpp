@@ -148,7 +148,7 @@ TEST(ShiftHistory, ScoreChangesGoToTheRunTheyCharge) {
 TEST(ShiftHistory, AResumedShiftStartsWhereItResumedAndEndsWhereItWasQuit) {
     LineFixture line;
     line.train(6, "X 840");
-    GameState& s = line.state();
+    Railway& s = line.state();
     s.score = 61;
     s.startScore = 70;
     ShiftHistory h;

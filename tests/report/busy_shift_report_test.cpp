@@ -9,7 +9,7 @@
 
 #include "history/shift_history.h"
 #include "model/blocks.h"
-#include "records/safe_file.h"
+#include "platform/safe_file.h"
 #include "report/busy_shift.h"
 #include "report/json_reader.h"
 #include "report/shift_report.h"
@@ -32,7 +32,7 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
     ShiftHistory history;
     constexpr uint64_t seed = 1965;
     testing::playBusyShift(platform, seed, &history, shift);
-    const GameState& s = shift.game->state;
+    const Railway& s = shift.game->railway;
     ASSERT_GT(platform.movesTyped(), 100);
 
     const ReportHeading heading = testing::headingOf(shift, history, seed);
