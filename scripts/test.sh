@@ -12,8 +12,8 @@
 #   build-fuzz      clang               the fuzz targets, 30 s each (fuzz/run.sh)
 #   build-deb       g++ Release         the Debian package with Debian's build flags:
 #                                       its contents, the program run from it, lintian
-# Warnings are errors in every tree but the package's, which is built as a distribution
-# builds it. At the end, the source tree must hold nothing new but the build trees.
+# Warnings are errors in every tree; the package's is the g++ build at -O3, where g++ 12
+# warns most. At the end, the source tree must hold nothing new but the build trees.
 #
 # Each suite is one section below, between "# ---- NAME" and "# ---- end of NAME"; a new
 # suite is a new section. `section "title"` starts one and times it; the times are listed
@@ -106,7 +106,7 @@ grep -c '^BM_' build/bench-smoke.txt | sed 's/$/ benchmarks ran/'
 section "Debian package: build, contents, run from a scratch root, lintian"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DQUILLORY_PACKAGE=ON \
-  -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF -DQUILLORY_FUZZ=OFF \
+  -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF -DQUILLORY_FUZZ=OFF "${strict[@]}" \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-deb -j "$jobs"
