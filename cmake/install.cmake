@@ -53,6 +53,13 @@ add_custom_command(
 add_custom_target(quillory_package_files ALL
   DEPENDS ${quillory_package_dir}/quillory.6.gz ${quillory_package_dir}/changelog.gz)
 
+# cpack strips the program; the compiler's notes in .comment and .note go as well, as
+# Debian's own packaging takes them off.
+if(CMAKE_OBJCOPY)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillory\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(FILES ${quillory_package_dir}/quillory.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${quillory_package_dir}/changelog.gz ${quillory_docs}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
