@@ -40,9 +40,10 @@ constexpr ArrivalLine arrivalLines[] = {
 // The two work trains of the roster.
 bool isWorkTrainOfRoster(int train) { return train == 28 || train == 29; }
 
-std::string padded(std::string text, size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
+// Appends the text to the line, filled with blanks to the width.
+void appendPadded(std::string& line, std::string_view text, size_t width) {
+    line.append(text);
+    if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
 std::string terminalCode(const Railway& s, int terminal) {
@@ -68,10 +69,14 @@ void writeTimedDetails(Scene& game, int row, int train, int expected, std::strin
     if (game.scheme.colourDisplay)
         game.screen.setTextColour(expected > s.timeNow + dueSoon ? game.scheme.highlightColour
                                                                  : game.scheme.alertColour);
-    const std::string origin = terminalCode(s, t.origin);
-    const std::string destination = terminalCode(s, t.destination);
-    game.screen.write(" " + padded(t.symbol, 5) + " " + padded(origin, 3) + "-" +
-                      padded(destination, 3) + " ");
+    std::string details = " ";
+    appendPadded(details, t.symbol, 5);
+    details += ' ';
+    appendPadded(details, terminalCode(s, t.origin), 3);
+    details += '-';
+    appendPadded(details, terminalCode(s, t.destination), 3);
+    details += ' ';
+    game.screen.write(details);
     game.screen.write(due);
     writeClock(game, displayTime(expected, s.timeNow));
     game.screen.write("  ");
@@ -110,7 +115,9 @@ bool drawHelpersLine(Scene& game, const ArrivalLine& line) {
     game.screen.write(line.place);
     setLabelColours(game);
     game.screen.gotoXY(detailsColumn, line.row);
-    game.screen.write(" " + padded(s.train(t).symbol, 5));
+    std::string symbol = " ";
+    appendPadded(symbol, s.train(t).symbol, 5);
+    game.screen.write(symbol);
     setNormalColours(game);
     return true;
 }

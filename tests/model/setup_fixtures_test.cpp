@@ -22,29 +22,30 @@ std::string digest(uint64_t seed) {
     for (int e = 1; e <= 12; ++e) {
         const EntryPoint& ep = s.entryPoints[static_cast<size_t>(e)];
         if (ep.disruption != 0)
-            d += " " + std::to_string(e) + ":" + std::to_string(ep.disruption) + "/" +
-                 std::to_string(ep.disruptionDelay);
+            d.append(" ").append(std::to_string(e) + ":" + std::to_string(ep.disruption) + "/" +
+                                 std::to_string(ep.disruptionDelay));
     }
     d += "\nT";
     for (int t = 1; t <= 74; ++t)
         if (s.train(t).schedTime != 0)
-            d += " " + std::to_string(t) + "@" +
-                 std::to_string(s.train(t).schedTime + s.train(t).lateness);
+            d.append(" ").append(std::to_string(t) + "@" +
+                                 std::to_string(s.train(t).schedTime + s.train(t).lateness));
     d += "\nB";
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
         if (block.state == BlockState::Free) continue;
-        d += " " + std::to_string(b) + ":" + std::to_string(block.train) + "/" +
-             std::to_string(static_cast<int>(block.state)) + "/" + std::to_string(block.timer);
+        d.append(" ").append(std::to_string(b) + ":" + std::to_string(block.train) + "/" +
+                             std::to_string(static_cast<int>(block.state)) + "/" +
+                             std::to_string(block.timer));
     }
     d += "\nL";
     for (int k = 1; k <= s.locoNumberCount; ++k)
-        d += (k == 1 ? " " : ",") + s.locoNumbers[static_cast<size_t>(k)].label;
+        d.append(k == 1 ? " " : ",").append(s.locoNumbers[static_cast<size_t>(k)].label);
     d += "\nH";
     for (int h = 1; h <= 20; ++h)
         if (s.helperSets[static_cast<size_t>(h)].holder != 0)
-            d += " " + std::to_string(h) + "=" +
-                 std::to_string(s.helperSets[static_cast<size_t>(h)].holder);
+            d.append(" ").append(std::to_string(h) + "=" +
+                                 std::to_string(s.helperSets[static_cast<size_t>(h)].holder));
     return d;
 }
 

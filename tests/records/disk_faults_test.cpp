@@ -241,7 +241,12 @@ TEST(ScoreLogFaults, ALogDeletedBetweenSaveAndContinue) {
     EXPECT_EQ(second.state.timeNow, 250);
     EXPECT_EQ(second.game.options.logWrites, 2);
     second.platform.key('k', second.platform.nowMs() + 1000);
+    std::vector<std::string> rows25;
+    second.platform.onWait = [&rows25](const Screen& screen, int ms, bool) {
+        if (ms < 0) rows25.push_back(trimmed(screen.rowText(25)));
+    };
     routeNotClear(second.game);
+    EXPECT_TRUE(DiskGame::saw(rows25, logRecreated));
     EXPECT_EQ(contentsOf("QT41LOG.SAV"), "Score log for QT41\r\n"
                                          "New log file - original file for saved game not found\r\n"
                                          "   -1 route not clear\r\n");
