@@ -624,8 +624,9 @@ void cell(std::string& out, std::string_view text, const char* cls = nullptr) {
 }
 
 std::string signedPoints(int points) {
-    if (points == 0) return "0";
-    return (points > 0 ? "+" : "") + std::to_string(points);
+    std::string text = points > 0 ? "+" : "";
+    text += std::to_string(points);
+    return text;
 }
 
 void writeRunsTable(std::string& out, const ShiftHistory& h, const std::vector<RunFacts>& facts) {

@@ -116,7 +116,12 @@ class TypingDispatcher : public HeadlessPlatform {
                 if (refusedOrCharged(events) != wantRefusal) continue;
                 tried_.push_back({from, to});
                 moves.push_back({s.timeNow, from, to});
-                keys(" " + trimmed(b.code) + "\r" + trimmed(s.block(to).code) + "\r", nowMs());
+                std::string typed = " ";
+                typed += trimmed(b.code);
+                typed += '\r';
+                typed += trimmed(s.block(to).code);
+                typed += '\r';
+                keys(typed, nowMs());
                 return;
             }
         }
