@@ -65,11 +65,7 @@ void showRating(Game& game) {
     writeSpaces(game, 75);
     game.screen.gotoXY(1, 22);
     game.screen.setTextColour(game.state.scheme.reportColour);
-    game.screen.write("Your rating is ");
-    game.screen.write(ratingText(score));
-    game.screen.write(" Score is ");
-    game.screen.write(std::to_string(score));
-    game.screen.write("%");
+    game.screen.write(ratingLine(score));
 }
 
 void finishPrompt(Game& game) {
@@ -118,9 +114,16 @@ std::string_view ratingText(int finalScore) {
     return ratingTexts[static_cast<size_t>(finalScore / 20)];
 }
 
+bool shiftIsRated(const GameState& s) { return s.timeNow > s.shiftStart + shortestRatedShift; }
+
+std::string ratingLine(int finalScore) {
+    return "Your rating is " + std::string(ratingText(finalScore)) + " Score is " +
+           std::to_string(finalScore) + "%";
+}
+
 void rateShift(Game& game) {
     GameState& s = game.state;
-    if (s.timeNow > s.shiftStart + shortestRatedShift) {
+    if (shiftIsRated(s)) {
         // The last charges are shown but not written to the score log.
         s.scoreLogging = false;
         chargeTrainsOnTheLine(game);
