@@ -131,8 +131,6 @@ bool ReplayPlatform::clickWaiting() {
 std::optional<Click> ReplayPlatform::takeClick() {
     const Answer& a = take(AnswerKind::Click, kindName(AnswerKind::Click), nullptr);
     if (a.value == 0) return std::nullopt;
-    if (!header_.mouse)
-        cursor_.mismatch(a, "a click, but the terminal of the record has no mouse");
     return Click{a.column, a.row};
 }
 
