@@ -1,120 +1,91 @@
 #include "replay/railway_hash.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace quillory {
 
 namespace {
 
-// The fields are laid out as bytes (small numbers little-endian, texts with their length)
-// and the bytes are hashed eight at a time in four lanes: the hash runs at every minute
-// of every recorded shift and must cost next to nothing beside the minute's tick.
-class Bytes {
+// The fields are packed into 64-bit words (small numbers as their 16 bits, texts eight
+// characters to a word after their length). Each word, with its place in the order, gives
+// one 128-bit product whose halves are added up: the products do not wait for one another,
+// so the hash costs next to nothing beside the minute's tick it follows.
+__extension__ typedef unsigned __int128 Wide;
+
+class Mixer {
   public:
-    void add16(int v) {
-        const auto u = static_cast<uint16_t>(v);
-        put(static_cast<uint8_t>(u & 0xFF));
-        put(static_cast<uint8_t>(u >> 8));
+    void word(uint64_t w) {
+        key_ += 0x9E3779B97F4A7C15ULL;
+        const Wide p = Wide{w ^ key_} * Wide{0xE7037ED1A0B428DBULL};
+        sum_ += static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
     }
-    void add8(int v) { put(static_cast<uint8_t>(v)); }
-    void addText(const std::string& text) {
-        add16(static_cast<int>(text.size()));
-        for (char c : text)
-            put(static_cast<uint8_t>(c));
+    // Four numbers of 16 bits in one word.
+    void four(int a, int b = 0, int c = 0, int d = 0) {
+        word(uint64_t{static_cast<uint16_t>(a)} | uint64_t{static_cast<uint16_t>(b)} << 16 |
+             uint64_t{static_cast<uint16_t>(c)} << 32 | uint64_t{static_cast<uint16_t>(d)} << 48);
     }
-
-    void clear() { buffer_.clear(); }
-
-    uint32_t hash() {
-        while (buffer_.size() % 32 != 0)
-            put(0);
-        const size_t size = buffer_.size();
-        uint64_t lanes[4] = {0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL,
-                             0x27D4EB2F165667C5ULL};
-        for (size_t k = 0; k < size; k += 32) {
-            for (size_t lane = 0; lane < 4; ++lane) {
-                uint64_t word = 0;
-                for (size_t b = 0; b < 8; ++b)
-                    word |= uint64_t{buffer_[k + lane * 8 + b]} << (8 * b);
-                uint64_t& h = lanes[lane];
-                h = (h ^ word) * 0x9FB21C651E98DF25ULL;
-                h ^= h >> 29;
-            }
+    // The length, then the characters eight to a word, the first one in the lowest byte.
+    void text(const std::string& t) {
+        word(t.size());
+        for (size_t k = 0; k < t.size(); k += 8) {
+            uint64_t w = 0;
+            const size_t n = std::min<size_t>(8, t.size() - k);
+            for (size_t i = 0; i < n; ++i)
+                w |= uint64_t{static_cast<uint8_t>(t[k + i])} << (8 * i);
+            word(w);
         }
-        uint64_t h = static_cast<uint64_t>(size);
-        for (uint64_t lane : lanes) {
-            h = (h ^ lane) * 0xFF51AFD7ED558CCDULL;
-            h ^= h >> 33;
-        }
+    }
+    uint32_t hash() const {
+        const Wide p = Wide{sum_ ^ 0x8EBC6AF09C88C6E3ULL} * Wide{key_ ^ 0x589965CC75374CC3ULL};
+        const uint64_t h = static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
         return static_cast<uint32_t>(h ^ (h >> 32));
     }
 
   private:
-    void put(uint8_t b) { buffer_.push_back(b); }
-    std::vector<uint8_t> buffer_;
+    uint64_t key_ = 0xA0761D6478BD642FULL;
+    uint64_t sum_ = 0;
 };
 
 }  // namespace
 
 uint32_t railwayHash(const GameState& s) {
-    thread_local Bytes bytes;
-    bytes.clear();
-    bytes.add16(s.timeNow);
-    bytes.add16(s.score);
-    bytes.add16(s.blockCount);
+    Mixer m;
+    m.four(s.timeNow, s.score, s.blockCount, s.terminalCount);
+    m.four(s.entryPointCount, s.locoNumberCount);
     for (const Block& b : s.blocks) {
-        bytes.add8(static_cast<int>(b.kind));
-        bytes.addText(b.code);
-        bytes.add16(b.station);
-        for (const auto& direction : b.runTime)
-            for (int16_t t : direction)
-                bytes.add16(t);
-        bytes.add16(b.train);
-        bytes.add8(static_cast<int>(b.state));
-        bytes.add16(b.timer);
+        m.four(static_cast<int>(b.kind), b.station, b.train,
+               static_cast<int>(b.state) | b.timer << 8);
+        m.four(b.runTime[0][0], b.runTime[0][1], b.runTime[0][2], b.runTime[0][3]);
+        m.four(b.runTime[1][0], b.runTime[1][1], b.runTime[1][2], b.runTime[1][3]);
+        m.text(b.code);
     }
     for (const Train& t : s.trains) {
-        bytes.addText(t.symbol);
-        bytes.add16(t.schedTime);
-        bytes.add16(t.lateness);
-        bytes.add16(t.origin);
-        bytes.add16(t.destination);
-        bytes.add8(static_cast<int>(t.trainClass));
-        bytes.add8(t.isSF ? 1 : 0);
-        bytes.add16(t.helpersFrom);
-        bytes.add16(t.helpersOffAt);
-        bytes.add16(t.helperSet);
-        bytes.add16(t.lightHelperSet);
-        bytes.add16(t.speedClass);
-        bytes.add16(t.allowance);
-        for (int16_t w : t.workStop)
-            bytes.add16(w);
-        for (int16_t w : t.workDwell)
-            bytes.add16(w);
+        m.text(t.symbol);
+        m.four(t.schedTime, t.lateness, t.origin, t.destination);
+        m.four(static_cast<int>(t.trainClass) | (t.isSF ? 0x100 : 0), t.helpersFrom,
+               t.helpersOffAt, t.helperSet);
+        m.four(t.lightHelperSet, t.speedClass, t.allowance, t.workStop[0]);
+        m.four(t.workStop[1], t.workDwell[0], t.workDwell[1]);
     }
-    bytes.add16(s.terminalCount);
     for (const Terminal& t : s.terminals) {
-        bytes.addText(t.code);
-        bytes.add16(t.entryPoint);
-        bytes.addText(t.name);
+        m.text(t.code);
+        m.four(t.entryPoint);
+        m.text(t.name);
     }
-    bytes.add16(s.entryPointCount);
     for (const EntryPoint& e : s.entryPoints) {
-        bytes.addText(e.longName);
-        bytes.add16(e.disruption);
-        bytes.add16(e.disruptionDelay);
-        bytes.add16(e.firstTrain);
-        bytes.add16(e.lastTrain);
+        m.text(e.longName);
+        m.four(e.disruption, e.disruptionDelay, e.firstTrain, e.lastTrain);
     }
-    for (const HelperSet& h : s.helperSets)
-        bytes.add16(h.holder);
-    bytes.add16(s.locoNumberCount);
+    for (size_t k = 0; k < s.helperSets.size(); k += 4)
+        m.four(s.helperSets[k].holder, k + 1 < s.helperSets.size() ? s.helperSets[k + 1].holder : 0,
+               k + 2 < s.helperSets.size() ? s.helperSets[k + 2].holder : 0,
+               k + 3 < s.helperSets.size() ? s.helperSets[k + 3].holder : 0);
     for (const LocoNumber& l : s.locoNumbers)
-        bytes.addText(l.label);
-    return bytes.hash();
+        m.text(l.label);
+    return m.hash();
 }
 
 }  // namespace quillory

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view magic = "quillory record ";
 // Times, clock readings and counts beyond these are not something a shift produces.
-constexpr int64_t latestTime = 1'000'000'000'000;  // about 31 years of milliseconds
+constexpr int64_t latestTime = int64_t{1} << 53;
 constexpr int64_t mostRepeats = 1'000'000'000;
 constexpr int64_t latestMinute = 100'000;
 constexpr int headerLines = 7;
@@ -203,11 +203,14 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
     LineReader r(line, number, error);
     Answer a;
     a.line = number;
-    if (!r.number(latestTime, a.atMs, "the time in milliseconds")) return false;
-    if (a.atMs < previousMs)
-        return r.fail("the time goes back (" + std::to_string(a.atMs) + " after " +
-                      std::to_string(previousMs) + ")");
-    if (!r.space("an answer")) return false;
+    a.atMs = previousMs;
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+        if (!r.number(latestTime, a.atMs, "the time in milliseconds")) return false;
+        if (a.atMs < previousMs)
+            return r.fail("the time goes back (" + std::to_string(a.atMs) + " after " +
+                          std::to_string(previousMs) + ")");
+        if (!r.space("an answer")) return false;
+    }
     const std::string_view code = r.word();
     bool repeatable = true;
     if (code == "k") {
@@ -377,11 +380,16 @@ std::string headerText(const RecordHeader& h) {
     return out;
 }
 
-void appendAnswerLine(std::string& out, int64_t atMs, std::string_view body, uint32_t count) {
+void appendAnswerLine(std::string& out, int64_t atMs, std::string_view body, uint32_t count,
+                      int64_t& previousMs) {
     char number[24];
-    auto r = std::to_chars(number, number + sizeof number, atMs);
-    out.append(number, r.ptr);
-    out += ' ';
+    std::to_chars_result r{};
+    if (atMs != previousMs) {
+        r = std::to_chars(number, number + sizeof number, atMs);
+        out.append(number, r.ptr);
+        out += ' ';
+        previousMs = atMs;
+    }
     out += body;
     if (count > 1) {
         out += " *";

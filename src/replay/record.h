@@ -22,11 +22,12 @@ namespace quillory {
 //   mouse 0
 //   0 n
 //   2 p 0 *3
+//   w 1
 //   2310 w 0
 //   ...
 //
-// Every answer line starts with the milliseconds since the start; docs/quillory.6 lists
-// the answers.
+// Every answer line starts with the milliseconds since the start, unless it has the time of
+// the line before; docs/quillory.6 lists the answers.
 inline constexpr int recordFormatVersion = 1;
 // No record is read that is larger than this.
 inline constexpr size_t largestRecord = 16u * 1024u * 1024u;
@@ -94,8 +95,10 @@ std::string describe(const std::string& fileName, const RecordError& error);
 
 // Line texts, for the writer.
 std::string headerText(const RecordHeader& header);
-// Appends "TIME CODE..." with its line end (count > 1 adds " *COUNT").
-void appendAnswerLine(std::string& out, int64_t atMs, std::string_view body, uint32_t count);
+// Appends "TIME CODE..." with its line end (count > 1 adds " *COUNT"); the time is left out
+// when it is that of the line before (previousMs, which it then becomes).
+void appendAnswerLine(std::string& out, int64_t atMs, std::string_view body, uint32_t count,
+                      int64_t& previousMs);
 // A name or a file's text as it stands in a line: in double quotes, with \\ \" \n \r \t
 // and \xHH for everything that is not printable ASCII.
 void appendQuoted(std::string& out, std::string_view text);

@@ -44,7 +44,7 @@ void RecordWriter::header(const RecordHeader& header) {
 
 void RecordWriter::endRun() {
     if (runCount_ == 0) return;
-    appendAnswerLine(buffer_, runAt_, runBody_, runCount_);
+    appendAnswerLine(buffer_, runAt_, runBody_, runCount_, lastAt_);
     runCount_ = 0;
 }
 

@@ -44,6 +44,7 @@ class RecordWriter {
     std::string buffer_;
     std::string runBody_;
     int64_t runAt_ = 0;
+    int64_t lastAt_ = -1;  // the time of the last line written
     uint32_t runCount_ = 0;
 };
 

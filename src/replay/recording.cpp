@@ -43,7 +43,8 @@ bool RecordingPlatform::keyWaiting() {
 }
 
 int RecordingPlatform::readKey(const Screen& screen) {
-    writer_.flush();
+    // Only a read that has to wait for the key can be where the program is ended.
+    if (!inner_.keyWaiting()) writer_.flush();
     const int key = inner_.readKey(screen);
     write(elapsedMs(), 'k', key);
     return key;

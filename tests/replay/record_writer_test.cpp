@@ -44,7 +44,7 @@ TEST(RecordWriter, RunsOfTheSameAnswerAreCountedOnOneLine) {
         w.finish(12);
         EXPECT_EQ(w.failure(), "");
     }
-    EXPECT_EQ(readAll("r"), "5 p 0 *3\n9 w 0\n9 p 0\n12 p 0\n12 end\n");
+    EXPECT_EQ(readAll("r"), "5 p 0 *3\n9 w 0\np 0\n12 p 0\nend\n");
 }
 
 TEST(RecordWriter, ShiftRecordsAreNeverReplaced) {

@@ -169,7 +169,7 @@ TEST(Replay, AContinuedShiftReadsItsSavedGameFromTheRecord) {
     const Played continued = playRecorded(7, false, true);
     EXPECT_EQ(continued.recordName, "shifts/" + stemOf(startedText(recordStart)) + "-2.rec");
     const std::string text = readAll(continued.recordName);
-    EXPECT_NE(text.find(" r ok \"QT41.SAV\" \"   69 Revised     27 Nov 1997\\r\\n"),
+    EXPECT_NE(text.find("r ok \"QT41.SAV\" \"   69 Revised     27 Nov 1997\\r\\n"),
               std::string::npos);
     TempDir empty;
     writeAll("the.rec", text);
@@ -204,10 +204,13 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The number of the first line (from 1) that has `part`.
-int lineWith(const std::vector<std::string>& lines, const std::string& part) {
-    for (size_t k = 0; k < lines.size(); ++k)
-        if (lines[k].find(part) != std::string::npos) return static_cast<int>(k + 1);
+// The number of the first answer line (from 1) that is `code` after its time, if it has one.
+int lineWith(const std::vector<std::string>& lines, const std::string& code) {
+    for (size_t k = 7; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        const std::string body = l[0] >= '0' && l[0] <= '9' ? l.substr(l.find(' ') + 1) : l;
+        if (body.rfind(code, 0) == 0) return static_cast<int>(k + 1);
+    }
     return 0;
 }
 
@@ -227,9 +230,9 @@ TEST(Replay, CheckPrintsTheSummaryOfTheShiftRecorded) {
 
 TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
     const std::vector<std::string> lines = linesOf(aRecord());
-    const int firstMinute = lineWith(lines, " m ");
-    const int firstKey = lineWith(lines, " k ");
-    const int firstClick = lineWith(lines, " c ");
+    const int firstMinute = lineWith(lines, "m ");
+    const int firstKey = lineWith(lines, "k ");
+    const int firstClick = lineWith(lines, "c ");
     ASSERT_GT(firstMinute, 0);
     ASSERT_GT(firstKey, 0);
     ASSERT_GT(firstClick, 0);
@@ -238,14 +241,19 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
         l[static_cast<size_t>(line - 1)] = text;
         return joined(l);
     };
-    auto time = [&](int line) {
+    // The line without its time; the time of the first line from `line` on that has one.
+    auto body = [&](int line) {
         const std::string& l = lines[static_cast<size_t>(line - 1)];
-        return l.substr(0, l.find(' '));
+        return l[0] >= '0' && l[0] <= '9' ? l.substr(l.find(' ') + 1) : l;
     };
+    int timed = firstMinute + 1;
+    while (!(lines[static_cast<size_t>(timed - 1)][0] >= '1' &&
+             lines[static_cast<size_t>(timed - 1)][0] <= '9'))
+        ++timed;
     std::string minuteLine = lines[static_cast<size_t>(firstMinute - 1)];
     minuteLine.replace(minuteLine.size() - 8, 8, "00000000");
     std::vector<std::string> afterEnd = lines;
-    afterEnd.back() = time(static_cast<int>(lines.size())) + " p 0";
+    afterEnd.back() = "p 0";
 
     struct Case {
         const char* what;
@@ -259,19 +267,19 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
         {"not a record", "#!/bin/sh\necho hello\n", "the.rec: line 1: this is not a quillory record"},
         {"other version", changed(1, "quillory record 2"),
          "the.rec: line 1: a record of format version 2; this program reads version 1"},
-        {"damaged line", changed(firstKey, time(firstKey) + " k banana"),
+        {"damaged line", changed(firstKey, "k banana"),
          "the.rec: line " + std::to_string(firstKey) + ": expected a key code, found 'banana'"},
-        {"time goes back", changed(firstKey, "0 k 32"),
-         "the.rec: line " + std::to_string(firstKey) + ": the time goes back"},
+        {"time goes back", changed(timed, "0 " + body(timed)),
+         "the.rec: line " + std::to_string(timed) + ": the time goes back"},
         {"hash differs", changed(firstMinute, minuteLine),
          "the.rec: line " + std::to_string(firstMinute) + ": the railway differs from the record"},
-        {"another answer", changed(firstKey, time(firstKey) + " p 0"),
+        {"another answer", changed(firstKey, "p 0"),
          "the.rec: line " + std::to_string(firstKey) + ": the game asks for a key, the record has"},
         {"answers after the end", joined(afterEnd),
          "the.rec: line " + std::to_string(lines.size()) + ": answers after the end of the program"},
         {"lines after the end", aRecord() + "99999999 p 0\n",
          "the.rec: line " + std::to_string(lines.size() + 1) + ": answers after the end"},
-        {"a click for a key", changed(firstKey, time(firstKey) + " c 5 5"),
+        {"a click for a key", changed(firstKey, "c 5 5"),
          "the.rec: line " + std::to_string(firstKey) +
              ": the game asks for a key, the record has a click taken"},
         {"header cut", "quillory record 1\nprogram test\n",
@@ -300,7 +308,7 @@ TEST(Replay, ARecordLargerThan16MBIsNotRead) {
 TEST(Replay, ARecordThatStopsReplaysUpToItsLastWholeLine) {
     const std::string& text = aRecord();
     // Cut in the middle of a line of the shift, as a killed program leaves it.
-    const size_t middle = text.find(" m 30 ");
+    const size_t middle = text.find("m 30 ");
     ASSERT_NE(middle, std::string::npos);
     for (const size_t cut : {middle + 3, text.find('\n', middle) + 1}) {
         TempDir dir;
