@@ -14,6 +14,8 @@ constexpr std::string_view magic = "quillory record ";
 constexpr int64_t latestTime = int64_t{1} << 53;
 constexpr int64_t mostRepeats = 1'000'000'000;
 constexpr int64_t latestMinute = 100'000;
+// All the answers of a record, repeats counted: a busy shift has some tens of thousands.
+constexpr int64_t mostAnswers = 10'000'000;
 constexpr int headerLines = 7;
 
 constexpr std::array<std::string_view, 5> readWords = {"ok", "missing", "notregular", "toolarge",
@@ -333,6 +335,7 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
     size_t pos = 0;
     int number = 0;
     int64_t previousMs = 0;
+    int64_t answers = 0;
     while (pos < whole.size()) {
         const size_t end = whole.find('\n', pos);
         const std::string_view l = whole.substr(pos, end - pos);
@@ -348,6 +351,11 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
         }
         if (!parseAnswerLine(l, number, previousMs, record, error)) return false;
         previousMs = record.answers.back().atMs;
+        answers += record.answers.back().count;
+        if (answers > mostAnswers) {
+            error = {number, "more answers than any shift gives"};
+            return false;
+        }
     }
     record.lines = number;
     if (number < headerLines) {

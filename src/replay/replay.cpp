@@ -52,7 +52,6 @@ std::string clockText(int time) {
 
 // Eighths of the recorded pace, slowest first; 0 is as fast as the terminal takes it.
 constexpr std::array<int, 10> speeds = {1, 2, 4, 8, 16, 32, 64, 128, 512, 0};
-constexpr size_t recordedPace = 3;
 
 }  // namespace
 

@@ -137,7 +137,7 @@ class WatchedPace : public ReplayPace {
     void mark(int64_t now);
 
     Platform& terminal_;
-    size_t speedIndex_ = 3;
+    size_t speedIndex_ = 3;  // the recorded pace
     bool paused_ = false;
     bool started_ = false;
     int64_t recordAt_ = 0;
