@@ -120,10 +120,10 @@ int replay(const std::string& fileName) {
             cursor.expectEnd();
         } catch (const RecordEnded&) {
             finishOutcome(*game, outcome);
-            outcome.result = "The record ends at " + clockText(game->state.timeNow);
+            outcome.result = "The record ends at " + clockText(clockAtEnd(game->state));
         } catch (const ReplayStopped&) {
             finishOutcome(*game, outcome);
-            outcome.result = "Replay stopped at " + clockText(game->state.timeNow);
+            outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->state));
             stopped = true;
         }
         if (!stopped) showRecordEnd(*terminal, game->screen);

@@ -46,9 +46,14 @@ ReadStatus LastReadFiles::read(const std::string& name, size_t maxBytes, std::st
     return status;
 }
 
+int clockAtEnd(const GameState& s) {
+    // The clock goes one past the end of the shift to end it.
+    return s.timeNow > s.shiftEnd ? s.shiftEnd : s.timeNow;
+}
+
 void finishOutcome(const Game& game, ShiftOutcome& outcome) {
     const GameState& s = game.state;
-    outcome.to = s.timeNow;
+    outcome.to = clockAtEnd(s);
     outcome.result = shiftIsRated(s) ? ratingLine(s.score) : "Not rated: quit at " + clockText(s.timeNow);
     // The points as the status line shows them: at the end of a rated shift they are the
     // points before the score was made the rating's.
@@ -144,7 +149,7 @@ int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& er
         cursor.expectEnd();
     } catch (const RecordEnded&) {
         finishOutcome(*game, outcome);
-        outcome.result = "The record ends at " + clockText(game->state.timeNow);
+        outcome.result = "The record ends at " + clockText(clockAtEnd(game->state));
     } catch (const ReplayError& wrong) {
         err << "quillory: " << wrong.what() << "\n";
         return 1;

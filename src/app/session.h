@@ -46,6 +46,8 @@ struct ShiftOutcome {
 // Plays the program from its start-up to its end, filling in the outcome as it goes (so that
 // a replay whose record stops early still has what there was).
 void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome);
+// The clock as the shift ended: 1200 for a shift played to its end.
+int clockAtEnd(const GameState& state);
 // The outcome's result and points from the game as it stands now.
 void finishOutcome(const Game& game, ShiftOutcome& outcome);
 
