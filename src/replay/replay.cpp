@@ -75,6 +75,7 @@ const Answer& RecordCursor::take(AnswerKind kind, const char* what) {
         repeatsTaken_ = 0;
     }
     ++taken_;
+    if (onAnswer) onAnswer(a);
     return a;
 }
 

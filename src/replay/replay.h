@@ -41,6 +41,9 @@ class RecordCursor {
     const std::string& fileName() const { return fileName_; }
     // Answers taken so far, counting each repeat.
     long taken() const { return taken_; }
+    // Called with every answer as it is taken, before the game has it: a soak run compares
+    // the state of the game there with that of the run that made the record.
+    std::function<void(const Answer&)> onAnswer;
 
   private:
     const Record& record_;
