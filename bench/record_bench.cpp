@@ -26,11 +26,13 @@ constexpr uint64_t seed = 1965;
 // A private directory for the records, removed at the end.
 const std::filesystem::path& recordDirectory() {
     static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillory-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillory-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         std::atexit([] {
             std::error_code ec;
-            if (!std::getenv("QUILLORY_BENCH_KEEP")) std::filesystem::remove_all(recordDirectory(), ec);
+            if (!std::getenv("QUILLORY_BENCH_KEEP"))
+                std::filesystem::remove_all(recordDirectory(), ec);
         });
         return std::filesystem::path(pattern);
     }();
@@ -58,7 +60,8 @@ void dispatchedShift(const std::string* name) {
     }
     Random random;
     Platform& platform = recording ? static_cast<Platform&>(*recording) : dispatcher;
-    auto game = std::make_unique<Game>(platform, random, files ? static_cast<Files&>(*files) : disk);
+    auto game =
+        std::make_unique<Game>(platform, random, files ? static_cast<Files&>(*files) : disk);
     if (recording) game->observers.push_back(recording.get());
     dispatcher.watch(game->state);
     runGame(*game, seed);
@@ -85,8 +88,7 @@ void BM_DispatchedShiftRecorded(benchmark::State& state) {
     const std::string name = (recordDirectory() / "each.rec").string();
     for (auto _ : state)
         dispatchedShift(&name);
-    state.counters["recordBytes"] =
-        static_cast<double>(std::filesystem::file_size(name));
+    state.counters["recordBytes"] = static_cast<double>(std::filesystem::file_size(name));
 }
 BENCHMARK(BM_DispatchedShiftRecorded)->Unit(benchmark::kMillisecond);
 

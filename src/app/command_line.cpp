@@ -71,7 +71,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         if (value.empty()) return misuse(name + " needs a file name");
-        std::optional<std::string>& file = name == "--record" ? result.recordFile : result.replayFile;
+        std::optional<std::string>& file =
+            name == "--record" ? result.recordFile : result.replayFile;
         if (file) return misuse(name + " is given twice");
         file = value;
     }

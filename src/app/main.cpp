@@ -10,11 +10,11 @@
 #include "app/session.h"
 #include "core/game.h"
 #include "core/random.h"
+#include "display/primitives.h"
 #include "platform/terminal_platform.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
 #include "replay/replay.h"
-#include "display/primitives.h"
 #include "ui/messages.h"
 
 using namespace quillory;

@@ -54,7 +54,8 @@ int clockAtEnd(const GameState& s) {
 void finishOutcome(const Game& game, ShiftOutcome& outcome) {
     const GameState& s = game.state;
     outcome.to = clockAtEnd(s);
-    outcome.result = shiftIsRated(s) ? ratingLine(s.score) : "Not rated: quit at " + clockText(s.timeNow);
+    outcome.result =
+        shiftIsRated(s) ? ratingLine(s.score) : "Not rated: quit at " + clockText(s.timeNow);
     // The points as the status line shows them: at the end of a rated shift they are the
     // points before the score was made the rating's.
     const std::string shown = collapseSpaces(game.screen.text(61, 3, 20));
@@ -95,8 +96,8 @@ std::string recordLine(const std::string& fileName) {
 }
 
 std::string summaryText(const ShiftOutcome& o) {
-    std::string text = "Shift " + std::to_string(o.seed) + ", " + clockText(o.from) + " to " +
-                       clockText(o.to);
+    std::string text =
+        "Shift " + std::to_string(o.seed) + ", " + clockText(o.from) + " to " + clockText(o.to);
     if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
     text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
     return text;

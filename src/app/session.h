@@ -35,8 +35,8 @@ class LastReadFiles : public Files {
 // keep them as they are and add new ones after them.
 struct ShiftOutcome {
     uint64_t seed = 0;
-    int from = 0;  // the clock when the shift began, or was continued
-    int to = 0;    // the clock at the end
+    int from = 0;               // the clock when the shift began, or was continued
+    int to = 0;                 // the clock at the end
     std::string continuedFrom;  // the saved game it was continued from, if any
     std::string result;         // the rating, or "Not rated: quit at 0545"
     std::string points;         // "Points lost: 12", as the status line shows it at the end

@@ -65,8 +65,8 @@ uint32_t railwayHash(const GameState& s) {
     for (const Train& t : s.trains) {
         m.text(t.symbol);
         m.four(t.schedTime, t.lateness, t.origin, t.destination);
-        m.four(static_cast<int>(t.trainClass) | (t.isSF ? 0x100 : 0), t.helpersFrom,
-               t.helpersOffAt, t.helperSet);
+        m.four(static_cast<int>(t.trainClass) | (t.isSF ? 0x100 : 0), t.helpersFrom, t.helpersOffAt,
+               t.helperSet);
         m.four(t.lightHelperSet, t.speedClass, t.allowance, t.workStop[0]);
         m.four(t.workStop[1], t.workDwell[0], t.workDwell[1]);
     }

@@ -22,7 +22,8 @@ constexpr std::array<std::string_view, 5> readWords = {"ok", "missing", "notregu
                                                        "failed"};
 constexpr std::array<std::string_view, 3> appendWords = {"done", "notopened", "failed"};
 
-static_assert(static_cast<int>(ReadStatus::Failed) == 4 && static_cast<int>(AppendStatus::WriteFailed) == 2,
+static_assert(static_cast<int>(ReadStatus::Failed) == 4 &&
+                  static_cast<int>(AppendStatus::WriteFailed) == 2,
               "the words of the outcomes follow the order of the statuses");
 
 bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
@@ -44,7 +45,8 @@ class LineReader {
     bool space(std::string_view before) {
         if (!peek(' ')) return fail("expected a space and " + std::string(before));
         ++pos_;
-        if (atEnd() || peek(' ')) return fail("expected " + std::string(before) + " after the space");
+        if (atEnd() || peek(' '))
+            return fail("expected " + std::string(before) + " after the space");
         return true;
     }
     bool end() {
@@ -65,7 +67,8 @@ class LineReader {
         uint64_t v = 0;
         for (char c : text) {
             if (c < '0' || c > '9')
-                return fail("expected " + std::string(what) + ", found '" + std::string(text) + "'");
+                return fail("expected " + std::string(what) + ", found '" + std::string(text) +
+                            "'");
             const auto digit = static_cast<uint64_t>(c - '0');
             if (v > (most - digit) / 10)
                 return fail(std::string(what) + " out of range: " + std::string(text));
@@ -120,7 +123,9 @@ class LineReader {
                 int v = 0;
                 for (int k = 0; k < 2; ++k) {
                     const char h = line_[pos_++];
-                    const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+                    const int d = h >= '0' && h <= '9'   ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                                         : -1;
                     if (d < 0) return fail("a \\x escape needs two lower-case hex digits");
                     v = v * 16 + d;
                 }
@@ -217,9 +222,12 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
     bool repeatable = true;
     if (code == "k") {
         a.kind = AnswerKind::Key;
-        if (!r.space("a key code") || !r.number(int64_t{0x100}, a.value, "a key code")) return false;
+        if (!r.space("a key code") || !r.number(int64_t{0x100}, a.value, "a key code"))
+            return false;
     } else if (code == "p" || code == "q" || code == "w") {
-        a.kind = code == "p" ? AnswerKind::KeyPoll : code == "q" ? AnswerKind::ClickPoll : AnswerKind::Wait;
+        a.kind = code == "p"   ? AnswerKind::KeyPoll
+                 : code == "q" ? AnswerKind::ClickPoll
+                               : AnswerKind::Wait;
         if (!r.space("0 or 1") || !r.flag(a.value, code)) return false;
     } else if (code == "c") {
         a.kind = AnswerKind::Click;
@@ -247,7 +255,9 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
         if (!r.space("a seed") || !r.number(UINT64_MAX, seed, "a seed")) return false;
         a.value = static_cast<int64_t>(seed);  // kept as its bits
     } else if (code == "r" || code == "f" || code == "a") {
-        a.kind = code == "r" ? AnswerKind::Read : code == "f" ? AnswerKind::Replace : AnswerKind::Append;
+        a.kind = code == "r"   ? AnswerKind::Read
+                 : code == "f" ? AnswerKind::Replace
+                               : AnswerKind::Append;
         if (!r.space("an outcome")) return false;
         const std::string_view word = r.word();
         int found = -1;
@@ -264,7 +274,8 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
         a.value = found;
         std::string name;
         if (!r.space("a file name") || !r.quoted(name)) return false;
-        if (name.empty() || name.size() > 4096) return r.fail("a file name of no or too many characters");
+        if (name.empty() || name.size() > 4096)
+            return r.fail("a file name of no or too many characters");
         a.name = addText(record, std::move(name));
         if (a.kind == AnswerKind::Read && a.value == 0) {
             std::string contents;
@@ -330,8 +341,8 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
     }
     // A last line without its end was cut off: it is not read.
     const size_t lastEnd = text.rfind('\n');
-    const std::string_view whole = lastEnd == std::string_view::npos ? std::string_view{}
-                                                                      : text.substr(0, lastEnd + 1);
+    const std::string_view whole =
+        lastEnd == std::string_view::npos ? std::string_view{} : text.substr(0, lastEnd + 1);
     size_t pos = 0;
     int number = 0;
     int64_t previousMs = 0;
@@ -357,7 +368,6 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
             return false;
         }
     }
-    record.lines = number;
     if (number < headerLines) {
         if (number == 0 && text.substr(0, std::min(text.size(), magic.size())) !=
                                magic.substr(0, std::min(text.size(), magic.size()))) {

@@ -49,18 +49,18 @@ enum class AnswerKind : uint8_t {
 };
 
 struct RecordHeader {
-    std::string program;  // the version of the program that made the record
-    std::string started;  // local date and time of the start: "2026-12-25 01:42"
-    uint64_t seed = 0;    // the seed the shift was played with
+    std::string program;    // the version of the program that made the record
+    std::string started;    // local date and time of the start: "2026-12-25 01:42"
+    uint64_t seed = 0;      // the seed the shift was played with
     int64_t clockBase = 0;  // the first clock reading; the times of the lines count from it
     bool colour = false;    // what the terminal reported
     bool mouse = false;
 };
 
 struct Answer {
-    int64_t atMs = 0;   // since the start
-    int64_t value = 0;  // key code, 0|1, seed, minute, status
-    uint32_t hash = 0;  // of a Minute
+    int64_t atMs = 0;    // since the start
+    int64_t value = 0;   // key code, 0|1, seed, minute, status
+    uint32_t hash = 0;   // of a Minute
     uint32_t count = 1;  // the same answer this many times in a row
     int line = 0;        // in the file
     AnswerKind kind = AnswerKind::End;
@@ -75,7 +75,6 @@ struct Record {
     std::vector<Answer> answers;
     std::vector<std::string> texts;  // names and contents of files; texts[0] is empty
     bool ended = false;              // the record closes with "end"
-    int lines = 0;                   // whole lines read
     const std::string& textOf(uint32_t index) const { return texts[index]; }
 };
 
@@ -87,7 +86,7 @@ struct RecordError {
 
 // Reads a record strictly: every byte and every field is checked, and the first thing wrong
 // is reported. A last line without its line end (the program was killed while writing it)
-// is left out, and so is everything of the header after it. Returns false with the error.
+// is left out. Returns false with the error.
 bool parseRecord(std::string_view text, Record& record, RecordError& error);
 
 // "FILE: line N: what" (or "FILE: what").

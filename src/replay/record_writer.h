@@ -54,7 +54,8 @@ std::string startedText(std::time_t when);
 // The record of a shift in shifts/ (created when missing), named by the local date and time
 // of the start: shifts/2026-12-25-0142.rec, or -2, -3 ... for another one in the same
 // minute. Never replaces a file.
-std::unique_ptr<RecordWriter> openShiftRecord(std::time_t started, const std::string& directory = "shifts");
+std::unique_ptr<RecordWriter> openShiftRecord(std::time_t started,
+                                              const std::string& directory = "shifts");
 
 // --record FILE: whether FILE may be used (it is missing or a regular file); otherwise
 // why not.

@@ -67,8 +67,8 @@ const Answer& RecordCursor::take(AnswerKind kind, const char* what) {
         if (a.kind == AnswerKind::End)
             mismatch(a, std::string("the program ends here in the record, but the game asks for ") +
                             what);
-        mismatch(a, std::string("the game asks for ") + what + ", the record has " +
-                        kindName(a.kind));
+        mismatch(a,
+                 std::string("the game asks for ") + what + ", the record has " + kindName(a.kind));
     }
     if (++repeatsTaken_ >= a.count) {
         ++index_;
@@ -106,8 +106,7 @@ void ReplayPlatform::present(const Screen& screen) {
 bool ReplayPlatform::waitForInput(const Screen& screen, int ms) {
     present(screen);
     const Answer& a = take(AnswerKind::Wait, kindName(AnswerKind::Wait), nullptr);
-    if (a.value == 0 && ms < 0)
-        cursor_.mismatch(a, "a wait with no time limit cannot end by time");
+    if (a.value == 0 && ms < 0) cursor_.mismatch(a, "a wait with no time limit cannot end by time");
     return a.value == 1;
 }
 
@@ -191,7 +190,8 @@ bool ReplayFiles::replace(const std::string& name, const std::string&) {
 }
 
 AppendStatus ReplayFiles::append(const std::string& name, const std::string&) {
-    return static_cast<AppendStatus>(take(AnswerKind::Append, kindName(AnswerKind::Append), name).value);
+    return static_cast<AppendStatus>(
+        take(AnswerKind::Append, kindName(AnswerKind::Append), name).value);
 }
 
 int WatchedPace::speed() const { return speeds[speedIndex_]; }

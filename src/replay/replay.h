@@ -99,7 +99,6 @@ class ReplayPlatform : public Platform, public ShiftObserver {
     RecordCursor& cursor_;
     const RecordHeader& header_;
     ReplayPace* pace_;
-
 };
 
 // The files of a replay: nothing is read or written; the outcomes come from the record.

@@ -103,7 +103,8 @@ Seen playScripted(RecordWriter* writer) {
     }
     Random random;
     Platform& platform = recording ? static_cast<Platform&>(*recording) : headless;
-    auto game = std::make_unique<Game>(platform, random, files ? static_cast<Files&>(*files) : disk);
+    auto game =
+        std::make_unique<Game>(platform, random, files ? static_cast<Files&>(*files) : disk);
     if (recording) game->observers.push_back(recording.get());
     runGame(*game, 7);
     if (recording) recording->finish();

@@ -19,7 +19,8 @@ TEST(RecordedShift, AKeptRecordReplaysToTheSameSummary) {
     EXPECT_EQ(out.str(), "Shift 1965, 0000 to 1200\n"
                          "Your rating is appalling! You're fired! Score is 0%\n"
                          "Points lost: 810\n"
-                         "Record: " + name + " (checked)\n");
+                         "Record: " +
+                             name + " (checked)\n");
 }
 
 }  // namespace

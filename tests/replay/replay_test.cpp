@@ -138,8 +138,8 @@ void expectSame(const Played& recorded, const Played& replayed) {
         ASSERT_TRUE(recorded.minutes[k] == replayed.minutes[k]) << "minute " << k;
     ASSERT_EQ(recorded.screens.size(), replayed.screens.size());
     for (size_t k = 0; k < recorded.screens.size(); ++k)
-        ASSERT_TRUE(recorded.screens[k] == replayed.screens[k])
-            << "screen " << k << ":\n" << replayed.screens[k].rowText(24);
+        ASSERT_TRUE(recorded.screens[k] == replayed.screens[k]) << "screen " << k << ":\n"
+                                                                << replayed.screens[k].rowText(24);
     EXPECT_TRUE(recorded.end == replayed.end);
 }
 
@@ -264,7 +264,8 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
         {"empty", "", "the.rec: the record is empty"},
         {"binary", std::string("quillory record 1\nprogram \x7f\x00\x01", 29),
          "the.rec: line 2: a byte that is not text (0x7f)"},
-        {"not a record", "#!/bin/sh\necho hello\n", "the.rec: line 1: this is not a quillory record"},
+        {"not a record", "#!/bin/sh\necho hello\n",
+         "the.rec: line 1: this is not a quillory record"},
         {"other version", changed(1, "quillory record 2"),
          "the.rec: line 1: a record of format version 2; this program reads version 1"},
         {"damaged line", changed(firstKey, "k banana"),
@@ -276,7 +277,8 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
         {"another answer", changed(firstKey, "p 0"),
          "the.rec: line " + std::to_string(firstKey) + ": the game asks for a key, the record has"},
         {"answers after the end", joined(afterEnd),
-         "the.rec: line " + std::to_string(lines.size()) + ": answers after the end of the program"},
+         "the.rec: line " + std::to_string(lines.size()) +
+             ": answers after the end of the program"},
         {"lines after the end", aRecord() + "99999999 p 0\n",
          "the.rec: line " + std::to_string(lines.size() + 1) + ": answers after the end"},
         {"a click for a key", changed(firstKey, "c 5 5"),
@@ -291,8 +293,7 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
         std::ostringstream out, err;
         EXPECT_EQ(checkRecord("the.rec", out, err), 1) << c.what;
         EXPECT_EQ(out.str(), "") << c.what;
-        EXPECT_EQ(err.str().rfind("quillory: " + c.expected, 0), 0u)
-            << c.what << ": " << err.str();
+        EXPECT_EQ(err.str().rfind("quillory: " + c.expected, 0), 0u) << c.what << ": " << err.str();
     }
 }
 

@@ -16,8 +16,9 @@ class ScriptedShift {
     // Keys typed at the command prompt, one entry per prompt; "" lets the minute pass.
     // After the last one the shift is quit at the next prompt, with a save.
     std::vector<std::string> commands = {
-        "+", "+", "+", "", " CA1\rBV1\r", "\x1bL", " XYZ\r", "", " WA1\rMC1\r", "A", "D",
-        "",  "",  "@",  " AL1\rCL1\r", "D", "",   "",  "-", "",  "",
+        "+", "+", "+", "", " CA1\rBV1\r", "\x1bL",       " XYZ\r", "", " WA1\rMC1\r",
+        "A", "D", "",  "", "@",           " AL1\rCL1\r", "D",      "", "",
+        "-", "",  "",
     };
     // Minutes to let pass between the commands.
     int idleMinutes = 4;
