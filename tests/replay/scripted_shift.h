@@ -22,6 +22,8 @@ class ScriptedShift {
     };
     // Minutes to let pass between the commands.
     int idleMinutes = 4;
+    // The answer to "continue a saved game".
+    bool continueSaved = false;
 
     explicit ScriptedShift(HeadlessPlatform& platform) : platform_(platform) {
         platform_.onWait = [this](const Screen& screen, int ms, bool input) {
@@ -70,10 +72,6 @@ class ScriptedShift {
         platform_.key(key, now + 1);
     }
 
-  public:
-    bool continueSaved = false;
-
-  private:
     HeadlessPlatform& platform_;
     size_t next_ = 0;
     int idle_ = 0;
