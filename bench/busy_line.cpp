@@ -19,13 +19,13 @@ class BusiestWatcher : public DispatcherPlatform {
             const int taken = blocksTaken(*watched());
             if (taken > mostTaken) {
                 mostTaken = taken;
-                busiest = std::make_unique<GameState>(*watched());
+                busiest = std::make_unique<Railway>(*watched());
             }
         }
         return DispatcherPlatform::waitForInput(screen, ms);
     }
     int mostTaken = -1;
-    std::unique_ptr<GameState> busiest;
+    std::unique_ptr<Railway> busiest;
 };
 
 }  // namespace
@@ -35,15 +35,15 @@ BenchGame::BenchGame() {
     startUp(game, 1965);
 }
 
-int blocksTaken(const GameState& state) {
+int blocksTaken(const Railway& state) {
     int taken = 0;
     for (int b = 1; b <= state.blockCount; ++b)
         if (state.block(b).state != BlockState::Free) ++taken;
     return taken;
 }
 
-const GameState& busiestMinute() {
-    static const std::unique_ptr<GameState> busiest = [] {
+const Railway& busiestMinute() {
+    static const std::unique_ptr<Railway> busiest = [] {
         BusiestWatcher watcher;
         runHeadlessShift(watcher, 1965);
         return std::move(watcher.busiest);
@@ -51,8 +51,8 @@ const GameState& busiestMinute() {
     return *busiest;
 }
 
-GameState everyBlockTaken(const GameState& startedUp) {
-    GameState s = startedUp;
+Railway everyBlockTaken(const Railway& startedUp) {
+    Railway s = startedUp;
     int running[trainCapacity]{};
     int count = 0;
     for (int t = 1; t <= trainCapacity; ++t)

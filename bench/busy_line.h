@@ -16,13 +16,13 @@ struct BenchGame {
 
 // The line at the busiest minute of a dispatched shift: the state at the command step
 // that saw the most blocks taken (not Free).
-const GameState& busiestMinute();
+const Railway& busiestMinute();
 
 // Every block of the line holds a train: trains that run this shift, in turn, in every
 // state a block can have, with timers from 1 to 4, so that a quarter of the blocks
 // expire at each tick and every kind of block does its work.
-GameState everyBlockTaken(const GameState& startedUp);
+Railway everyBlockTaken(const Railway& startedUp);
 
-int blocksTaken(const GameState& state);
+int blocksTaken(const Railway& state);
 
 }  // namespace quillory::bench

@@ -25,19 +25,19 @@ namespace {
 // The state is put back before every tick; BM_CopyGameState shows what that costs.
 void BM_CopyGameState(benchmark::State& state) {
     BenchGame g;
-    const GameState busy = busiestMinute();
+    const Railway busy = busiestMinute();
     for (auto _ : state) {
-        g.game.state = busy;
+        g.game.railway = busy;
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_CopyGameState);
 
-void runTicks(benchmark::State& state, const GameState& busy) {
+void runTicks(benchmark::State& state, const Railway& busy) {
     BenchGame g;
     state.counters["blocksTaken"] = blocksTaken(busy);
     for (auto _ : state) {
-        g.game.state = busy;
+        g.game.railway = busy;
         minuteTick(g.game);
         benchmark::ClobberMemory();
     }
@@ -48,14 +48,14 @@ BENCHMARK(BM_MinuteTickBusiestMinute);
 
 void BM_MinuteTickEveryBlockTaken(benchmark::State& state) {
     BenchGame g;
-    runTicks(state, everyBlockTaken(g.game.state));
+    runTicks(state, everyBlockTaken(g.game.railway));
 }
 BENCHMARK(BM_MinuteTickEveryBlockTaken);
 
 // Redraws of the busiest line into the Screen.
-template <void (*draw)(Game&)> void redraw(benchmark::State& state) {
+template <void (*draw)(Scene&)> void redraw(benchmark::State& state) {
     BenchGame g;
-    g.game.state = busiestMinute();
+    g.game.railway = busiestMinute();
     for (auto _ : state) {
         draw(g.game);
         benchmark::DoNotOptimize(g.game.screen);
@@ -87,7 +87,7 @@ void addCases(std::vector<RouteCase>& cases, const std::array<RoutePlace, N>& pl
 
 constexpr int lightHelpersTrain = 31;
 
-void placeTrain(GameState& s, int from) {
+void placeTrain(Railway& s, int from) {
     Train& t = s.train(lightHelpersTrain);
     t.speedClass = 2;
     Block& b = s.block(from);
@@ -96,7 +96,7 @@ void placeTrain(GameState& s, int from) {
     b.timer = 0;
 }
 
-void clearLine(GameState& s) {
+void clearLine(Railway& s) {
     for (int b = 1; b <= s.blockCount; ++b) {
         Block& block = s.block(b);
         block.train = 0;
@@ -109,10 +109,11 @@ void clearLine(GameState& s) {
 int grantedDestination(BenchGame& g, const std::vector<RouteCase>& all, int from) {
     for (const RouteCase& c : all) {
         if (c.from != from) continue;
-        GameState& s = g.game.state;
+        Railway& s = g.game.railway;
         clearLine(s);
         placeTrain(s, from);
-        runRouteRules(g.game, from, c.to);
+        Events events;
+        runRouteRules(s, events, from, c.to);
         if (s.block(c.to).state == BlockState::Destination) return c.to;
     }
     return 0;
@@ -136,13 +137,15 @@ void moveThroughRouteRules(benchmark::State& state, int from) {
         state.SkipWithError("no destination is granted from this place");
         return;
     }
-    GameState& s = g.game.state;
+    Railway& s = g.game.railway;
     clearLine(s);
     placeTrain(s, from);
     const std::vector<Block> before(s.blocks.begin(), s.blocks.end());
     state.SetLabel("to " + s.block(to).code);
+    Events events;
     for (auto _ : state) {
-        runRouteRules(g.game, from, to);
+        events.clear();
+        runRouteRules(s, events, from, to);
         benchmark::ClobberMemory();
         // Takes the route back: only the blocks the move changed.
         for (int b = 1; b <= s.blockCount; ++b) {

@@ -63,10 +63,10 @@ void dispatchedShift(const std::string* name) {
     auto game =
         std::make_unique<Game>(platform, random, files ? static_cast<Files&>(*files) : disk);
     if (recording) game->observers.push_back(recording.get());
-    dispatcher.watch(game->state);
+    dispatcher.watch(game->railway);
     runGame(*game, seed);
     if (recording) recording->finish();
-    benchmark::DoNotOptimize(game->state.score);
+    benchmark::DoNotOptimize(game->railway.score);
 }
 
 std::string busyRecord() {
@@ -112,7 +112,7 @@ namespace {
 
 // The hash written at the end of every minute, of the line at its busiest.
 void BM_RailwayHash(benchmark::State& state) {
-    const GameState& busy = busiestMinute();
+    const Railway& busy = busiestMinute();
     for (auto _ : state)
         benchmark::DoNotOptimize(railwayHash(busy));
 }

@@ -8,7 +8,7 @@
 #include "core/main_loop.h"
 #include "model/blocks.h"
 #include "model/place_codes.h"
-#include "movement/move_command.h"
+#include "movement/move_rules.h"
 #include "support/dispatcher_rules.h"
 #include "support/start_up.h"
 
@@ -150,12 +150,12 @@ constexpr NextMoves nextMoves[] = {
 
 // The block a move to the typed place ends on: a terminal's departure track for its
 // arrival track.
-int targetBlock(const GameState& s, const char* code) {
+int targetBlock(const Railway& s, const char* code) {
     const int b = lookupPlace(s, code);
     return b != 0 && isArrivalTrack(s, b) ? b + 1 : b;
 }
 
-std::string moveKeys(const GameState& s, int from, const char* to) {
+std::string moveKeys(const Railway& s, int from, const char* to) {
     std::string code = s.block(from).code;
     while (!code.empty() && code.back() == ' ')
         code.pop_back();
@@ -165,7 +165,7 @@ std::string moveKeys(const GameState& s, int from, const char* to) {
 }  // namespace
 
 void DispatcherPlatform::resolveBook() {
-    const GameState& state = *state_;
+    const Railway& state = *state_;
     for (auto& r : rowOf_)
         r = {-1, -1};
     book_.clear();
@@ -187,7 +187,7 @@ bool DispatcherPlatform::tried(int train, int target) const {
 }
 
 std::optional<std::string> DispatcherPlatform::nextMove() {
-    const GameState& s = *state_;
+    const Railway& s = *state_;
     if (book_.empty()) resolveBook();
     if (s.timeNow != minute_) {
         minute_ = s.timeNow;
@@ -250,9 +250,9 @@ ShiftResult runHeadlessShift(HeadlessPlatform& platform, uint64_t seed) {
     Random random;
     auto game = std::make_unique<Game>(platform, random);
     if (auto* dispatcher = dynamic_cast<DispatcherPlatform*>(&platform))
-        dispatcher->watch(game->state);
+        dispatcher->watch(game->railway);
     runGame(*game, seed);
-    const GameState& s = game->state;
+    const Railway& s = game->railway;
     ShiftResult result{s.score, s.timeNow, 0};
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);

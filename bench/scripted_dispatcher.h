@@ -21,8 +21,8 @@ class DispatcherPlatform : public HeadlessPlatform {
   public:
     // The game whose line the dispatcher watches (it reads the state, as the player
     // reads the diagram; it acts only through typed keys).
-    void watch(const GameState& state) { state_ = &state; }
-    const GameState* watched() const { return state_; }
+    void watch(const Railway& state) { state_ = &state; }
+    const Railway* watched() const { return state_; }
 
     bool waitForInput(const Screen& screen, int ms) override;
 
@@ -35,7 +35,7 @@ class DispatcherPlatform : public HeadlessPlatform {
     // Looks up the places of the route book, once the line has been built.
     void resolveBook();
 
-    const GameState* state_ = nullptr;
+    const Railway* state_ = nullptr;
     // The dispatcher's route book with the places looked up: for each block and
     // direction (0 east, 1 west) the index of its row in the book, or -1.
     std::array<std::array<int, 2>, blockCapacity + 1> rowOf_{};

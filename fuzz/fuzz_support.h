@@ -13,6 +13,7 @@
 #include "core/main_loop.h"
 #include "model/invariants.h"
 #include "platform/headless_platform.h"
+#include "records/saved_game.h"
 
 namespace quillory::fuzz {
 
@@ -22,7 +23,7 @@ namespace quillory::fuzz {
     std::abort();
 }
 
-inline void checkState(const GameState& state, const char* when) {
+inline void checkState(const Railway& state, const char* when) {
     const auto faults = checkInvariants(state);
     if (!faults.empty()) fail(std::string(when) + ": " + faults.front());
 }
@@ -46,8 +47,8 @@ inline void enterPrivateDirectory() {
 
 // The state of a new game, built once: the start-up answered "no saved game", the traffic
 // report seen, no Dispatcher's List.
-inline const GameState& freshState() {
-    static const GameState state = [] {
+inline const SavedGame& freshState() {
+    static const SavedGame state = [] {
         HeadlessPlatform platform;
         // One millisecond apart, so that no prompt takes the key meant for the next.
         platform.key('n', 1);
@@ -56,7 +57,7 @@ inline const GameState& freshState() {
         Random random;
         Game game(platform, random);
         startUp(game, 1965);
-        return game.state;
+        return savedGameOf(game);
     }();
     return state;
 }
@@ -96,7 +97,7 @@ class Player {
 
     void wait(const Screen& screen, int ms, bool input) {
         if (++waits_ > mostWaits) fail("the game does not come to its end");
-        checkState(game_.state, "at a wait");
+        checkState(game_.railway, "at a wait");
         if (!input || platform_.keysLeft() > 0) return;
         const std::string message = screen.rowText(24);
         const bool commandWait = ms >= 0 && message.rfind("Press space bar for movement", 0) == 0;

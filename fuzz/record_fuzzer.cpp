@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const RecordEnded&) {
     } catch (const ReplayError&) {
     }
-    fuzz::checkState(game->state, "after the replay");
+    fuzz::checkState(game->railway, "after the replay");
     return 0;
 }

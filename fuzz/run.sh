@@ -12,8 +12,11 @@ seconds=${1:-30}
 root=$PWD
 build=$root/build-fuzz
 
+scripts/deps.sh clang libclang-rt-14-dev
+# QUILLORY_WERROR=ON in the environment (as scripts/test.sh sets it) makes warnings errors.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF >/dev/null
+  -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF \
+  -DQUILLORY_WERROR="${QUILLORY_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_saved_game fuzz_typed_text fuzz_record >/dev/null
 
 status=0

@@ -16,11 +16,11 @@ namespace {
 // A few commands on the loaded game, one millisecond apart: the arrivals screen, the other
 // diagram, and a move of every train that stands at a place with a code to the next
 // place with a code, then some idle minutes.
-void play(const GameState& loaded) {
+void play(const SavedGame& loaded) {
     HeadlessPlatform platform;
     Random random(static_cast<uint64_t>(loaded.timeNow) * 31 + static_cast<uint64_t>(loaded.score));
     Game game(platform, random);
-    game.state = loaded;
+    restoreSavedGame(game, loaded);
     int64_t t = 0;
     auto type = [&](std::string_view text) {
         for (char c : text)
@@ -54,15 +54,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const GameState& fresh = fuzz::freshState();
+    const SavedGame& fresh = fuzz::freshState();
     for (const bool anyVersion : {false, true}) {
-        GameState state = fresh;
+        SavedGame state = fresh;
         if (readSavedGame(text, state, anyVersion) != SavedGameStatus::Ok) {
             if (!(state == fresh)) fuzz::fail("a refused saved game changed the state");
             continue;
         }
         fuzz::checkState(state, "a loaded saved game");
-        GameState again = fresh;
+        SavedGame again = fresh;
         if (readSavedGame(writeSavedGame(state), again, false) != SavedGameStatus::Ok ||
             !(again == state))
             fuzz::fail("a loaded saved game, written back, does not read the same");

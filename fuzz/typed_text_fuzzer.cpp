@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "records/file_names.h"
+#include "ui/file_names.h"
 #include "ui/options.h"
 
 using namespace quillory;
@@ -32,7 +32,7 @@ int keyOf(uint8_t byte) {
     }
 }
 
-void checkFileNames(const GameState& s) {
+void checkFileNames(const FileNames& s) {
     const std::string& suffix = s.fileSuffix;
     if (suffix.size() != 3 && suffix != "SAV") fuzz::fail("suffix of the wrong length: " + suffix);
     if (!suffixTextAcceptable(suffix)) fuzz::fail("suffix not letters and digits: " + suffix);
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HeadlessPlatform platform;
     Random random(size);
     Game game(platform, random);
-    game.state = fuzz::freshState();
+    game.railway = fuzz::freshState();
     int64_t t = 0;
     // Where the keys begin: at "Move from: ", at the suffix entry, or at the command prompt.
     switch (data[0] % 3) {
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player.idleMinutes = 2;
         player.playShift();
     }
-    checkFileNames(game.state);
+    checkFileNames(game.names);
     fuzz::Player::clearDirectory();
     return 0;
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are present. As root it
-# installs what is missing with apt-get; otherwise it prints the command to run.
+# Makes sure the Debian packages a build needs are present. As root it installs what is
+# missing with apt-get; otherwise it prints the command to run.
 # Usage: scripts/deps.sh [extra-package ...]
+#   with no arguments: what the game alone needs to build (scripts/play.sh);
+#   scripts/test.sh adds the packages of its tests, measure-performance.sh its own.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev "$@")
+packages=(g++ cmake make pkg-config libncurses-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,7 @@
 # the screen, so that each burst of output can be set against the cells it changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export PYTHONDONTWRITEBYTECODE=1
 scripts/deps.sh python3 python3-pyte
 root=$(pwd)
 

@@ -1,46 +1,135 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and scenario tests (the bounded
-# monkey soak among them), the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the
-# end-to-end tests of the built program in a real terminal (tmux).
+# The test command: builds everything and runs every test. CI runs it (.ci/run).
+#
+# Compilers and build types are spread over the build trees, so that each build type and
+# each compiler is covered once without building everything six times:
+#   build           g++ RelWithDebInfo  unit and scenario tests (the bounded soak among
+#                                       them), the benchmarks once as a smoke test, the
+#                                       end-to-end tests in tmux
+#   build-sanitize  g++ Debug           the unit tests under AddressSanitizer and
+#                                       UndefinedBehaviorSanitizer
+#   build-clang     clang Release       the unit tests
+#   build-fuzz      clang               the fuzz targets, 30 s each (fuzz/run.sh)
+#   build-deb       g++ Release         the Debian package with Debian's build flags:
+#                                       its contents, the program run from it, lintian
+# Warnings are errors in every tree; the package's is the g++ build at -O3, where g++ 12
+# warns most. At the end, the source tree must hold nothing new but the build trees.
+#
+# Each suite is one section below, between "# ---- NAME" and "# ---- end of NAME"; a new
+# suite is a new section. `section "title"` starts one and times it; the times are listed
+# at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh tmux python3 man-db
-jobs=$(nproc)
+root=$PWD
+export PYTHONDONTWRITEBYTECODE=1
 
-echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=ON >/dev/null
+scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
+  tmux python3 man-db dpkg-dev lintian
+jobs=$(nproc)
+strict=(-DQUILLORY_WERROR=ON)
+export QUILLORY_WERROR=ON  # for fuzz/run.sh
+
+# What is in the source tree apart from the tracked files, before the tests: the same
+# must be there after them, the build trees aside.
+in_tree() {
+  git -C "$root" status --porcelain --ignored --untracked-files=all 2>/dev/null \
+    | grep -E '^(\?\?|!!) ' | grep -vE '^(\?\?|!!) build[^/]*/' | sort || true
+}
+tree_before=$(in_tree)
+
+timings=()
+section_name=""
+section_start=0
+end_section() {
+  if [ -n "$section_name" ]; then
+    timings+=("$(printf '%5d s  %s' $(($(date +%s) - section_start)) "$section_name")")
+  fi
+}
+section() {
+  end_section
+  section_name=$1
+  section_start=$(date +%s)
+  echo "== $1"
+}
+started=$(date +%s)
+
+# ---- unit: g++ RelWithDebInfo, with the benchmarks in the same tree
+section "g++ RelWithDebInfo: build, unit and scenario tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=ON -DQUILLORY_BENCH=ON \
+  -DQUILLORY_FUZZ=OFF "${strict[@]}" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# ---- end of unit
 
-echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_TESTS=ON -DQUILLORY_SANITIZE=ON >/dev/null
+# ---- sanitize: g++ Debug under AddressSanitizer and UndefinedBehaviorSanitizer
+section "g++ Debug under AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_TESTS=ON -DQUILLORY_SANITIZE=ON \
+  -DQUILLORY_BENCH=OFF -DQUILLORY_FUZZ=OFF "${strict[@]}" >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# ---- end of sanitize
+
+# ---- clang: clang Release
+section "clang Release: build, unit tests"
+CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=ON \
+  -DQUILLORY_BENCH=OFF -DQUILLORY_FUZZ=OFF "${strict[@]}" >/dev/null
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang --output-on-failure -j "$jobs"
+# ---- end of clang
 
 # ---- fuzz: the fuzz targets, 30 s each (fuzz/run.sh 3600 is the long run)
-echo "== fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)"
-scripts/deps.sh clang libclang-rt-14-dev
+section "fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), 30 s each"
 fuzz/run.sh 30
 # ---- end of fuzz
 
-echo "== end-to-end tests in tmux"
-for t in tests/e2e/*.py; do
+# ---- e2e: the built program in a real terminal (tmux)
+section "end-to-end tests in tmux"
+for t in tests/e2e/*_test.py; do
   [ -e "$t" ] || continue
   echo "-- $t"
   python3 "$t" build/quillory
 done
+# ---- end of e2e
 
-echo "== benchmarks: built and run once, briefly, as a smoke test (their times are not checked)"
-scripts/deps.sh libbenchmark-dev
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=ON >/dev/null
-cmake --build build-bench --target quillory_bench -j "$jobs"
-build-bench/bench/quillory_bench --benchmark_min_time=0.001 > build-bench/bench-smoke.txt
-if grep -q 'ERROR OCCURRED' build-bench/bench-smoke.txt; then
-  grep 'ERROR OCCURRED' build-bench/bench-smoke.txt
+# ---- bench: built with the unit tests, run once briefly (their times are not checked)
+section "benchmarks, once, as a smoke test"
+build/bench/quillory_bench --benchmark_min_time=0.001 > build/bench-smoke.txt
+if grep -q 'ERROR OCCURRED' build/bench-smoke.txt; then
+  grep 'ERROR OCCURRED' build/bench-smoke.txt
   exit 1
 fi
-grep -c '^BM_' build-bench/bench-smoke.txt | sed 's/$/ benchmarks ran/'
+grep -c '^BM_' build/bench-smoke.txt | sed 's/$/ benchmarks ran/'
+# ---- end of bench
+
+# ---- package: the Debian package, built with Debian's own flags
+section "Debian package: build, contents, run from a scratch root, lintian"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DQUILLORY_PACKAGE=ON \
+  -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF -DQUILLORY_FUZZ=OFF "${strict[@]}" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build build-deb -j "$jobs"
+rm -f build-deb/quillory_*.deb
+(cd build-deb && cpack -G DEB >/dev/null)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-deb/CMakeCache.txt)
+deb=build-deb/quillory_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "no package $deb"; ls build-deb/*.deb; exit 1; }
+echo "-- $deb"
+scripts/check-package.sh "$deb" build-deb/root
+# ---- end of package
+
+end_section
+printf '%s\n' "${timings[@]}"
+echo "$(($(date +%s) - started)) s in all"
+
+# ---- clean tree: nothing new in the source tree but the build trees
+tree_after=$(in_tree)
+if [ "$tree_after" != "$tree_before" ]; then
+  echo "The tests left files in the source tree:"
+  comm -13 <(printf '%s\n' "$tree_before") <(printf '%s\n' "$tree_after")
+  exit 1
+fi
+# ---- end of clean tree
 
 echo "All tests passed."

@@ -9,8 +9,8 @@
 #include "app/command_line.h"
 #include "app/session.h"
 #include "core/game.h"
-#include "core/random.h"
 #include "display/primitives.h"
+#include "model/random.h"
 #include "platform/terminal_platform.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
@@ -120,10 +120,10 @@ int replay(const std::string& fileName) {
             cursor.expectEnd();
         } catch (const RecordEnded&) {
             finishOutcome(*game, outcome);
-            outcome.result = "The record ends at " + clockText(clockAtEnd(game->state));
+            outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
         } catch (const ReplayStopped&) {
             finishOutcome(*game, outcome);
-            outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->state));
+            outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->railway));
             stopped = true;
         }
         if (!stopped) showRecordEnd(*terminal, game->screen);

@@ -28,11 +28,12 @@ std::string collapseSpaces(const std::string& text) {
 
 // Whether the saved game read at the start is the one the game is playing: laid over the
 // state once more, it changes nothing.
-bool continuedFromSavedGame(const GameState& state, const LastReadFiles& files) {
+bool continuedFromSavedGame(const Game& game, const LastReadFiles& files) {
     if (!files.name()) return false;
-    GameState probe = state;
+    const SavedGame playing = savedGameOf(game);
+    SavedGame probe = playing;
     return readSavedGame(std::string_view(files.text()), probe, true) == SavedGameStatus::Ok &&
-           probe == state;
+           probe == playing;
 }
 
 }  // namespace
@@ -46,13 +47,13 @@ ReadStatus LastReadFiles::read(const std::string& name, size_t maxBytes, std::st
     return status;
 }
 
-int clockAtEnd(const GameState& s) {
+int clockAtEnd(const Railway& s) {
     // The clock goes one past the end of the shift to end it.
     return s.timeNow > s.shiftEnd ? s.shiftEnd : s.timeNow;
 }
 
 void finishOutcome(const Game& game, ShiftOutcome& outcome) {
-    const GameState& s = game.state;
+    const Railway& s = game.railway;
     outcome.to = clockAtEnd(s);
     outcome.result =
         shiftIsRated(s) ? ratingLine(s.score) : "Not rated: quit at " + clockText(s.timeNow);
@@ -64,11 +65,11 @@ void finishOutcome(const Game& game, ShiftOutcome& outcome) {
 
 void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome) {
     outcome.seed = seed;
-    outcome.from = game.state.timeNow;
-    outcome.to = game.state.timeNow;
+    outcome.from = game.railway.timeNow;
+    outcome.to = game.railway.timeNow;
     startUp(game, seed);
-    outcome.from = game.state.timeNow;
-    if (continuedFromSavedGame(game.state, files)) outcome.continuedFrom = *files.name();
+    outcome.from = game.railway.timeNow;
+    if (continuedFromSavedGame(game, files)) outcome.continuedFrom = *files.name();
     runShift(game);
     endShift(game);
     finishOutcome(game, outcome);
@@ -150,7 +151,7 @@ int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& er
         cursor.expectEnd();
     } catch (const RecordEnded&) {
         finishOutcome(*game, outcome);
-        outcome.result = "The record ends at " + clockText(clockAtEnd(game->state));
+        outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
     } catch (const ReplayError& wrong) {
         err << "quillory: " << wrong.what() << "\n";
         return 1;

@@ -47,7 +47,7 @@ struct ShiftOutcome {
 // a replay whose record stops early still has what there was).
 void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome);
 // The clock as the shift ended: 1200 for a shift played to its end.
-int clockAtEnd(const GameState& state);
+int clockAtEnd(const Railway& railway);
 // The outcome's result and points from the game as it stands now.
 void finishOutcome(const Game& game, ShiftOutcome& outcome);
 

@@ -1,30 +1,20 @@
 #pragma once
 #include <vector>
 
-#include "core/game_state.h"
-#include "core/random.h"
-#include "core/shift_observer.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "platform/screen.h"
+#include "model/shift_observer.h"
+#include "records/office.h"
 
 namespace quillory {
 
-// Everything the game touches, passed to every operation: no globals.
-struct Game {
-  private:
-    DiskFiles diskFiles_;  // the files, unless the caller puts a seam in front of them
-
-  public:
-    GameState state;
-    Screen screen;
-    Platform& platform;
-    Random& random;
-    Files& files;
+// Everything the game touches, passed to every operation: no globals. Each layer takes the
+// part of it that it needs: drawing the scene, talking to the player the console, keeping
+// the files the office; the railway itself runs on its own.
+struct Game : Office {
+    bool minuteDone = false;
     std::vector<ShiftObserver*> observers;
 
-    Game(Platform& p, Random& r) : platform(p), random(r), files(diskFiles_) {}
-    Game(Platform& p, Random& r, Files& f) : platform(p), random(r), files(f) {}
+    Game(Platform& p, Random& r) : Office(p, r) {}
+    Game(Platform& p, Random& r, Files& f) : Office(p, r, f) {}
 };
 
 }  // namespace quillory

@@ -1,5 +1,6 @@
 #include "core/main_loop.h"
 
+#include "core/command_step.h"
 #include "core/minute_tick.h"
 #include "core/rating.h"
 #include "display/diagrams.h"
@@ -7,7 +8,6 @@
 #include "display/traffic_report.h"
 #include "model/daily_variations.h"
 #include "model/railway_model.h"
-#include "movement/command_step.h"
 #include "records/dispatchers_list.h"
 #include "records/saved_game.h"
 #include "ui/messages.h"
@@ -21,27 +21,28 @@ constexpr const char* title = "Tehachapi route, California, 1965";
 }
 
 void startUp(Game& game, std::optional<uint64_t> seed) {
-    GameState& s = game.state;
+    Railway& s = game.railway;
     setOptionDefaults(game, "QT41");
     showTitle(game, title);
     game.random.reseed(seed ? *seed : game.platform.clockSeed());
     setNormalColours(game);
-    game.screen.setTextColour(s.scheme.infoColour);
+    game.screen.setTextColour(game.scheme.infoColour);
     s.shiftStart = 0;
     s.shiftEnd = 720;
     s.shiftOver = false;
     s.score = 70;
     s.startScore = s.score;
-    s.currentScreen = true;
+    game.currentScreen = true;
     s.setupLastEntry = 0;
     startMouse(game, "mouse pointer over the label (BSP, AL1, SN,",
                "and so on) and clicking the left mouse");
-    buildRailwayModel(game);
-    applyDailyVariations(game);
+    buildRailwayModel(s, game.random);
+    applyDailyVariations(s, game.random);
     s.timeNow = s.shiftStart;
-    buildClickRegions(s);
+    buildClickRegions(game.regions);
     offerContinue(game);
-    showTrafficReport(game);
+    drawTrafficReport(game);
+    pressAnyKey(game);
     if (s.timeNow == s.shiftStart) offerDispatchersList(game);
     setNormalColours(game);
     game.screen.clear();
@@ -49,15 +50,14 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
 }
 
 void runShift(Game& game) {
-    GameState& s = game.state;
+    Railway& s = game.railway;
     while (!s.shiftOver) {
-        s.alertPending = false;
         drawCurrentDiagram(game);
-        if (s.alertPending) beep(game, 440, 250);
+        if (alertShown(game)) beep(game, 440, 250);
         do {
             commandStep(game);
-            if (!s.minuteDone) drawCurrentDiagram(game);
-        } while (!s.minuteDone);
+            if (!game.minuteDone) drawCurrentDiagram(game);
+        } while (!game.minuteDone);
         if (!s.shiftOver) {
             minuteTick(game);
             for (ShiftObserver* observer : game.observers)
@@ -67,7 +67,7 @@ void runShift(Game& game) {
 }
 
 void endShift(Game& game) {
-    if (game.state.timeNow < game.state.shiftEnd) offerSave(game);
+    if (game.railway.timeNow < game.railway.shiftEnd) offerSave(game);
     rateShift(game);
     showCursor(game);
     game.platform.present(game.screen);

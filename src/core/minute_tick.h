@@ -1,12 +1,10 @@
 #pragma once
 #include "core/game.h"
+#include "model/minute_tick.h"
 
 namespace quillory {
 
-// The first block inside the territory that each entry track 151..162 leads onto (0: none).
-int entryFirstBlock(int entryTrack);
-
-// Advances the simulation by one minute.
+// One minute of the railway, then what happened in it shown.
 void minuteTick(Game& game);
 
 }  // namespace quillory

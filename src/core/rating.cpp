@@ -6,7 +6,8 @@
 #include <string>
 
 #include "display/primitives.h"
-#include "records/points.h"
+#include "core/tell.h"
+#include "model/points.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -38,33 +39,36 @@ std::string rightAligned(int value, size_t width) {
 // Trains still on the line pay for the minutes they have lost. A train that holds
 // several blocks is charged once, at the first of them, since its allowance is then 0.
 void chargeTrainsOnTheLine(Game& game) {
-    GameState& s = game.state;
+    Railway& s = game.railway;
     for (int b = 1; b <= s.blockCount; ++b) {
         const int t = s.block(b).train;
         if (t == 0) continue;
         Train& train = s.train(t);
         if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers) {
-            losePoints(game, -train.allowance, "delaying train " + train.symbol + " en route");
+            Events events;
+            losePoints(s, events, -train.allowance, "delaying train " + train.symbol + " en route",
+                       t);
             train.allowance = 0;
+            tell(game, events);
         }
     }
 }
 
 void pointsReport(Game& game) {
-    const GameState& s = game.state;
+    const Railway& s = game.railway;
     game.screen.gotoXY(61, 3);
-    game.screen.setTextColour(s.scheme.infoColour);
+    game.screen.setTextColour(game.scheme.infoColour);
     game.screen.write("Points ");
     game.screen.write(s.score > s.startScore ? "gained:" : "lost:  ");
     game.screen.write(rightAligned(std::abs(s.startScore - s.score), 3));
 }
 
 void showRating(Game& game) {
-    const int score = game.state.score;
+    const int score = game.railway.score;
     game.screen.gotoXY(1, 22);
     writeSpaces(game, 75);
     game.screen.gotoXY(1, 22);
-    game.screen.setTextColour(game.state.scheme.reportColour);
+    game.screen.setTextColour(game.scheme.reportColour);
     game.screen.write(ratingLine(score));
 }
 
@@ -93,7 +97,7 @@ void finishPrompt(Game& game) {
 
 }  // namespace
 
-int finalScore(const GameState& s) {
+int finalScore(const Railway& s) {
     int64_t score = s.score;
     const int64_t played = int64_t{s.timeNow} - s.shiftStart;
     if (s.timeNow < s.shiftEnd && played > 0) {
@@ -114,7 +118,7 @@ std::string_view ratingText(int finalScore) {
     return ratingTexts[static_cast<size_t>(finalScore / 20)];
 }
 
-bool shiftIsRated(const GameState& s) { return s.timeNow > s.shiftStart + shortestRatedShift; }
+bool shiftIsRated(const Railway& s) { return s.timeNow > s.shiftStart + shortestRatedShift; }
 
 std::string ratingLine(int finalScore) {
     return "Your rating is " + std::string(ratingText(finalScore)) + " Score is " +
@@ -122,10 +126,10 @@ std::string ratingLine(int finalScore) {
 }
 
 void rateShift(Game& game) {
-    GameState& s = game.state;
+    Railway& s = game.railway;
     if (shiftIsRated(s)) {
         // The last charges are shown but not written to the score log.
-        s.scoreLogging = false;
+        game.options.scoreLogging = false;
         chargeTrainsOnTheLine(game);
         pointsReport(game);
         s.score = static_cast<int16_t>(finalScore(s));

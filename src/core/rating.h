@@ -12,11 +12,11 @@ void rateShift(Game& game);
 
 // The final score, 0 to 100: a shift quit early has its points extrapolated to the
 // full shift (and is held at 95 at most).
-int finalScore(const GameState& state);
+int finalScore(const Railway& state);
 // The words of the rating for a final score of 0 to 100.
 std::string_view ratingText(int finalScore);
 // Whether the shift as it stands gets a rating (it has lasted more than six hours).
-bool shiftIsRated(const GameState& state);
+bool shiftIsRated(const Railway& railway);
 // The rating as the game shows it: "Your rating is fair. Score is 58%".
 std::string ratingLine(int finalScore);
 

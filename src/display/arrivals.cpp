@@ -40,19 +40,20 @@ constexpr ArrivalLine arrivalLines[] = {
 // The two work trains of the roster.
 bool isWorkTrainOfRoster(int train) { return train == 28 || train == 29; }
 
-std::string padded(std::string text, size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
+// Appends the text to the line, filled with blanks to the width.
+void appendPadded(std::string& line, std::string_view text, size_t width) {
+    line.append(text);
+    if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-std::string terminalCode(const GameState& s, int terminal) {
+std::string terminalCode(const Railway& s, int terminal) {
     if (terminal < 1 || terminal > terminalCapacity) return "";
     return s.terminals[static_cast<size_t>(terminal)].code;
 }
 
 int expectedTime(const Train& t) { return t.schedTime + t.lateness; }
 
-void writeText(Game& game, int column, int row, std::string_view text) {
+void writeText(Scene& game, int column, int row, std::string_view text) {
     setNormalColours(game);
     game.screen.gotoXY(column, row);
     game.screen.write(text);
@@ -60,26 +61,30 @@ void writeText(Game& game, int column, int row, std::string_view text) {
 
 // The details of a timed line: symbol, origin and destination codes and the time, in
 // the label colours, lit by how soon the train is due where the display has colour.
-void writeTimedDetails(Game& game, int row, int train, int expected, std::string_view due) {
-    const GameState& s = game.state;
+void writeTimedDetails(Scene& game, int row, int train, int expected, std::string_view due) {
+    const Railway& s = game.railway;
     const Train& t = s.train(train);
     setLabelColours(game);
     game.screen.gotoXY(detailsColumn, row);
-    if (s.scheme.colourDisplay)
-        game.screen.setTextColour(expected > s.timeNow + dueSoon ? s.scheme.highlightColour
-                                                                 : s.scheme.alertColour);
-    const std::string origin = terminalCode(s, t.origin);
-    const std::string destination = terminalCode(s, t.destination);
-    game.screen.write(" " + padded(t.symbol, 5) + " " + padded(origin, 3) + "-" +
-                      padded(destination, 3) + " ");
+    if (game.scheme.colourDisplay)
+        game.screen.setTextColour(expected > s.timeNow + dueSoon ? game.scheme.highlightColour
+                                                                 : game.scheme.alertColour);
+    std::string details = " ";
+    appendPadded(details, t.symbol, 5);
+    details += ' ';
+    appendPadded(details, terminalCode(s, t.origin), 3);
+    details += '-';
+    appendPadded(details, terminalCode(s, t.destination), 3);
+    details += ' ';
+    game.screen.write(details);
     game.screen.write(due);
     writeClock(game, displayTime(expected, s.timeNow));
     game.screen.write("  ");
     setNormalColours(game);
 }
 
-bool drawEntryLine(Game& game, const ArrivalLine& line) {
-    const GameState& s = game.state;
+bool drawEntryLine(Scene& game, const ArrivalLine& line) {
+    const Railway& s = game.railway;
     const int t = s.block(blk::TER1 - 1 + line.where).train;
     if (t == 0) return false;
     const int x = expectedTime(s.train(t));
@@ -90,8 +95,8 @@ bool drawEntryLine(Game& game, const ArrivalLine& line) {
     return true;
 }
 
-bool drawWorkTrainLine(Game& game, const ArrivalLine& line) {
-    const GameState& s = game.state;
+bool drawWorkTrainLine(Scene& game, const ArrivalLine& line) {
+    const Railway& s = game.railway;
     const int t = s.block(line.where).train;
     if (!isWorkTrainOfRoster(t)) return false;
     const int x = expectedTime(s.train(t));
@@ -102,20 +107,22 @@ bool drawWorkTrainLine(Game& game, const ArrivalLine& line) {
 }
 
 // Listed whenever the block records a light-helpers train, whatever its state.
-bool drawHelpersLine(Game& game, const ArrivalLine& line) {
-    const GameState& s = game.state;
+bool drawHelpersLine(Scene& game, const ArrivalLine& line) {
+    const Railway& s = game.railway;
     const int t = s.block(line.where).train;
     if (t == 0 || s.train(t).trainClass != TrainClass::LightHelpers) return false;
     writeText(game, 1, line.row, "Helper set available at ");
     game.screen.write(line.place);
     setLabelColours(game);
     game.screen.gotoXY(detailsColumn, line.row);
-    game.screen.write(" " + padded(s.train(t).symbol, 5));
+    std::string symbol = " ";
+    appendPadded(symbol, s.train(t).symbol, 5);
+    game.screen.write(symbol);
     setNormalColours(game);
     return true;
 }
 
-bool drawArrivalLine(Game& game, const ArrivalLine& line) {
+bool drawArrivalLine(Scene& game, const ArrivalLine& line) {
     switch (line.kind) {
     case Line::Entry:
         return drawEntryLine(game, line);
@@ -135,12 +142,12 @@ int displayTime(int expected, int timeNow) {
     return expected;
 }
 
-void drawArrivalsScreen(Game& game) {
+void drawArrivalsScreen(Scene& game) {
     setNormalColours(game);
     game.screen.clear();
     drawStatusLine(game);
     setNormalColours(game);
-    game.screen.setTextColour(game.state.scheme.infoColour);
+    game.screen.setTextColour(game.scheme.infoColour);
     game.screen.gotoXY(1, 3);
     game.screen.write("Arrivals/departures expected within the next hour");
     bool noneListed = true;
@@ -148,7 +155,7 @@ void drawArrivalsScreen(Game& game) {
         if (drawArrivalLine(game, line)) noneListed = false;
     if (noneListed) {
         setNormalColours(game);
-        game.screen.setTextColour(game.state.scheme.infoColour);
+        game.screen.setTextColour(game.scheme.infoColour);
         game.screen.gotoXY(39, 10);
         game.screen.write("None");
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/game.h"
+#include "display/scene.h"
 
 namespace quillory {
 
@@ -10,6 +10,6 @@ int displayTime(int expected, int timeNow);
 // Clears the screen and shows the trains expected within the next hour, the work train
 // ready at Woodford and the helper sets at Tehachapi and Summit. The caller then waits
 // for a key.
-void drawArrivalsScreen(Game& game);
+void drawArrivalsScreen(Scene& game);
 
 }  // namespace quillory

@@ -5,6 +5,8 @@
 #include "display/primitives.h"
 #include "display/status_line.h"
 #include "display/west_layout.h"
+#include "model/alert.h"
+#include "model/place_codes.h"
 
 namespace quillory {
 
@@ -16,9 +18,9 @@ using layout::Step;
 // The helpersOffAt of a train whose helpers come off at Summit.
 constexpr int summitStation = 85;
 
-void drawCommandLegend(Game& game) {
+void drawCommandLegend(Scene& game) {
     setNormalColours(game);
-    game.screen.setTextColour(game.state.scheme.infoColour);
+    game.screen.setTextColour(game.scheme.infoColour);
     game.screen.gotoXY(10, 2);
     game.screen.write("Press ");
     setNoticeColours(game);
@@ -31,7 +33,7 @@ void drawCommandLegend(Game& game) {
     setNormalColours(game);
 }
 
-void writeAt(Game& game, int column, int row, int colour, std::string_view text) {
+void writeAt(Scene& game, int column, int row, int colour, std::string_view text) {
     setNormalColours(game);
     game.screen.setTextColour(colour);
     game.screen.gotoXY(column, row);
@@ -40,41 +42,41 @@ void writeAt(Game& game, int column, int row, int colour, std::string_view text)
 
 // Kern Jct: blocks 5, 6 and 7 have no running time, so their timers tell whether a route
 // runs through the junction; block 6 leads on to KJ2, block 7 up to KJ1.
-void drawKernJctCell(Game& game, const Step& s) {
-    const GameState& st = game.state;
+void drawKernJctCell(Scene& game, const Step& s) {
+    const Railway& st = game.railway;
     const Block& towardsKJ2 = st.block(s.blocks[0]);
     const Block& towardsKJ1 = st.block(s.blocks[1]);
     const bool lit = towardsKJ2.timer + towardsKJ1.timer != 0;
-    writeAt(game, s.column, s.row, lit ? st.scheme.routeColour : st.scheme.trackColour,
+    writeAt(game, s.column, s.row, lit ? game.scheme.routeColour : game.scheme.trackColour,
             towardsKJ2.timer == 0 ? s.text : "_");
 }
 
 // The diagonal between a short section and the lower Mojave tracks is lit while the
 // train routed through the section is the one in MJ3 or MJ4.
-void drawMojaveYardCell(Game& game, const Step& s) {
-    const GameState& st = game.state;
+void drawMojaveYardCell(Scene& game, const Step& s) {
+    const Railway& st = game.railway;
     const Block& section = st.block(s.blocks[0]);
     const bool lit = section.timer != 0 && (section.train == st.block(s.blocks[1]).train ||
                                             section.train == st.block(s.blocks[2]).train);
-    writeAt(game, s.column, s.row, lit ? st.scheme.routeColour : st.scheme.trackColour, s.text);
+    writeAt(game, s.column, s.row, lit ? game.scheme.routeColour : game.scheme.trackColour, s.text);
 }
 
 // CH and ch share one slot; a departing train on ch takes precedence.
-void drawChaffeeSlot(Game& game, const Step& s) {
+void drawChaffeeSlot(Scene& game, const Step& s) {
     const int departure = s.blocks[0];
-    const int shown = game.state.block(departure).train != 0 ? departure : s.blocks[1];
+    const int shown = game.railway.block(departure).train != 0 ? departure : s.blocks[1];
     drawBlockSlot(game, shown, s.column, s.row, s.text, s.right);
 }
 
-bool mustLeaveHelpersAtSummit(const GameState& st, int block) {
+bool mustLeaveHelpersAtSummit(const Railway& st, int block) {
     const Block& b = st.block(block);
     if (b.state != BlockState::Standing) return false;
     const Train& t = st.train(b.train);
     return t.helpersOffAt == summitStation && t.helperSet != 0;
 }
 
-void drawReminderLabel(Game& game, const Step& s) {
-    const GameState& st = game.state;
+void drawReminderLabel(Scene& game, const Step& s) {
+    const Railway& st = game.railway;
     game.screen.gotoXY(s.column, s.row);
     if (mustLeaveHelpersAtSummit(st, s.blocks[0]) || mustLeaveHelpersAtSummit(st, s.blocks[1])) {
         setLabelColours(game);
@@ -86,11 +88,9 @@ void drawReminderLabel(Game& game, const Step& s) {
     setNormalColours(game);
 }
 
-bool waitsForOrders(const Block& b) { return b.state == BlockState::Standing && b.timer == 0; }
-
 // A train on the other diagram waits for orders: work trains and light helpers do not
 // count, but any train waiting on the arrival track named (Chaffee) does.
-bool otherScreenWaiting(const GameState& st, const Step& s) {
+bool otherScreenWaiting(const Railway& st, const Step& s) {
     for (int b = s.blocks[0]; b <= s.blocks[1]; ++b) {
         const Block& block = st.block(b);
         if (!waitsForOrders(block)) continue;
@@ -100,19 +100,18 @@ bool otherScreenWaiting(const GameState& st, const Step& s) {
     return s.blocks[2] != 0 && waitsForOrders(st.block(s.blocks[2]));
 }
 
-void drawIndicatorArrows(Game& game, const Step& s) {
-    GameState& st = game.state;
+void drawIndicatorArrows(Scene& game, const Step& s) {
+    Railway& st = game.railway;
     setNormalColours(game);
     if (otherScreenWaiting(st, s)) {
-        st.alertPending = true;
-        game.screen.setTextColour(st.scheme.alertColour + 128);
+        game.screen.setTextColour(game.scheme.alertColour + 128);
     }
     game.screen.gotoXY(s.column, s.row);
     game.screen.write(s.text);
     setNormalColours(game);
 }
 
-void drawStep(Game& game, const Step& s) {
+void drawStep(Scene& game, const Step& s) {
     const auto& b = s.blocks;
     switch (s.draw) {
     case Draw::FixedText:
@@ -151,7 +150,7 @@ void drawStep(Game& game, const Step& s) {
     }
 }
 
-void drawDiagram(Game& game, layout::Layout steps) {
+void drawDiagram(Scene& game, layout::Layout steps) {
     drawStatusLine(game);
     drawCommandLegend(game);
     for (const Step& s : steps)
@@ -161,12 +160,19 @@ void drawDiagram(Game& game, layout::Layout steps) {
 
 }  // namespace
 
-void drawWestScreen(Game& game) { drawDiagram(game, layout::westLayout); }
+void drawWestScreen(Scene& game) { drawDiagram(game, layout::westLayout); }
 
-void drawEastScreen(Game& game) { drawDiagram(game, layout::eastLayout); }
+void drawEastScreen(Scene& game) { drawDiagram(game, layout::eastLayout); }
 
-void drawCurrentDiagram(Game& game) {
-    if (game.state.currentScreen)
+bool alertShown(const Scene& game) {
+    // The east diagram's indicator on the west one counts any train on Chaffee's arrival
+    // track, light helpers too.
+    return trainsWaitForOrders(game.railway) ||
+           (!game.currentScreen && waitsForOrders(game.railway.block(blk::CH)));
+}
+
+void drawCurrentDiagram(Scene& game) {
+    if (game.currentScreen)
         drawEastScreen(game);
     else
         drawWestScreen(game);

@@ -1,13 +1,16 @@
 #pragma once
-#include "core/game.h"
+#include "display/scene.h"
 
 namespace quillory {
 
 // The track diagram of the western half: Bakersfield to Marcel.
-void drawWestScreen(Game& game);
+void drawWestScreen(Scene& game);
 // The track diagram of the eastern half: Marcel to Mojave and beyond.
-void drawEastScreen(Game& game);
+void drawEastScreen(Scene& game);
 // Draws the diagram that is shown: EastScreen or WestScreen.
-void drawCurrentDiagram(Game& game);
+// Whether the diagram shown tells of a train waiting for orders: the alert that sounds
+// once a minute.
+bool alertShown(const Scene& game);
+void drawCurrentDiagram(Scene& game);
 
 }  // namespace quillory

@@ -21,13 +21,13 @@ constexpr std::array<SchemeRow, 4> schemeTable{{
     {7, 7, 135, 7, 0, 7, 15, 135, 7, false},    // Portable
 }};
 
-void setStateColour(Game& game, int block) {
-    const ColourScheme& c = game.state.scheme;
-    game.screen.setTextColour(game.state.block(block).state == BlockState::Free ? c.trackColour
-                                                                                : c.routeColour);
+void setStateColour(Scene& game, int block) {
+    const ColourScheme& c = game.scheme;
+    game.screen.setTextColour(game.railway.block(block).state == BlockState::Free ? c.trackColour
+                                                                                  : c.routeColour);
 }
 
-void writeIn(Game& game, int colour, std::string_view text) {
+void writeIn(Scene& game, int colour, std::string_view text) {
     game.screen.setTextColour(colour);
     game.screen.write(text);
 }
@@ -51,10 +51,10 @@ ColourScheme colourSchemeFor(SchemeKind kind) {
     return s;
 }
 
-void selectColourScheme(Game& game, SchemeKind kind) {
-    game.state.scheme = colourSchemeFor(kind);
+void selectColourScheme(Scene& game, SchemeKind kind) {
+    game.scheme = colourSchemeFor(kind);
     const bool colourMode = kind == SchemeKind::Colour || kind == SchemeKind::Grey;
-    if (colourMode || game.state.colourAdaptor) {
+    if (colourMode || game.colourAdaptor) {
         // Setting the text mode blanks the display.
         setNormalColours(game);
         game.screen.clear();
@@ -62,37 +62,37 @@ void selectColourScheme(Game& game, SchemeKind kind) {
     hideCursor(game);
 }
 
-void hideCursor(Game& game) { game.screen.setCursorVisible(false); }
-void showCursor(Game& game) { game.screen.setCursorVisible(true); }
+void hideCursor(Scene& game) { game.screen.setCursorVisible(false); }
+void showCursor(Scene& game) { game.screen.setCursorVisible(true); }
 
-void setNormalColours(Game& game) {
+void setNormalColours(Scene& game) {
     game.screen.setTextColour(7);
     game.screen.setBackground(0);
 }
 
-void setLabelColours(Game& game) {
-    const bool colour = game.state.scheme.colourDisplay;
+void setLabelColours(Scene& game) {
+    const bool colour = game.scheme.colourDisplay;
     game.screen.setTextColour(colour ? 15 : 0);
     game.screen.setBackground(colour ? 3 : 7);
 }
 
-void setNoticeColours(Game& game) {
-    const bool colour = game.state.scheme.colourDisplay;
+void setNoticeColours(Scene& game) {
+    const bool colour = game.scheme.colourDisplay;
     game.screen.setTextColour(colour ? 15 : 0);
     game.screen.setBackground(colour ? 6 : 7);
 }
 
-void drawPiece(Game& game, int block, int column, int row, std::string_view text) {
+void drawPiece(Scene& game, int block, int column, int row, std::string_view text) {
     game.screen.gotoXY(column, row);
     setNormalColours(game);
     setStateColour(game, block);
     game.screen.write(text);
 }
 
-void drawJunction(Game& game, int stem, int diverging, int straight, int column, int row,
+void drawJunction(Scene& game, int stem, int diverging, int straight, int column, int row,
                   std::string_view character) {
-    const GameState& s = game.state;
-    const ColourScheme& c = s.scheme;
+    const Railway& s = game.railway;
+    const ColourScheme& c = game.scheme;
     setNormalColours(game);
     game.screen.gotoXY(column, row);
     const Block& st = s.block(stem);
@@ -107,11 +107,11 @@ void drawJunction(Game& game, int stem, int diverging, int straight, int column,
     }
 }
 
-void drawCrossover(Game& game, int upperLeft, int lowerLeft, int upperRight, int lowerRight,
+void drawCrossover(Scene& game, int upperLeft, int lowerLeft, int upperRight, int lowerRight,
                    int column, int row) {
-    const GameState& s = game.state;
-    const int track = s.scheme.trackColour;
-    const int route = s.scheme.routeColour;
+    const Railway& s = game.railway;
+    const int track = game.scheme.trackColour;
+    const int route = game.scheme.routeColour;
     const int ul = s.block(upperLeft).train;
     const int ll = s.block(lowerLeft).train;
     const int ur = s.block(upperRight).train;
@@ -153,19 +153,19 @@ void drawCrossover(Game& game, int upperLeft, int lowerLeft, int upperRight, int
         writeIn(game, r.colour, r.text);
 }
 
-void drawPieceAndJunction(Game& game, int diverging, int straight, int piece, int stem, int column,
+void drawPieceAndJunction(Scene& game, int diverging, int straight, int piece, int stem, int column,
                           int row) {
     drawPiece(game, piece, column, row, "_");
     drawJunction(game, stem, diverging, straight, column, row + 1, "\\");
 }
 
-void drawBlockSlot(Game& game, int block, int column, int row, std::string_view left,
+void drawBlockSlot(Scene& game, int block, int column, int row, std::string_view left,
                    std::string_view right) {
     game.screen.gotoXY(column, row);
     setNormalColours(game);
     setStateColour(game, block);
     game.screen.write(left);
-    const BlockState st = game.state.block(block).state;
+    const BlockState st = game.railway.block(block).state;
     if (st == BlockState::Standing || st == BlockState::Passing) {
         drawTrainSymbol(game, block);
     } else {
@@ -175,12 +175,12 @@ void drawBlockSlot(Game& game, int block, int column, int row, std::string_view 
     game.screen.write(right);
 }
 
-void drawTrainSymbol(Game& game, int block) {
-    GameState& s = game.state;
+void drawTrainSymbol(Scene& game, int block) {
+    Railway& s = game.railway;
     setNormalColours(game);
     const Block& b = s.block(block);
     const Train& t = s.train(b.train);
-    if (s.scheme.colourDisplay) {
+    if (game.scheme.colourDisplay) {
         game.screen.setBackground(t.isSF ? 1 : 7);
         game.screen.setTextColour(t.isSF ? 14 : 4);
     } else {
@@ -189,7 +189,6 @@ void drawTrainSymbol(Game& game, int block) {
     if (b.state == BlockState::Standing && b.timer == 0 &&
         t.trainClass != TrainClass::LightHelpers) {
         game.screen.setBlink(true);
-        if (t.trainClass != TrainClass::WorkTrain) s.alertPending = true;
     }
     std::string symbol = t.symbol;
     symbol.resize(5, ' ');
@@ -216,14 +215,32 @@ std::string clockText(int time) {
     return twoDigits(h) + twoDigits(m);
 }
 
-void writeClock(Game& game, int time) { game.screen.write(clockText(time)); }
+void writeClock(Scene& game, int time) { game.screen.write(clockText(time)); }
 
-void writeSpaces(Game& game, int count) {
+void writeSpaces(Scene& game, int count) {
     if (count <= 0) return;
     const int first = std::min(count, 60);
     game.screen.write(std::string(static_cast<size_t>(first), ' '));
     const int second = std::min(count - first, 60);
     if (second > 0) game.screen.write(std::string(static_cast<size_t>(second), ' '));
+}
+
+void writeHighlighted(Scene& game, std::string_view text) {
+    game.screen.setTextColour(game.scheme.highlightColour);
+    game.screen.write(text);
+    setNormalColours(game);
+}
+
+void showTitle(Scene& game, std::string_view title) {
+    setNormalColours(game);
+    game.screen.clear();
+    game.screen.setTextColour(game.scheme.titleColour);
+    game.screen.setBackground(game.scheme.titleBackground);
+    game.screen.write("Quillory - ");
+    game.screen.write(title);
+    game.screen.newLine();
+    game.screen.newLine();
+    setNormalColours(game);
 }
 
 }  // namespace quillory

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "display/primitives.h"
-#include "ui/messages.h"
 
 namespace quillory {
 
@@ -14,23 +13,23 @@ constexpr const char* titleBar = "  Tehachapi route, California, 1965  ";
 constexpr const char* speedSquare = "\u25A0";
 constexpr int speedBarLength = 7;
 
-void drawTitleBar(Game& game) {
-    const ColourScheme& c = game.state.scheme;
+void drawTitleBar(Scene& game) {
+    const ColourScheme& c = game.scheme;
     game.screen.setBackground(c.titleBackground);
     game.screen.setTextColour(c.titleColour);
     game.screen.gotoXY(1, 1);
     game.screen.write(titleBar);
 }
 
-void drawClock(Game& game) {
+void drawClock(Scene& game) {
     setNormalColours(game);
-    game.screen.setTextColour(game.state.scheme.highlightColour);
+    game.screen.setTextColour(game.scheme.highlightColour);
     game.screen.gotoXY(45, 1);
     game.screen.write("Time now: ");
-    writeClock(game, game.state.timeNow);
+    writeClock(game, game.railway.timeNow);
 }
 
-void drawSpeedControl(Game& game) {
+void drawSpeedControl(Scene& game) {
     game.screen.gotoXY(67, 1);
     writeHighlighted(game, "-");
     setNormalColours(game);
@@ -39,11 +38,11 @@ void drawSpeedControl(Game& game) {
 }
 
 // Lit from the left: the shorter the minute, the more squares are lit.
-void drawSpeedBar(Game& game) {
-    const int n = game.state.minuteWait / 5;
+void drawSpeedBar(Scene& game) {
+    const int n = game.minuteWait / 5;
     game.screen.gotoXY(68, 2);
     setNormalColours(game);
-    game.screen.setTextColour(game.state.scheme.infoColour);
+    game.screen.setTextColour(game.scheme.infoColour);
     for (int i = speedBarLength; i >= 1; --i) {
         if (i < n) setNormalColours(game);
         game.screen.write(speedSquare);
@@ -52,7 +51,7 @@ void drawSpeedBar(Game& game) {
 
 }  // namespace
 
-std::string pointsText(const GameState& state) {
+std::string pointsText(const Railway& state) {
     const int difference = std::abs(state.startScore - state.score);
     char number[16];
     std::snprintf(number, sizeof number, "%3d", difference);
@@ -60,14 +59,14 @@ std::string pointsText(const GameState& state) {
            number;
 }
 
-void drawStatusLine(Game& game) {
+void drawStatusLine(Scene& game) {
     drawTitleBar(game);
     drawClock(game);
     drawSpeedControl(game);
     drawSpeedBar(game);
-    game.screen.setTextColour(game.state.scheme.infoColour);
+    game.screen.setTextColour(game.scheme.infoColour);
     game.screen.gotoXY(61, 3);
-    game.screen.write(pointsText(game.state));
+    game.screen.write(pointsText(game.railway));
 }
 
 }  // namespace quillory

@@ -1,16 +1,16 @@
 #pragma once
 #include <string>
 
-#include "core/game.h"
+#include "display/scene.h"
 
 namespace quillory {
 
 // Rows 1 to 3 of every diagram and of the arrivals screen: the title bar, the clock,
 // the speed control with its bar, and the points gained or lost so far.
-void drawStatusLine(Game& game);
+void drawStatusLine(Scene& game);
 
 // "Points gained:  3" or "Points lost:    0": the difference between the score and the
 // score at the start, right-aligned in at least three characters.
-std::string pointsText(const GameState& state);
+std::string pointsText(const Railway& state);
 
 }  // namespace quillory

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "display/primitives.h"
-#include "ui/messages.h"
 
 namespace quillory {
 
@@ -22,15 +21,15 @@ constexpr std::array<const char*, 13> disruptionPlaces{
 
 }  // namespace
 
-void showTrafficReport(Game& game) {
-    const GameState& s = game.state;
+void drawTrafficReport(Scene& game) {
+    const Railway& s = game.railway;
     Screen& screen = game.screen;
     showTitle(game, reportTitle);
-    screen.setTextColour(s.scheme.reportColour);
+    screen.setTextColour(game.scheme.reportColour);
     screen.write("Traffic report from previous shift");
     screen.newLine();
     screen.newLine();
-    screen.setTextColour(s.scheme.trackColour);
+    screen.setTextColour(game.scheme.trackColour);
     bool anyReported = false;
     for (int e = 1; e <= s.entryPointCount; ++e) {
         const int disruption = s.entryPoints[static_cast<size_t>(e)].disruption;
@@ -41,7 +40,6 @@ void showTrafficReport(Game& game) {
         anyReported = true;
     }
     if (!anyReported) screen.write("No problems reported");
-    pressAnyKey(game);
 }
 
 }  // namespace quillory

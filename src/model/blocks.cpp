@@ -4,7 +4,7 @@
 
 namespace quillory {
 
-void defineBlock(GameState& state, BlockKind kind, int station, std::string_view code,
+void defineBlock(Railway& state, BlockKind kind, int station, std::string_view code,
                  const std::array<int16_t, 6>& runTimes) {
     ++state.blockCount;
     Block& b = state.block(state.blockCount);
@@ -20,7 +20,7 @@ void defineBlock(GameState& state, BlockKind kind, int station, std::string_view
     b.timer = 0;
 }
 
-void buildBlocks(GameState& state) {
+void buildBlocks(Railway& state) {
     for (const BlockDefinition& d : blockTable) {
         defineBlock(state, d.kind, d.station, d.code,
                     {d.east[0], d.east[1], d.east[2], d.west[0], d.west[1], d.west[2]});
@@ -36,14 +36,14 @@ std::string preparePlaceText(std::string_view typed) {
     return text;
 }
 
-int lookupPlace(const GameState& state, std::string_view typed) {
+int lookupPlace(const Railway& state, std::string_view typed) {
     const std::string code = preparePlaceText(typed);
     for (int b = 1; b <= state.blockCount; ++b)
         if (state.block(b).code == code) return b;
     return 0;
 }
 
-int runTime(const GameState& state, int block, int direction, int speedClass) {
+int runTime(const Railway& state, int block, int direction, int speedClass) {
     if (speedClass < 1 || speedClass > 3) return 0;
     return state.block(block)
         .runTime[static_cast<size_t>(direction)][static_cast<size_t>(speedClass)];
@@ -51,7 +51,7 @@ int runTime(const GameState& state, int block, int direction, int speedClass) {
 
 int trainDirection(const Train& train) { return train.destination > train.origin ? East : West; }
 
-int workDwellAt(const GameState& state, int train, int block) {
+int workDwellAt(const Railway& state, int train, int block) {
     const int station = state.block(block).station;
     if (station == 0) return 0;
     const Train& t = state.train(train);
@@ -61,12 +61,12 @@ int workDwellAt(const GameState& state, int train, int block) {
     return dwell;
 }
 
-bool isArrivalTrack(const GameState& state, int block) {
+bool isArrivalTrack(const Railway& state, int block) {
     return state.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
            block % 2 == 1;
 }
 
-bool isDepartureTrack(const GameState& state, int block) {
+bool isDepartureTrack(const Railway& state, int block) {
     return state.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
            block % 2 == 0;
 }

@@ -88,7 +88,7 @@ int expectedTime(const Train& t) { return t.schedTime + t.lateness; }
 
 // The next train of the entry point: not yet called, running, the earliest expected; the
 // lower number on equal times.
-int nextTrainOf(const GameState& s, int entryPoint) {
+int nextTrainOf(const Railway& s, int entryPoint) {
     const EntryPoint& e = s.entryPoints[static_cast<size_t>(entryPoint)];
     int best = 0;
     int bestTime = neverExpected;
@@ -103,7 +103,7 @@ int nextTrainOf(const GameState& s, int entryPoint) {
     return best;
 }
 
-void reserveHelpers(GameState& s, int entryPoint, int t) {
+void reserveHelpers(Railway& s, int entryPoint, int t) {
     Train& train = s.train(t);
     int first = 0;
     int last = 0;
@@ -133,7 +133,7 @@ const PreShiftTable* preShiftTableFor(int entryPoint) {
     return nullptr;
 }
 
-int preShiftBlock(const GameState& s, const PreShiftTable& table, int t, int k) {
+int preShiftBlock(const Railway& s, const PreShiftTable& table, int t, int k) {
     if (k < 0 || k >= static_cast<int>(table.blocks.size())) return noBlock;
     if (k >= table.farOnlyFrom) {
         const int destination = s.train(t).destination;
@@ -143,7 +143,7 @@ int preShiftBlock(const GameState& s, const PreShiftTable& table, int t, int k) 
     return table.blocks[static_cast<size_t>(k)];
 }
 
-void placeWorkTrain(GameState& s, int t) {
+void placeWorkTrain(Railway& s, int t) {
     Train& train = s.train(t);
     if (train.schedTime == 0) return;
     Block& siding = s.block(blk::WFH);
@@ -155,14 +155,15 @@ void placeWorkTrain(GameState& s, int t) {
 
 }  // namespace
 
-void drawLocoNumber(Game& game, std::string_view prefix, int base, int range) {
-    GameState& s = game.state;
+void drawLocoNumber(Railway& railway, Random& random, std::string_view prefix, int base,
+                    int range) {
+    Railway& s = railway;
     ++s.locoNumberCount;
     const int k = s.locoNumberCount;
     std::string label;
     bool repeated = true;
     while (repeated) {
-        const int n = base + game.random(range);
+        const int n = base + random(range);
         label = std::string(prefix);
         label += static_cast<char>('0' + n / 10);
         label += static_cast<char>('0' + n % 10);
@@ -174,8 +175,8 @@ void drawLocoNumber(Game& game, std::string_view prefix, int base, int range) {
     if (k <= helperSetCount) s.helperSets[static_cast<size_t>(k)].holder = 0;
 }
 
-void callNextTrain(Game& game, int entryPoint) {
-    GameState& s = game.state;
+void callNextTrain(Railway& railway, int entryPoint) {
+    Railway& s = railway;
     Block& entry = s.block(150 + entryPoint);
     const int t = nextTrainOf(s, entryPoint);
     if (t == 0) {
@@ -205,15 +206,15 @@ void callNextTrain(Game& game, int entryPoint) {
     entry.timer = static_cast<int16_t>(timer < 1 ? 1 : timer);
 }
 
-void placePreShiftTrain(Game& game, int entryPoint) {
-    GameState& s = game.state;
+void placePreShiftTrain(Railway& railway, int entryPoint) {
+    Railway& s = railway;
     const PreShiftTable* table = preShiftTableFor(entryPoint);
     const int t = s.block(150 + entryPoint).train;
     if (table == nullptr || t == 0) return;
     Train& train = s.train(t);
     const int entered = expectedTime(train);
     if (entered < table->earliestEntry) {
-        callNextTrain(game, entryPoint);
+        callNextTrain(railway, entryPoint);
         return;
     }
     const int k = -entered / 15;
@@ -230,21 +231,21 @@ void placePreShiftTrain(Game& game, int entryPoint) {
     } else {
         train.schedTime = 0;  // cancelled; a helper set reserved for it stays reserved
     }
-    callNextTrain(game, entryPoint);
+    callNextTrain(railway, entryPoint);
 }
 
-void applyDailyVariations(Game& game) {
-    GameState& s = game.state;
+void applyDailyVariations(Railway& railway, Random& random) {
+    Railway& s = railway;
     s.setupMode = true;
     s.locoNumberCount = 0;
     for (const LocoNumberDraw& d : locoNumberTable)
-        drawLocoNumber(game, d.prefix, d.base, d.range);
+        drawLocoNumber(railway, random, d.prefix, d.base, d.range);
 
     for (const SetupEntry& e : setupEntries) {
         s.setupLastEntry = setupCountStart;
-        callNextTrain(game, e.entryPoint);
+        callNextTrain(railway, e.entryPoint);
         for (int check = 0; check < e.preShiftChecks; ++check)
-            if (s.block(150 + e.entryPoint).timer == 1) placePreShiftTrain(game, e.entryPoint);
+            if (s.block(150 + e.entryPoint).timer == 1) placePreShiftTrain(railway, e.entryPoint);
     }
     s.setupMode = false;
     s.setupLastEntry = 0;

@@ -8,23 +8,23 @@ namespace quillory {
 namespace {
 
 // The trains of the roster: 1 to the last train of the last entry point.
-int rosterSize(const GameState& s) {
+int rosterSize(const Railway& s) {
     const int points = std::clamp<int>(s.entryPointCount, 0, entryPointCount);
     if (points == 0) return 0;
     return std::clamp<int>(s.entryPoints[static_cast<size_t>(points)].lastTrain, 0, trainCapacity);
 }
 
-std::string blockName(const GameState& s, int b) {
+std::string blockName(const Railway& s, int b) {
     return "block " + std::to_string(b) + " (" + s.block(b).code + ")";
 }
 
-std::string trainName(const GameState& s, int t) {
+std::string trainName(const Railway& s, int t) {
     return "train " + std::to_string(t) + " (" + s.train(t).symbol + ")";
 }
 
 }  // namespace
 
-std::vector<std::string> checkInvariants(const GameState& s) {
+std::vector<std::string> checkInvariants(const Railway& s) {
     std::vector<std::string> faults;
     const int trains = rosterSize(s);
     const int blocks = std::clamp<int>(s.blockCount, 0, blockCapacity);

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
+#include "model/railway.h"
 
 namespace quillory {
 
-// What the rules guarantee of a GameState at every moment of a shift, between any two
+// What the rules guarantee of a Railway at every moment of a shift, between any two
 // steps of the game:
 // - a Free block has train 0 and timer 0, every other block names a train of the roster;
 // - every train on the line (named by a block) has speed class 1 to 3;
@@ -18,6 +18,6 @@ namespace quillory {
 // - no train is the destination of two routes, and every train on the line stands in, or
 //   is bound for, exactly one block (Standing or Destination).
 // Returns one line for each fault found, empty when the state is sound.
-std::vector<std::string> checkInvariants(const GameState& state);
+std::vector<std::string> checkInvariants(const Railway& state);
 
 }  // namespace quillory

@@ -6,10 +6,10 @@
 
 namespace quillory {
 
-void buildRailwayModel(Game& game) {
-    buildTerminals(game);
-    buildBlocks(game.state);
-    buildRoster(game);
+void buildRailwayModel(Railway& railway, Random& random) {
+    buildTerminals(railway, random);
+    buildBlocks(railway);
+    buildRoster(railway, random);
 }
 
 }  // namespace quillory

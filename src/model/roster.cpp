@@ -6,7 +6,7 @@ namespace {
 
 constexpr int bakersfieldSF = 12;  // terminal
 
-int16_t trainCount(const GameState& s) {
+int16_t trainCount(const Railway& s) {
     int16_t count = 0;
     for (int e = 1; e <= s.entryPointCount; ++e)
         if (s.entryPoints[static_cast<size_t>(e)].lastTrain > count)
@@ -14,19 +14,19 @@ int16_t trainCount(const GameState& s) {
     return count;
 }
 
-void applyHeadwayPairsEndingAt(GameState& s, int t) {
+void applyHeadwayPairsEndingAt(Railway& s, int t) {
     for (const HeadwayPair& pair : headwayPairs)
         if (pair.later == t) applyHeadway(s, pair.earlier, pair.later);
 }
 
-void applyWorkTrainRule(GameState& s) {
+void applyWorkTrainRule(Railway& s) {
     if (s.train(firstWorkTrain).schedTime != 0) s.train(secondWorkTrain).schedTime = 0;
 }
 
 }  // namespace
 
-void defineTrain(Game& game, const TrainDefinition& d) {
-    GameState& s = game.state;
+void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
+    Railway& s = railway;
     const int number = trainCount(s) + 1;
     EntryPoint& group = s.entryPoints[static_cast<size_t>(d.group)];
     if (group.firstTrain == 0) group.firstTrain = static_cast<int16_t>(number);
@@ -44,12 +44,12 @@ void defineTrain(Game& game, const TrainDefinition& d) {
     t.helperSet = 0;
     t.trainClass = d.trainClass;
 
-    if (d.probability < game.random(100)) t.schedTime = 0;
+    if (d.probability < random(100)) t.schedTime = 0;
 
     const int disruption = group.disruptionDelay;
-    const int fromRange = game.random(d.lateRange);
-    const int fromDisruption = game.random(disruption);
-    const int fromTen = game.random(10);
+    const int fromRange = random(d.lateRange);
+    const int fromDisruption = random(disruption);
+    const int fromTen = random(10);
     t.lateness = static_cast<int16_t>(fromRange + fromDisruption + fromTen + disruption / 3);
 
     t.speedClass = 0;
@@ -59,7 +59,7 @@ void defineTrain(Game& game, const TrainDefinition& d) {
     t.isSF = d.group == 2 || d.group == 9 || d.destination == bakersfieldSF;
 }
 
-void applyHeadway(GameState& state, int a, int b) {
+void applyHeadway(Railway& state, int a, int b) {
     const Train& earlier = state.train(a);
     Train& later = state.train(b);
     if (earlier.schedTime == 0 || later.schedTime == 0) return;
@@ -68,8 +68,8 @@ void applyHeadway(GameState& state, int a, int b) {
     if (eb <= ea) later.lateness = static_cast<int16_t>(later.lateness + ea - eb + headwayMinutes);
 }
 
-void buildRoster(Game& game) {
-    GameState& s = game.state;
+void buildRoster(Railway& railway, Random& random) {
+    Railway& s = railway;
     for (Train& t : s.trains)
         t.origin = 0;
     for (EntryPoint& e : s.entryPoints) {
@@ -78,7 +78,7 @@ void buildRoster(Game& game) {
     }
     for (size_t i = 0; i < rosterTable.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        defineTrain(game, rosterTable[i]);
+        defineTrain(railway, random, rosterTable[i]);
         applyHeadwayPairsEndingAt(s, number);
         if (number == secondWorkTrain) applyWorkTrainRule(s);
     }

@@ -1,5 +1,6 @@
 #pragma once
-#include "core/game.h"
+#include "model/railway.h"
+#include "model/random.h"
 #include "model/roster_table.h"
 
 namespace quillory {
@@ -7,11 +8,11 @@ namespace quillory {
 // Appends the next train of the roster and draws whether it runs this shift (one
 // Random(100)) and how late it will be (Random(range), Random(D), Random(10) with D the
 // disruption delay of its entry point). Cancelled trains make the lateness draws too.
-void defineTrain(Game& game, const TrainDefinition& definition);
+void defineTrain(Railway& railway, Random& random, const TrainDefinition& definition);
 // Keeps later train b at least 20 minutes behind earlier train a when both run.
-void applyHeadway(GameState& state, int a, int b);
+void applyHeadway(Railway& state, int a, int b);
 // The 74 trains of the roster, group by group, with the headway pairs and the work-train
 // rule. Needs the entry points with their disruptions.
-void buildRoster(Game& game);
+void buildRoster(Railway& railway, Random& random);
 
 }  // namespace quillory

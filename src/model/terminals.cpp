@@ -4,8 +4,7 @@
 
 namespace quillory {
 
-void defineTerminal(GameState& state, std::string_view code, int entryPoint,
-                    std::string_view name) {
+void defineTerminal(Railway& state, std::string_view code, int entryPoint, std::string_view name) {
     ++state.terminalCount;
     Terminal& t = state.terminals[static_cast<size_t>(state.terminalCount)];
     t.code = std::string(code);
@@ -13,8 +12,9 @@ void defineTerminal(GameState& state, std::string_view code, int entryPoint,
     t.name = std::string(name);
 }
 
-void defineEntryPoint(Game& game, std::string_view longName, bool lineCanBeDisrupted) {
-    GameState& s = game.state;
+void defineEntryPoint(Railway& railway, Random& random, std::string_view longName,
+                      bool lineCanBeDisrupted) {
+    Railway& s = railway;
     ++s.entryPointCount;
     EntryPoint& e = s.entryPoints[static_cast<size_t>(s.entryPointCount)];
     e.longName = std::string(longName);
@@ -22,25 +22,25 @@ void defineEntryPoint(Game& game, std::string_view longName, bool lineCanBeDisru
     e.disruptionDelay = 0;
     // Every entry point makes its draw, so the draws that follow do not depend on which
     // lines can be disrupted.
-    const int r = game.random(disruptionDrawRange);
+    const int r = random(disruptionDrawRange);
     if (r > highestDisruptingDraw || !lineCanBeDisrupted) return;
     for (const DisruptionKind& kind : disruptionKinds) {
         if (r >= kind.lowestDraw) {
             e.disruption = kind.disruption;
-            e.disruptionDelay = static_cast<int16_t>(kind.delayBase + game.random(kind.delayRange));
+            e.disruptionDelay = static_cast<int16_t>(kind.delayBase + random(kind.delayRange));
             return;
         }
     }
 }
 
-void buildTerminals(Game& game) {
-    GameState& s = game.state;
+void buildTerminals(Railway& railway, Random& random) {
+    Railway& s = railway;
     s.terminalCount = 0;
     for (const TerminalDefinition& d : terminalTable)
         defineTerminal(s, d.code, d.entryPoint, d.name);
     s.entryPointCount = 0;
     for (const EntryPointDefinition& d : entryPointTable)
-        defineEntryPoint(game, d.longName, d.lineCanBeDisrupted);
+        defineEntryPoint(railway, random, d.longName, d.lineCanBeDisrupted);
 }
 
 }  // namespace quillory

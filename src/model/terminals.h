@@ -1,16 +1,18 @@
 #pragma once
 #include <string_view>
 
-#include "core/game.h"
+#include "model/railway.h"
+#include "model/random.h"
 
 namespace quillory {
 
 // Appends the next terminal.
-void defineTerminal(GameState& state, std::string_view code, int entryPoint, std::string_view name);
+void defineTerminal(Railway& state, std::string_view code, int entryPoint, std::string_view name);
 // Appends the next entry point and draws the disruption its line suffered in the previous
 // shift: one Random(600), and one more for the size of a disruption that is drawn.
-void defineEntryPoint(Game& game, std::string_view longName, bool lineCanBeDisrupted);
+void defineEntryPoint(Railway& railway, Random& random, std::string_view longName,
+                      bool lineCanBeDisrupted);
 // The 44 terminals, then the 12 entry points with their disruption draws.
-void buildTerminals(Game& game);
+void buildTerminals(Railway& railway, Random& random);
 
 }  // namespace quillory

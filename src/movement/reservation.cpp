@@ -4,16 +4,16 @@
 
 namespace quillory {
 
-bool isBlockFree(const GameState& state, int block) {
+bool isBlockFree(const Railway& state, int block) {
     return state.block(block).state == BlockState::Free;
 }
 
-bool trainsDiffer(const GameState& state, int a, int b) {
+bool trainsDiffer(const Railway& state, int a, int b) {
     const int t = state.block(a).train;
     return !(t != 0 && state.block(b).train == t);
 }
 
-bool isRouteFree(const GameState& state, const RouteBlocks& route) {
+bool isRouteFree(const Railway& state, const RouteBlocks& route) {
     for (int b : route)
         if (b != 0 && !isBlockFree(state, b)) return false;
     return true;
@@ -23,7 +23,7 @@ int moveDirection(int from, int to) { return from >= to ? West : East; }
 
 int startUpTime(const Train& train) { return train.speedClass / 2 + 2; }
 
-void reserveRoute(GameState& state, int from, int to, const RouteBlocks& route) {
+void reserveRoute(Railway& state, int from, int to, const RouteBlocks& route) {
     Block& start = state.block(from);
     const int t = start.train;
     Train& train = state.train(t);
@@ -56,7 +56,7 @@ void reserveRoute(GameState& state, int from, int to, const RouteBlocks& route) 
     dest.train = static_cast<int16_t>(t);
 }
 
-void copyBlockState(GameState& state, int source, int target) {
+void copyBlockState(Railway& state, int source, int target) {
     const Block& s = state.block(source);
     Block& t = state.block(target);
     t.state = s.state;

@@ -1,21 +1,21 @@
 #pragma once
 #include <array>
 
-#include "core/game_state.h"
+#include "model/railway.h"
 
 namespace quillory {
 
 // The blocks a route passes between its start and its destination, in order; 0 is empty.
 using RouteBlocks = std::array<int, 7>;
 
-bool isBlockFree(const GameState& state, int block);
+bool isBlockFree(const Railway& state, int block);
 // False when block a holds a train and block b holds the same one.
-bool trainsDiffer(const GameState& state, int a, int b);
+bool trainsDiffer(const Railway& state, int a, int b);
 // Every nonzero entry is Free.
-bool isRouteFree(const GameState& state, const RouteBlocks& route);
+bool isRouteFree(const Railway& state, const RouteBlocks& route);
 // Reserves the route from `from` to `to` and times the train along it.
-void reserveRoute(GameState& state, int from, int to, const RouteBlocks& route);
-void copyBlockState(GameState& state, int source, int target);
+void reserveRoute(Railway& state, int from, int to, const RouteBlocks& route);
+void copyBlockState(Railway& state, int source, int target);
 
 // West (1) when the start block's number is not below the destination's.
 int moveDirection(int from, int to);

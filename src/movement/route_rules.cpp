@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "model/points.h"
 #include "movement/route_table.h"
 #include "movement/routes_allard_walong.h"
 #include "movement/routes_bakersfield_edison.h"
@@ -10,8 +11,6 @@
 #include "movement/routes_cameron_mojave.h"
 #include "movement/routes_marcel_monolith.h"
 #include "movement/routes_sandcut_caliente.h"
-#include "records/points.h"
-#include "ui/messages.h"
 
 namespace quillory {
 
@@ -58,7 +57,7 @@ bool pairingHolds(const RouteRow& row, int from, int to) {
     return false;
 }
 
-bool classRuleHolds(const RouteRow& row, const GameState& state, int from, int to) {
+bool classRuleHolds(const RouteRow& row, const Railway& state, int from, int to) {
     const ClassRule& rule = row.classRule;
     if (rule.allowed == 0) return true;
     if (rule.onlyTo != 0 && rule.onlyTo != to) return true;
@@ -68,7 +67,7 @@ bool classRuleHolds(const RouteRow& row, const GameState& state, int from, int t
 }
 
 // The destination terminal of the train in a block that is not Free.
-int destinationOfTrainIn(const GameState& state, int block) {
+int destinationOfTrainIn(const Railway& state, int block) {
     const int t = state.block(block).train;
     if (t < 1 || t > trainCapacity) return 0;
     return state.train(t).destination;
@@ -76,7 +75,7 @@ int destinationOfTrainIn(const GameState& state, int block) {
 
 bool applies(int only, int actual) { return only == 0 || only == actual; }
 
-bool checkHolds(const RouteCheck& c, const GameState& state, int from, int to) {
+bool checkHolds(const RouteCheck& c, const Railway& state, int from, int to) {
     if (!applies(c.onlyFrom, from) || !applies(c.onlyTo, to)) return true;
     switch (c.kind) {
     case CheckKind::None:
@@ -93,14 +92,14 @@ bool checkHolds(const RouteCheck& c, const GameState& state, int from, int to) {
     return false;
 }
 
-bool alternativeHolds(const Alternative& alt, const GameState& state, int from, int to) {
+bool alternativeHolds(const Alternative& alt, const Railway& state, int from, int to) {
     if (!alt.used || !applies(alt.onlyFrom, from) || !applies(alt.onlyTo, to)) return false;
     if (!isRouteFree(state, alt.route)) return false;
     return std::all_of(alt.checks.begin(), alt.checks.end(),
                        [&](const RouteCheck& c) { return checkHolds(c, state, from, to); });
 }
 
-void reserveAlternative(GameState& state, const Alternative& alt, int from, int to) {
+void reserveAlternative(Railway& state, const Alternative& alt, int from, int to) {
     reserveRoute(state, from, to, alt.route);
     for (const RouteCheck& c : alt.checks)
         if (c.kind == CheckKind::Shadow) copyBlockState(state, c.b, c.a);
@@ -108,18 +107,18 @@ void reserveAlternative(GameState& state, const Alternative& alt, int from, int 
 
 }  // namespace
 
-bool runRouteRules(Game& game, int from, int to) {
+bool runRouteRules(Railway& state, Events& events, int from, int to) {
     const RoutePlace* place = findPlace(from);
     if (place == nullptr) return false;
-    GameState& state = game.state;
+    const int train = state.block(from).train;
 
     const RouteRow* row = findRow(*place, to);
     if (row == nullptr || !pairingHolds(*row, from, to)) {
-        showError(game, notPossibleText);
+        refuseMove(events, notPossibleText, train);
         return true;
     }
     if (!classRuleHolds(*row, state, from, to)) {
-        showError(game, row->classRule.message);
+        refuseMove(events, row->classRule.message, train);
         return true;
     }
     for (const Alternative& alt : row->alternatives) {
@@ -129,9 +128,9 @@ bool runRouteRules(Game& game, int from, int to) {
         }
     }
     if (row->noRoute == NoRoute::NotPossible)
-        showError(game, notPossibleText);
+        refuseMove(events, notPossibleText, train);
     else
-        routeNotClear(game);
+        routeNotClear(state, events, train);
     return true;
 }
 

@@ -178,6 +178,10 @@ int gameKey(int value, bool isKeyCode) {
     return keys::NoCommand;
 }
 
+bool suspendKey(int value, bool isKeyCode) {
+    return isKeyCode ? value == KEY_SUSPEND : value == 26;
+}
+
 void KeyDecoder::feed(int value, bool isKeyCode, std::deque<int>& out) {
     const bool plain = !isKeyCode;
     switch (state_) {

@@ -77,6 +77,10 @@ char asciiCell(char32_t ch);
 // something that is not a key at all (a resize, a mouse report).
 int gameKey(int value, bool isKeyCode);
 
+// Whether a value from the library is the suspend key (Ctrl-Z, byte 26 in raw mode, or
+// the library's suspend key code): never a game key, it stops the program instead.
+bool suspendKey(int value, bool isKeyCode);
+
 // Turns what the terminal library delivers into game keys. Sequences that the library
 // does not know (Esc [ ... final byte, Esc O x, Alt with a key) arrive as Esc followed at
 // once by their bytes; each such sequence becomes one NoCommand, so no stray byte of it

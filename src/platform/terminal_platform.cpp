@@ -35,8 +35,20 @@ constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // polls, so that a signal wakes the wait at once.
 volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t resizePending = 0;
+// A suspension asked for and not yet carried out: by SIGTSTP, or by a typed Ctrl-Z.
+enum : sig_atomic_t { noSuspension = 0, suspendBySignal = 1, suspendByKey = 2 };
+volatile sig_atomic_t suspendPending = noSuspension;
 int wakePipe[2] = {-1, -1};
-struct sigaction savedActions[4];
+struct sigaction savedActions[5];
+// SIGTSTP ignored from the start (by a shell without job control): it stays ignored,
+// and Ctrl-Z stops nothing either.
+bool tstpIgnored = false;
+
+int64_t monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 // The platform that has the terminal, for the exit paths that have no object at hand
 // (exit() and std::terminate).
@@ -46,6 +58,8 @@ extern "C" void onSignal(int sig) {
     const int savedErrno = errno;
     if (sig == SIGWINCH) {
         resizePending = 1;
+    } else if (sig == SIGTSTP) {
+        if (suspendPending == noSuspension) suspendPending = suspendBySignal;
     } else if (endSignal == 0) {
         endSignal = sig;
     }
@@ -84,28 +98,55 @@ void drainWakePipe() {
     }
 }
 
-void installSignalHandlers() {
+struct sigaction ourAction() {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
+    return action;
+}
+
+// Ours unless SIGTSTP was ignored from the start.
+void takeSigtstp() {
+    const struct sigaction action = ourAction();
+    if (!tstpIgnored) sigaction(SIGTSTP, &action, nullptr);
+}
+
+void installSignalHandlers() {
+    const struct sigaction action = ourAction();
     int k = 0;
     for (int sig : endSignals)
         sigaction(sig, &action, &savedActions[k++]);
-    sigaction(SIGWINCH, &action, &savedActions[k]);
-}
-
-void restoreSignalHandlers() {
-    int k = 0;
-    for (int sig : endSignals)
-        sigaction(sig, &savedActions[k++], nullptr);
-    sigaction(SIGWINCH, &savedActions[k], nullptr);
+    sigaction(SIGWINCH, &action, &savedActions[k++]);
+    sigaction(SIGTSTP, nullptr, &savedActions[k]);
+    tstpIgnored = savedActions[k].sa_handler == SIG_IGN;
+    takeSigtstp();
 }
 
 bool hasCapability(const char* name) {
     const char* value = tigetstr(name);
     return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
 }
+
+void restoreSignalHandlers() {
+    int k = 0;
+    for (int sig : endSignals)
+        sigaction(sig, &savedActions[k++], nullptr);
+    sigaction(SIGWINCH, &savedActions[k++], nullptr);
+    sigaction(SIGTSTP, &savedActions[k], nullptr);
+}
+
+std::string termName(const std::string& type) {
+    const char* name = type.empty() ? std::getenv("TERM") : type.c_str();
+    if (!name || !*name) return "TERM is not set";
+    return std::string("TERM=") + name;
+}
+
+// Refuses a terminal that cannot show the game: its description is read, and nothing is
+// sent to it nor is its mode changed, so that the refusal leaves it as it was. (At the
+// end of the file: the terminal description's header defines a macro for every
+// capability, columns and lines among them.)
+void checkTerminalType(const std::string& type, int fd);
 
 bool utf8Locale() {
     const char* codeset = nl_langinfo(CODESET);
@@ -181,6 +222,7 @@ TerminalPlatform::TerminalPlatform(const Options& options) : options_(options) {
     unicode_ = utf8Locale();
     if (!isatty(options_.inFd) || !isatty(options_.outFd))
         throw std::runtime_error("standard input and output must be a terminal");
+    checkTerminalType(options_.termType, options_.outFd);
     openWakePipe();
 
     // Our handlers go in first: the library then leaves these signals alone.
@@ -196,10 +238,13 @@ TerminalPlatform::TerminalPlatform(const Options& options) : options_(options) {
         if (in_) std::fclose(in_);
         if (out_) std::fclose(out_);
         if (options_.handleSignals) restoreSignalHandlers();
-        const char* name = type ? type : std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal (TERM=") +
-                                 (name ? name : "") + ")");
+        throw std::runtime_error("cannot use the terminal (" + termName(options_.termType) + ")");
     }
+    // The library puts back a suspend handler of its own when an earlier screen of this
+    // process installed one; the suspension must be ours.
+    if (options_.handleSignals) takeSigtstp();
+    canSuspend_ = options_.stop ? true : options_.handleSignals && !tstpIgnored;
+    suspendPending = noSuspension;
     set_term(term_);
     active_ = true;
     terminalOwner = this;
@@ -280,11 +325,7 @@ void TerminalPlatform::startMouse() {
     if (!mouse_ && got != 0) mousemask(0, nullptr);
 }
 
-int64_t TerminalPlatform::nowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t TerminalPlatform::nowMs() { return monotonicMs() - stoppedMs_; }
 
 uint64_t TerminalPlatform::clockSeed() {
     timespec ts{};
@@ -454,6 +495,7 @@ bool TerminalPlatform::waitFor(Until until, int64_t deadline) {
     for (;;) {
         checkEnd();
         pump();
+        checkEnd();
         if (resizeNeedsRedraw_) {
             afterResize();
             draw();
@@ -514,6 +556,11 @@ int TerminalPlatform::pump() {
         if (kind == ERR) break;
         ++values;
         const bool isKeyCode = kind == KEY_CODE_YES;
+        if (term::suspendKey(static_cast<int>(value), isKeyCode)) {
+            // Carried out by the next checkEnd(), once this burst is in.
+            if (canSuspend_) suspendPending = suspendByKey;
+            continue;
+        }
         if (isKeyCode && value == KEY_MOUSE) onMouse();
         if (isKeyCode && value == KEY_RESIZE) resizeNeedsRedraw_ = true;
         decoder_.feed(static_cast<int>(value), isKeyCode, keys_);
@@ -549,6 +596,11 @@ void TerminalPlatform::onResize() {
 
 void TerminalPlatform::checkEnd() {
     if (endSignal != 0) endProgram(128 + endSignal);
+    if (suspendPending != noSuspension) {
+        const bool typed = suspendPending == suspendByKey;
+        suspendPending = noSuspension;
+        suspend(typed);
+    }
     if (resizePending) {
         resizePending = 0;
         onResize();
@@ -560,6 +612,59 @@ void TerminalPlatform::checkEnd() {
         }
         endProgram(128 + SIGHUP);
     }
+}
+
+void TerminalPlatform::suspend(bool typed) {
+    // Everything from here to the repaint is left out of the game's clock; the stop is
+    // counted at once, so that the repaint sees the blink phase the game will see.
+    int64_t start = monotonicMs();
+    def_prog_mode();
+    endwin();
+    stopProcess(typed);
+    stoppedMs_ += monotonicMs() - start;
+    start = monotonicMs();
+    // Ended while stopped (a SIGTERM or SIGHUP waits for the program to go on).
+    if (endSignal != 0) endProgram(128 + endSignal);
+    // Settings the player made in the shell meanwhile are the ones to leave behind; but
+    // only from the terminal the shell has handed back: a job sent on in the background
+    // would take the settings of a shell reading its next command line.
+    if (tcgetpgrp(options_.inFd) == getpgrp()) def_shell_mode();
+    // A stopped job gets no SIGWINCH: the terminal may have another size by now.
+    onResize();
+    invalidate();
+    if (tooSmall()) {
+        // The next wait (or present) waits for a larger terminal, as after any resize.
+        drawSizeMessage();
+    } else {
+        resizeNeedsRedraw_ = false;
+        draw();  // also takes the terminal back into the game's mode
+    }
+    stoppedMs_ += monotonicMs() - start;
+}
+
+void TerminalPlatform::stopProcess(bool typed) {
+    if (options_.stop) {
+        options_.stop();
+        return;
+    }
+    // Stopped as the terminal's own suspend character would stop it; the handler goes
+    // back in once the program goes on.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &byDefault, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    // Typed, the whole job stops (a script that started the game included); a SIGTSTP
+    // from outside was meant for this process alone.
+    if (typed)
+        kill(0, SIGTSTP);
+    else
+        raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 void TerminalPlatform::endProgram(int status) {
@@ -581,6 +686,7 @@ void TerminalPlatform::delayMs(const Screen& screen, int ms) {
 bool TerminalPlatform::keyWaiting() {
     checkEnd();
     pump();
+    checkEnd();
     return !keys_.empty();
 }
 
@@ -597,14 +703,39 @@ int TerminalPlatform::readKey(const Screen& screen) {
 bool TerminalPlatform::clickWaiting() {
     checkEnd();
     pump();
+    checkEnd();
     return click_.has_value();
 }
 
 std::optional<Click> TerminalPlatform::takeClick() {
     pump();
+    checkEnd();
     std::optional<Click> click = click_;
     click_.reset();
     return click;
 }
 
+}  // namespace quillory
+
+#include <ncursesw/term.h>
+
+namespace quillory {
+namespace {
+
+void checkTerminalType(const std::string& type, int fd) {
+    int found = 0;
+    if (setupterm(type.empty() ? nullptr : type.c_str(), fd, &found) != OK || found != 1)
+        throw std::runtime_error("cannot use the terminal (" + termName(type) + ")");
+    std::string missing;
+    if (!hasCapability("cup")) missing = "no cursor addressing (cup)";
+    if (!hasCapability("clear"))
+        missing +=
+            std::string(missing.empty() ? "" : " and ") + "no clearing of the screen (clear)";
+    del_curterm(cur_term);
+    if (!missing.empty())
+        throw std::runtime_error("cannot use the terminal (" + termName(type) + "): it has " +
+                                 missing);
+}
+
+}  // namespace
 }  // namespace quillory

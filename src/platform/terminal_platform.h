@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,13 @@ namespace quillory {
 // The terminal is restored on every way out: the destructor, shutdown(), exit(),
 // an escaping exception, and SIGINT, SIGTERM and SIGHUP (which end the program with
 // status 128 + the signal number at the next wait).
+// Suspension: a typed Ctrl-Z and a SIGTSTP from outside both restore the terminal and
+// stop the program; when it goes on, the terminal is taken back and repainted whole.
+// The game never learns of it: Ctrl-Z is no key, no wait ends because of it, and the
+// time spent stopped is left out of nowMs(), so that a wait for input or a fixed pause
+// that was under way resumes with the time it had left.
+// A terminal that cannot place the cursor or clear the screen is refused before
+// anything is sent to it or its mode is changed.
 class TerminalPlatform : public Platform {
   public:
     struct Options {
@@ -33,9 +41,14 @@ class TerminalPlatform : public Platform {
         std::string termType;
         // Takes the locale from the environment (setlocale); off for tests.
         bool setLocale = true;
-        // Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGWINCH; off for tests,
-        // which run in a process that is not the terminal's.
+        // Installs the handlers of SIGINT, SIGTERM, SIGHUP, SIGWINCH and SIGTSTP; off for
+        // tests, which run in a process that is not the terminal's.
         bool handleSignals = true;
+        // Stops the program while it is suspended, with the terminal restored, and
+        // returns when the program goes on. Empty: SIGTSTP, as the terminal itself would
+        // stop the job; without handleSignals, Ctrl-Z is only dropped. Tests stand a
+        // pause in for it.
+        std::function<void()> stop;
     };
 
     TerminalPlatform();
@@ -98,8 +111,14 @@ class TerminalPlatform : public Platform {
     void onResize();
     // After a resize: forget the terminal's contents, and wait while it is too small.
     void afterResize();
-    // Ends the program if a signal or a hang-up asked for it.
+    // Ends the program if a signal or a hang-up asked for it; suspends it if Ctrl-Z or
+    // SIGTSTP asked for that, and carries out a resize.
     void checkEnd();
+    // Restores the terminal, stops, and on going on takes the terminal back and repaints
+    // it; the time spent is added to stoppedMs_.
+    void suspend(bool typed);
+    // The stop itself, as the terminal would make it: typed, the whole job stops.
+    void stopProcess(bool typed);
     [[noreturn]] void endProgram(int status);
     bool blinkEmulated() const { return !blinkAttribute_ && hasBlinkingCells_; }
     bool blinkVisible();
@@ -126,6 +145,10 @@ class TerminalPlatform : public Platform {
     bool zeroSize_ = false;
     // Time spent waiting for a large enough terminal; a wait's deadline moves on by it.
     int64_t pausedMs_ = 0;
+    // Time spent suspended, which the game's clock (nowMs) leaves out.
+    int64_t stoppedMs_ = 0;
+    // Whether Ctrl-Z can suspend the game (not where SIGTSTP was ignored from the start).
+    bool canSuspend_ = false;
 
     std::deque<int> keys_;
     std::optional<Click> click_;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "display/primitives.h"
-#include "records/file_names.h"
 #include "platform/files.h"
 #include "records/write_failure.h"
+#include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -37,7 +37,7 @@ const char* helpersText(int helpersFrom) {
     return helpersFrom > 0 ? "Yes        " : "Sometimes  ";
 }
 
-std::string terminalName(const GameState& s, int terminal) {
+std::string terminalName(const Railway& s, int terminal) {
     if (terminal < 1 || terminal > terminalCapacity) return "";
     return s.terminals[static_cast<size_t>(terminal)].name;
 }
@@ -57,14 +57,14 @@ void addLine(std::string& out, const std::string& line) {
     out += lineEnd;
 }
 
-std::string trainLine(const GameState& s, const Listed& l) {
+std::string trainLine(const Railway& s, const Listed& l) {
     const Train& t = s.train(l.train);
     return clockText(l.time) + "   " + t.symbol + "  " + helpersText(t.helpersFrom) + classOf(t) +
            terminalName(s, t.origin) + " to " + terminalName(s, t.destination);
 }
 
-void addArrivals(Game& game, std::string& out, int entryPoint) {
-    const GameState& s = game.state;
+void addArrivals(Office& game, std::string& out, int entryPoint) {
+    const Railway& s = game.railway;
     const EntryPoint& e = s.entryPoints[static_cast<size_t>(entryPoint)];
     addLine(out, "Arrivals from " + e.longName);
     addLine(out, "Time   Train  Helpers?   Description  ");
@@ -81,23 +81,23 @@ void addArrivals(Game& game, std::string& out, int entryPoint) {
     addLine(out, "");
 }
 
-void addWorkTrain(Game& game, std::string& out, int train, const char* description,
+void addWorkTrain(Office& game, std::string& out, int train, const char* description,
                   const char* work) {
     const int time = listedTime(game, train);
-    addLine(out, clockText(time) + "   " + game.state.train(train).symbol + description);
+    addLine(out, clockText(time) + "   " + game.railway.train(train).symbol + description);
     addLine(out, std::string(14, ' ') + work);
 }
 
-void addOtherWorkings(Game& game, std::string& out) {
+void addOtherWorkings(Office& game, std::string& out) {
     addLine(out, "Other workings");
     addLine(out, "Time   Train  Description  ");
     bool any = false;
-    if (game.state.train(westboundWorkTrain).schedTime != 0) {
+    if (game.railway.train(westboundWorkTrain).schedTime != 0) {
         addWorkTrain(game, out, westboundWorkTrain, "  Work train Woodford to Bakersfield.",
                      "This train does track work at Rowen and Cliff.");
         any = true;
     }
-    if (game.state.train(eastboundWorkTrain).schedTime != 0) {
+    if (game.railway.train(eastboundWorkTrain).schedTime != 0) {
         addWorkTrain(game, out, eastboundWorkTrain, "  Work train Woodford to Mojave.",
                      "This train does track work at Marcel.");
         any = true;
@@ -106,7 +106,7 @@ void addOtherWorkings(Game& game, std::string& out) {
     addLine(out, "");
 }
 
-void showCreated(Game& game, const std::string& name) {
+void showCreated(Office& game, const std::string& name) {
     clearMessageLine(game);
     game.screen.setBackground(2);
     game.screen.setTextColour(0);
@@ -115,9 +115,9 @@ void showCreated(Game& game, const std::string& name) {
     clearMessageLine(game);
 }
 
-void writeDispatchersList(Game& game) {
+void writeDispatchersList(Office& game) {
     // A short suffix is padded with blanks, which are no part of the name on disk.
-    const std::string name = diskName(dispatchersListName(game.state));
+    const std::string name = diskName(dispatchersListName(game.names));
     const std::string text = dispatchersListText(game, name);
     if (!game.files.replace(name, text)) {
         showWriteFailure(game);
@@ -128,17 +128,17 @@ void writeDispatchersList(Game& game) {
 
 }  // namespace
 
-std::string dispatchersListName(const GameState& state) {
+std::string dispatchersListName(const FileNames& state) {
     return (state.fileStem + "PRT." + state.fileSuffix).substr(0, nameLength);
 }
 
-int listedTime(Game& game, int train) {
-    const Train& t = game.state.train(train);
+int listedTime(Office& game, int train) {
+    const Train& t = game.railway.train(train);
     const int r = game.random(60);
     return (t.schedTime + t.lateness + r - 30) / 10 * 10;
 }
 
-std::string dispatchersListText(Game& game, const std::string& name) {
+std::string dispatchersListText(Office& game, const std::string& name) {
     std::string out;
     addLine(out, "Dispatcher's List for Tehachapi route, 1965");
     addLine(out, "Saved as file " + name);
@@ -151,7 +151,7 @@ std::string dispatchersListText(Game& game, const std::string& name) {
     return out;
 }
 
-void offerDispatchersList(Game& game) {
+void offerDispatchersList(Office& game) {
     char answer = ' ';
     do {
         showTitle(game, offerTitle);

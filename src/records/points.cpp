@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/points.h"
 #include "records/score_log.h"
 #include "ui/messages.h"
 
@@ -11,53 +12,88 @@ namespace {
 
 std::string plural(int points) { return points > 1 ? "s" : ""; }
 
-void addToScore(GameState& s, int change) { s.score = static_cast<int16_t>(s.score + change); }
-
-void announce(Game& game, int colour, const std::string& text) {
+void announce(Office& game, int colour, const std::string& text) {
     clearMessageLine(game);
     game.screen.setTextColour(colour);
     game.screen.write(text);
 }
 
-}  // namespace
-
-void losePoints(Game& game, int points, std::string_view reason) {
-    addToScore(game.state, -points);
+void announceLoss(Office& game, int points, std::string_view reason) {
     const std::string text = "You lose " + std::to_string(points) + " point" + plural(points) +
                              " for " + std::string(reason);
-    announce(game, game.state.scheme.errorColour, text);
+    announce(game, game.scheme.errorColour, text);
     beep(game, 138, 400);
     logScore(game, -points, reason);
     // A log notice takes the message line for its prompt: the announcement stays for the pause.
-    announce(game, game.state.scheme.errorColour, text);
+    announce(game, game.scheme.errorColour, text);
     messagePause(game);
 }
 
-void gainPoints(Game& game, int points, std::string_view reason) {
-    addToScore(game.state, points);
+void announceGain(Office& game, int points, std::string_view reason) {
     const std::string text = "You gain " + std::to_string(points) + " bonus point" +
                              plural(points) + " for " + std::string(reason);
-    announce(game, game.state.scheme.infoColour, text);
+    announce(game, game.scheme.infoColour, text);
     for (int hertz : {750, 790, 830, 870})
         beep(game, hertz, 50);
     logScore(game, points, reason);
-    announce(game, game.state.scheme.infoColour, text);
+    announce(game, game.scheme.infoColour, text);
     messagePause(game);
     clearMessageLine(game);
 }
 
-void timekeepingBonus(Game& game, int points, int train) {
-    if (points == 0) return;
-    const Train& t = game.state.train(train);
-    const std::string quality = points >= 3 ? "excellent" : "good";
-    const std::string service = t.trainClass == TrainClass::Passenger ? "passenger" : "priority";
-    gainPoints(game, points, quality + " timekeeping of " + service + " service " + t.symbol);
+}  // namespace
+
+void presentEvent(Office& game, const Event& event) {
+    switch (event.kind) {
+    case EventKind::PointsLost:
+        announceLoss(game, event.points, event.text);
+        break;
+    case EventKind::PointsGained:
+        announceGain(game, event.points, event.text);
+        break;
+    case EventKind::RouteNotClear:
+        showError(game, routeNotClearText);
+        logScore(game, -event.points, event.text);
+        break;
+    case EventKind::MoveRefused:
+        showError(game, event.text);
+        break;
+    case EventKind::TrainEntered:
+    case EventKind::TrainArrived:
+    case EventKind::TrainLeft:
+    case EventKind::WorkStop:
+    case EventKind::HelpersCutOff:
+        break;
+    }
 }
 
-void routeNotClear(Game& game) {
-    showError(game, "That route is not clear");
-    addToScore(game.state, -1);
-    logScore(game, -1, "route not clear");
+void presentEvents(Office& game, const Events& events) {
+    for (const Event& event : events)
+        presentEvent(game, event);
+}
+
+void losePoints(Office& game, int points, std::string_view reason) {
+    Events events;
+    losePoints(game.railway, events, points, reason);
+    presentEvents(game, events);
+}
+
+void gainPoints(Office& game, int points, std::string_view reason) {
+    Events events;
+    gainPoints(game.railway, events, points, reason);
+    presentEvents(game, events);
+}
+
+void timekeepingBonus(Office& game, int points, int train) {
+    Events events;
+    timekeepingBonus(game.railway, events, points, train);
+    presentEvents(game, events);
+}
+
+void routeNotClear(Office& game) {
+    Events events;
+    routeNotClear(game.railway, events);
+    presentEvents(game, events);
 }
 
 }  // namespace quillory

@@ -6,9 +6,9 @@
 
 #include "display/primitives.h"
 #include "model/invariants.h"
-#include "records/file_names.h"
 #include "platform/files.h"
 #include "records/write_failure.h"
+#include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -52,7 +52,7 @@ struct Sections {
     int terminals = 0;
 };
 
-Sections sectionsOf(const GameState& s) {
+Sections sectionsOf(const Railway& s) {
     Sections n;
     n.entryPoints = std::clamp<int>(s.entryPointCount, 0, entryPointCount);
     n.trains = n.entryPoints == 0
@@ -177,7 +177,7 @@ bool numbers(Fields& f, const std::array<size_t, N>& widths, std::array<int, N>&
     return true;
 }
 
-bool readClock(std::string_view line, GameState& s) {
+bool readClock(std::string_view line, SavedGame& s) {
     Fields f(line);
     std::array<int, clockWidths.size()> v{};
     if (!numbers(f, clockWidths, v) || !f.end()) return false;
@@ -245,7 +245,7 @@ bool readBlock(std::string_view line, const Sections& n, Block& b) {
     return true;
 }
 
-bool readLocoNumber(std::string_view line, const Sections& n, int k, GameState& s) {
+bool readLocoNumber(std::string_view line, const Sections& n, int k, Railway& s) {
     Fields f(line);
     std::array<int, locoNumberWidths.size()> v{};
     std::string label;
@@ -260,7 +260,7 @@ bool readLocoNumber(std::string_view line, const Sections& n, int k, GameState& 
 }
 
 // Reads every section after the header into s; false at the first fault.
-bool readSections(Lines& lines, const Sections& n, GameState& s) {
+bool readSections(Lines& lines, const Sections& n, SavedGame& s) {
     auto line = lines.next();
     if (!line || !readClock(*line, s)) return false;
     for (int e = 1; e <= n.entryPoints; ++e) {
@@ -283,7 +283,7 @@ bool readSections(Lines& lines, const Sections& n, GameState& s) {
 }
 
 // The message line's three-second notices of the continue offer.
-void continueNotice(Game& game, std::string_view text) {
+void continueNotice(Office& game, std::string_view text) {
     game.screen.write(text);
     game.screen.newLine();
     delayMs(game, 3000);
@@ -292,19 +292,35 @@ void continueNotice(Game& game, std::string_view text) {
 
 }  // namespace
 
-int savedGameLines(const GameState& state) {
+SavedGame savedGameOf(const Office& game) {
+    SavedGame saved;
+    static_cast<Railway&>(saved) = game.railway;
+    saved.minuteWait = game.minuteWait;
+    saved.scoreLogging = game.options.scoreLogging;
+    saved.logWrites = game.options.logWrites;
+    return saved;
+}
+
+void restoreSavedGame(Office& game, const SavedGame& saved) {
+    game.railway = saved;
+    game.minuteWait = saved.minuteWait;
+    game.options.scoreLogging = saved.scoreLogging;
+    game.options.logWrites = saved.logWrites;
+}
+
+int savedGameLines(const Railway& state) {
     const Sections n = sectionsOf(state);
     return 2 + n.entryPoints + n.trains + n.blocks + n.locoNumbers;
 }
 
 namespace {
 // No sound file is longer: more than this is refused after reading one byte past it.
-size_t longestFile(const GameState& state) {
+size_t longestFile(const Railway& state) {
     return static_cast<size_t>(savedGameLines(state)) * (maxLineLength + lineEnd.size());
 }
 }  // namespace
 
-std::string writeSavedGame(const GameState& s) {
+std::string writeSavedGame(const SavedGame& s) {
     const Sections n = sectionsOf(s);
     std::string out;
     out.reserve(static_cast<size_t>(savedGameLines(s)) * 48);
@@ -347,7 +363,7 @@ std::string writeSavedGame(const GameState& s) {
     return out;
 }
 
-SavedGameStatus readSavedGame(std::string_view text, GameState& state, bool anyVersion) {
+SavedGameStatus readSavedGame(std::string_view text, SavedGame& state, bool anyVersion) {
     const Sections n = sectionsOf(state);
     Lines lines(text);
     const auto header = lines.next();
@@ -359,7 +375,7 @@ SavedGameStatus readSavedGame(std::string_view text, GameState& state, bool anyV
     if (!anyVersion && version != versionText) return SavedGameStatus::VersionDiffers;
 
     // Everything goes into a copy, which replaces the state only when all of it is good.
-    GameState saved = state;
+    SavedGame saved = state;
     saved.score = static_cast<int16_t>(score[0]);
     if (!readSections(lines, n, saved)) return SavedGameStatus::Damaged;
     // Values that are each in range can still contradict one another (a helper set held by
@@ -370,7 +386,7 @@ SavedGameStatus readSavedGame(std::string_view text, GameState& state, bool anyV
     return SavedGameStatus::Ok;
 }
 
-SavedGameStatus readSavedGame(std::istream& in, GameState& state, bool anyVersion) {
+SavedGameStatus readSavedGame(std::istream& in, SavedGame& state, bool anyVersion) {
     const size_t limit = longestFile(state);
     std::string text(limit + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
@@ -380,7 +396,7 @@ SavedGameStatus readSavedGame(std::istream& in, GameState& state, bool anyVersio
     return readSavedGame(std::string_view(text), state, anyVersion);
 }
 
-void offerContinue(Game& game) {
+void offerContinue(Office& game) {
     char answer = ' ';
     for (;;) {
         showTitle(game, title);
@@ -390,9 +406,10 @@ void offerContinue(Game& game) {
     endYesNo(game);
     if (answer == 'N') return;
 
-    GameState& s = game.state;
+    SavedGame s = savedGameOf(game);
     std::string text;
-    const ReadStatus read = game.files.read(diskName(s.savedGameName), longestFile(s), text);
+    const ReadStatus read =
+        game.files.read(diskName(game.names.savedGameName), longestFile(s), text);
     if (read == ReadStatus::Missing) {
         continueNotice(game, "Saved file not found");
         return;
@@ -400,15 +417,16 @@ void offerContinue(Game& game) {
     const SavedGameStatus status = read == ReadStatus::Ok
                                        ? readSavedGame(std::string_view(text), s, answer == '~')
                                        : SavedGameStatus::Damaged;
+    if (status == SavedGameStatus::Ok) restoreSavedGame(game, s);
     if (status == SavedGameStatus::VersionDiffers)
         continueNotice(game, "Can't continue - version of program has changed");
     else if (status == SavedGameStatus::Damaged)
         continueNotice(game, "Saved file is damaged - starting a new game");
 }
 
-void offerSave(Game& game) {
+void offerSave(Office& game) {
     if (askYesNo(game, saveQuestion) == 'N') return;
-    if (!game.files.replace(diskName(game.state.savedGameName), writeSavedGame(game.state)))
+    if (!game.files.replace(diskName(game.names.savedGameName), writeSavedGame(savedGameOf(game))))
         showWriteFailure(game);
 }
 

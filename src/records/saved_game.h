@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/game.h"
+#include "records/office.h"
 
 namespace quillory {
 
@@ -13,24 +13,36 @@ inline constexpr std::string_view versionText = "Revised     27 Nov 1997";
 // At start-up: asks whether to continue a saved game and, on "Y" (or "~", which takes a
 // file of any version), lays the saved game over the fresh state. On every other path,
 // and for a file that is missing, of another version or damaged, the fresh state stays.
-void offerContinue(Game& game);
+void offerContinue(Office& game);
 // At the end of a shift quit early: asks whether to save the present position and writes
 // the saved game on "Y"; a file that cannot be written is reported on row 23.
-void offerSave(Game& game);
+void offerSave(Office& game);
 
-// The saved game of the state: the text of the file, lines ended by CR LF.
-std::string writeSavedGame(const GameState& state);
+// What a saved game holds: the railway, and the speed and the logging of the game saved.
+struct SavedGame : Railway {
+    int16_t minuteWait = 20;
+    bool scoreLogging = false;
+    int16_t logWrites = 0;
+
+    bool operator==(const SavedGame&) const = default;
+};
+
+SavedGame savedGameOf(const Office& game);
+void restoreSavedGame(Office& game, const SavedGame& saved);
+
+// The saved game: the text of the file, lines ended by CR LF.
+std::string writeSavedGame(const SavedGame& saved);
 
 enum class SavedGameStatus { Ok, VersionDiffers, Damaged };
 
 // Lays a saved game over the state when every line of it is sound and holds only values
 // the game can hold; otherwise the state is left exactly as it was. The version text is
 // not checked when anyVersion is set.
-SavedGameStatus readSavedGame(std::string_view text, GameState& state, bool anyVersion);
+SavedGameStatus readSavedGame(std::string_view text, SavedGame& state, bool anyVersion);
 // The same from a stream, of which no more is read than a sound file can hold.
-SavedGameStatus readSavedGame(std::istream& in, GameState& state, bool anyVersion);
+SavedGameStatus readSavedGame(std::istream& in, SavedGame& state, bool anyVersion);
 
 // The number of lines of a saved game of the present model.
-int savedGameLines(const GameState& state);
+int savedGameLines(const Railway& state);
 
 }  // namespace quillory

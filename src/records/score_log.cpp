@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/primitives.h"
-#include "records/file_names.h"
+#include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -38,7 +38,7 @@ bool createTextFile(Files& files, const std::string& name, const Lines& lines) {
 }
 
 // White on red on row 25 until a key or a click.
-void showFileNotice(Game& game, std::string_view text) {
+void showFileNotice(Office& game, std::string_view text) {
     setNormalColours(game);
     game.screen.gotoXY(1, noticeRow);
     game.screen.clearToEndOfLine();
@@ -51,21 +51,21 @@ void showFileNotice(Game& game, std::string_view text) {
     showPointer(game);
 }
 
-void clearNoticeRow(Game& game) {
+void clearNoticeRow(Office& game) {
     setNormalColours(game);
     game.screen.gotoXY(1, noticeRow);
     game.screen.clearToEndOfLine();
 }
 
-void giveUpLogging(Game& game) {
+void giveUpLogging(Office& game) {
     showFileNotice(game, createFailedNotice);
-    game.state.scoreLogging = false;
+    game.options.scoreLogging = false;
     clearNoticeRow(game);
 }
 
 // Creates the log with its header and the lines after it; logging stops when it fails.
-bool createLog(Game& game, const std::string& name, const Lines& after) {
-    Lines lines{"Score log for " + game.state.fileStem};
+bool createLog(Office& game, const std::string& name, const Lines& after) {
+    Lines lines{"Score log for " + game.names.fileStem};
     lines.insert(lines.end(), after.begin(), after.end());
     const bool created = createTextFile(game.files, name, lines);
     if (!created) giveUpLogging(game);
@@ -74,7 +74,7 @@ bool createLog(Game& game, const std::string& name, const Lines& after) {
 
 }  // namespace
 
-std::string scoreLogName(const GameState& state) {
+std::string scoreLogName(const FileNames& state) {
     return diskName(state.fileStem + "LOG." + state.fileSuffix);
 }
 
@@ -84,12 +84,11 @@ std::string logEntry(int change, std::string_view reason) {
     return std::string(number) + " " + std::string(reason);
 }
 
-void logScore(Game& game, int change, std::string_view reason) {
-    GameState& s = game.state;
-    if (!s.scoreLogging) return;
-    const std::string name = scoreLogName(s);
+void logScore(Office& game, int change, std::string_view reason) {
+    if (!game.options.scoreLogging) return;
+    const std::string name = scoreLogName(game.names);
     const std::string entry = logEntry(change, reason);
-    if (s.logWrites == 0) {
+    if (game.options.logWrites == 0) {
         if (!createLog(game, name, {entry})) return;
     } else {
         switch (game.files.append(name, joinLines({entry}))) {
@@ -107,7 +106,7 @@ void logScore(Game& game, int change, std::string_view reason) {
             return;
         }
     }
-    if (s.logWrites < logWritesLimit) ++s.logWrites;
+    if (game.options.logWrites < logWritesLimit) ++game.options.logWrites;
 }
 
 }  // namespace quillory

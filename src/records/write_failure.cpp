@@ -6,7 +6,7 @@
 
 namespace quillory {
 
-void showWriteFailure(Game& game) {
+void showWriteFailure(Office& game) {
     hidePointer(game);
     game.screen.gotoXY(1, 23);
     game.screen.setBackground(4);

@@ -51,7 +51,7 @@ class Mixer {
 
 }  // namespace
 
-uint32_t railwayHash(const GameState& s) {
+uint32_t railwayHash(const Railway& s) {
     Mixer m;
     m.four(s.timeNow, s.score, s.blockCount, s.terminalCount);
     m.four(s.entryPointCount, s.locoNumberCount);

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/game_state.h"
+#include "model/railway.h"
 
 namespace quillory {
 
@@ -10,6 +10,6 @@ namespace quillory {
 // with every compiler and on every machine. Options, file names, the mouse and the click
 // regions are not part of it. A record writes it at the end of every minute; a replay
 // that finds another one no longer plays the same shift.
-uint32_t railwayHash(const GameState& state);
+uint32_t railwayHash(const Railway& railway);
 
 }  // namespace quillory

@@ -82,7 +82,7 @@ uint64_t RecordingPlatform::clockSeed() {
     return seed;
 }
 
-void RecordingPlatform::endOfMinute(const GameState& state) {
+void RecordingPlatform::endOfMinute(const Railway& state) {
     char body[32];
     std::snprintf(body, sizeof body, "m %d %08x", static_cast<int>(state.timeNow),
                   static_cast<unsigned>(railwayHash(state)));

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/shift_observer.h"
+#include "model/shift_observer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "replay/record.h"
@@ -40,7 +40,7 @@ class RecordingPlatform : public Platform, public ShiftObserver {
     bool hasColour() override { return inner_.hasColour(); }
     bool hasMouse() override { return inner_.hasMouse(); }
 
-    void endOfMinute(const GameState& state) override;
+    void endOfMinute(const Railway& railway) override;
 
   private:
     void write(int64_t atMs, char code, int64_t value);

@@ -149,7 +149,7 @@ void ReplayPlatform::toneOff() {
     if (pace_) pace_->toneOff();
 }
 
-void ReplayPlatform::endOfMinute(const GameState& state) {
+void ReplayPlatform::endOfMinute(const Railway& state) {
     const Answer& a = take(AnswerKind::Minute, kindName(AnswerKind::Minute), nullptr);
     const uint32_t hash = railwayHash(state);
     if (a.value == state.timeNow && a.hash == hash) return;

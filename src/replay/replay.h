@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/shift_observer.h"
+#include "model/shift_observer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "replay/record.h"
@@ -91,7 +91,7 @@ class ReplayPlatform : public Platform, public ShiftObserver {
     bool hasColour() override { return header_.colour; }
     bool hasMouse() override { return header_.mouse; }
 
-    void endOfMinute(const GameState& state) override;
+    void endOfMinute(const Railway& railway) override;
 
   private:
     const Answer& take(AnswerKind kind, const char* what, const Screen* screen);

@@ -12,21 +12,21 @@ constexpr size_t placeTextLength = 10;
 constexpr size_t lineCapacity = 127;
 }  // namespace
 
-void clearMessageLine(Game& game) {
+void clearMessageLine(Console& game) {
     setNormalColours(game);
     game.screen.gotoXY(1, messageRow);
     game.screen.clearToEndOfLine();
 }
 
-void showError(Game& game, std::string_view text) {
+void showError(Console& game, std::string_view text) {
     clearMessageLine(game);
-    game.screen.setTextColour(game.state.scheme.errorColour);
+    game.screen.setTextColour(game.scheme.errorColour);
     game.screen.write(text.substr(0, 255));
     messagePause(game);
 }
 
-void messagePause(Game& game) {
-    if (game.state.waitAfterError) {
+void messagePause(Console& game) {
+    if (game.options.waitAfterError) {
         game.screen.gotoXY(1, noticeRow);
         setNoticeColours(game);
         game.screen.write(" Press + key to continue ");
@@ -42,30 +42,24 @@ void messagePause(Game& game) {
     clearMessageLine(game);
 }
 
-void beep(Game& game, int hertz, int milliseconds) {
-    if (!game.state.soundOn) return;
+void beep(Console& game, int hertz, int milliseconds) {
+    if (!game.options.soundOn) return;
     game.platform.toneOn(hertz);
     delayMs(game, milliseconds);
     game.platform.toneOff();
     delayMs(game, 100);
 }
 
-void delayMs(Game& game, int milliseconds) { game.platform.delayMs(game.screen, milliseconds); }
+void delayMs(Console& game, int milliseconds) { game.platform.delayMs(game.screen, milliseconds); }
 
-void writeHighlighted(Game& game, std::string_view text) {
-    game.screen.setTextColour(game.state.scheme.highlightColour);
-    game.screen.write(text);
-    setNormalColours(game);
-}
-
-int readCommandKey(Game& game) {
+int readCommandKey(Console& game) {
     int key = game.platform.readKey(game.screen);
     while (key == keys::Esc)
         key = optionsMenu(game);
     return key;
 }
 
-std::string readPlaceText(Game& game) {
+std::string readPlaceText(Console& game) {
     showCursor(game);
     const int startColumn = game.screen.cursorColumn();
     const int row = game.screen.cursorRow();
@@ -121,10 +115,10 @@ char upperCaseKey(int key) {
     return static_cast<char>(key);
 }
 
-void pressAnyKey(Game& game) {
+void pressAnyKey(Console& game) {
     clearMessageLine(game);
-    game.screen.setTextColour(game.state.scheme.highlightColour);
-    game.screen.write(game.state.mousePresent ? "Press any key or click the mouse to continue"
+    game.screen.setTextColour(game.scheme.highlightColour);
+    game.screen.write(game.mouse.mousePresent ? "Press any key or click the mouse to continue"
                                               : "Press any key to continue");
     waitForKeyOrClick(game, -1);
     if (game.platform.keyWaiting()) {
@@ -136,17 +130,17 @@ void pressAnyKey(Game& game) {
     clearMessageLine(game);
 }
 
-char clickedLetter(Game& game, int column, int row, std::string_view text) {
-    GameState& s = game.state;
+char clickedLetter(Console& game, int column, int row, std::string_view text) {
     char letter = ' ';
     const int n = static_cast<int>(text.size());
-    if (s.clickRow == row && s.clickColumn >= column && s.clickColumn <= column + n - 1)
-        letter = text[static_cast<size_t>(s.clickColumn - column)];
+    if (game.mouse.clickRow == row && game.mouse.clickColumn >= column &&
+        game.mouse.clickColumn <= column + n - 1)
+        letter = text[static_cast<size_t>(game.mouse.clickColumn - column)];
     consumeClick(game);
     return letter;
 }
 
-char askYesNoOnce(Game& game, std::string_view question) {
+char askYesNoOnce(Console& game, std::string_view question) {
     clearMessageLine(game);
     game.screen.write(question);
     writeHighlighted(game, "Y");
@@ -164,12 +158,12 @@ bool acceptsAnswer(char answer, std::string_view extraAnswers) {
            (answer != '\0' && extraAnswers.find(answer) != std::string_view::npos);
 }
 
-void endYesNo(Game& game) {
+void endYesNo(Console& game) {
     clearMessageLine(game);
     game.screen.write(" ");
 }
 
-char askYesNo(Game& game, std::string_view question, std::string_view extraAnswers) {
+char askYesNo(Console& game, std::string_view question, std::string_view extraAnswers) {
     for (;;) {
         const char answer = askYesNoOnce(game, question);
         if (acceptsAnswer(answer, extraAnswers)) {
@@ -177,18 +171,6 @@ char askYesNo(Game& game, std::string_view question, std::string_view extraAnswe
             return answer;
         }
     }
-}
-
-void showTitle(Game& game, std::string_view title) {
-    setNormalColours(game);
-    game.screen.clear();
-    game.screen.setTextColour(game.state.scheme.titleColour);
-    game.screen.setBackground(game.state.scheme.titleBackground);
-    game.screen.write("Quillory - ");
-    game.screen.write(title);
-    game.screen.newLine();
-    game.screen.newLine();
-    setNormalColours(game);
 }
 
 }  // namespace quillory

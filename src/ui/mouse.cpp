@@ -42,7 +42,7 @@ constexpr std::array<const char*, 19> noticeRows{{
 }};
 // clang-format on
 
-void blankNoticeArea(Game& game) {
+void blankNoticeArea(Console& game) {
     setNormalColours(game);
     for (int row = noticeTop; row < noticeTop + static_cast<int>(noticeRows.size()); ++row) {
         game.screen.gotoXY(noticeColumn, row);
@@ -50,7 +50,7 @@ void blankNoticeArea(Game& game) {
     }
 }
 
-void writeCallerLine(Game& game, std::string_view line) {
+void writeCallerLine(Console& game, std::string_view line) {
     const std::string_view text = line.substr(0, callerLineWidth);
     game.screen.write("│  ");
     game.screen.write(text);
@@ -58,9 +58,9 @@ void writeCallerLine(Game& game, std::string_view line) {
     game.screen.write("│");
 }
 
-void showMouseNotice(Game& game, std::string_view line1, std::string_view line2) {
+void showMouseNotice(Console& game, std::string_view line1, std::string_view line2) {
     blankNoticeArea(game);
-    game.screen.setTextColour(game.state.scheme.highlightColour);
+    game.screen.setTextColour(game.scheme.highlightColour);
     int callerLine = 0;
     for (size_t k = 0; k < noticeRows.size(); ++k) {
         game.screen.gotoXY(noticeColumn, noticeTop + static_cast<int>(k));
@@ -76,7 +76,7 @@ void showMouseNotice(Game& game, std::string_view line1, std::string_view line2)
     blankNoticeArea(game);
 }
 
-void addRegion(GameState& s, const ClickRegionRow& row) {
+void addRegion(ClickRegions& s, const ClickRegionRow& row) {
     ++s.regionCount;
     ClickRegion& r = s.clickRegions[static_cast<size_t>(s.regionCount)];
     r.left = static_cast<int16_t>(row.firstColumn);
@@ -89,40 +89,40 @@ void addRegion(GameState& s, const ClickRegionRow& row) {
 
 }  // namespace
 
-void startMouse(Game& game, std::string_view line1, std::string_view line2) {
-    GameState& s = game.state;
-    s.clickPending = false;
-    s.clickColumn = 0;
-    s.clickRow = 0;
-    s.mousePresent = game.platform.hasMouse();
-    if (s.mousePresent) showMouseNotice(game, line1, line2);
+void startMouse(Console& game, std::string_view line1, std::string_view line2) {
+    game.mouse.clickPending = false;
+    game.mouse.clickColumn = 0;
+    game.mouse.clickRow = 0;
+    game.mouse.mousePresent = game.platform.hasMouse();
+    if (game.mouse.mousePresent) showMouseNotice(game, line1, line2);
 }
 
-bool clickWaiting(Game& game) {
-    GameState& s = game.state;
-    if (!s.mousePresent) return false;
-    if (s.clickPending) return true;
+bool clickWaiting(Console& game) {
+    if (!game.mouse.mousePresent) return false;
+    if (game.mouse.clickPending) return true;
     if (auto click = game.platform.takeClick()) {
-        s.clickPending = true;
-        s.clickColumn = static_cast<int16_t>(click->column);
-        s.clickRow = static_cast<int16_t>(click->row);
+        game.mouse.clickPending = true;
+        game.mouse.clickColumn = static_cast<int16_t>(click->column);
+        game.mouse.clickRow = static_cast<int16_t>(click->row);
     }
-    return s.clickPending;
+    return game.mouse.clickPending;
 }
 
-int regionAt(const GameState& state, int screen) {
+int regionAt(const Console& game, int screen) {
+    const ClickRegions& regions = game.regions;
+    const MouseState& click = game.mouse;
     int result = 0;
-    for (int k = state.regionFirst[static_cast<size_t>(screen)];
-         k <= state.regionLast[static_cast<size_t>(screen)] && k >= 1; ++k) {
-        const ClickRegion& r = state.clickRegions[static_cast<size_t>(k)];
-        if (r.left <= state.clickColumn && state.clickColumn <= r.right &&
-            r.top <= state.clickRow && state.clickRow <= r.bottom)
+    for (int k = regions.regionFirst[static_cast<size_t>(screen)];
+         k <= regions.regionLast[static_cast<size_t>(screen)] && k >= 1; ++k) {
+        const ClickRegion& r = regions.clickRegions[static_cast<size_t>(k)];
+        if (r.left <= click.clickColumn && click.clickColumn <= r.right &&
+            r.top <= click.clickRow && click.clickRow <= r.bottom)
             result = r.id;
     }
     return result;
 }
 
-void buildClickRegions(GameState& state) {
+void buildClickRegions(ClickRegions& state) {
     state.regionCount = 0;
     state.regionFirst = {};
     state.regionLast = {};
@@ -135,9 +135,9 @@ void buildClickRegions(GameState& state) {
     }
 }
 
-void consumeClick(Game& game) { game.state.clickPending = false; }
+void consumeClick(Console& game) { game.mouse.clickPending = false; }
 
-bool waitForKeyOrClick(Game& game, int ms) {
+bool waitForKeyOrClick(Console& game, int ms) {
     for (;;) {
         if (game.platform.keyWaiting() || clickWaiting(game)) return true;
         const int64_t start = game.platform.nowMs();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "display/primitives.h"
-#include "records/file_names.h"
+#include "ui/file_names.h"
 #include "ui/messages.h"
 #include "ui/options_table.h"
 
@@ -17,7 +17,7 @@ bool asciiLetterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-void blankBox(Game& game) {
+void blankBox(Console& game) {
     setNormalColours(game);
     for (size_t k = 0; k < optionsBoxRows.size(); ++k) {
         game.screen.gotoXY(optionsBoxColumn, optionsBoxTop + static_cast<int>(k));
@@ -25,8 +25,7 @@ void blankBox(Game& game) {
     }
 }
 
-void writeRow(Game& game, const OptionsRow& row) {
-    const GameState& s = game.state;
+void writeRow(Console& game, const OptionsRow& row) {
     switch (row.kind) {
     case OptionsRowKind::Fixed:
         game.screen.write(row.text);
@@ -38,19 +37,19 @@ void writeRow(Game& game, const OptionsRow& row) {
         break;
     case OptionsRowKind::Suffix:
         game.screen.write(row.text);
-        game.screen.write(s.fileSuffix);
+        game.screen.write(game.names.fileSuffix);
         game.screen.write(row.other);
         break;
     case OptionsRowKind::WaitToggle:
-        game.screen.write(s.waitAfterError ? row.text : row.other);
+        game.screen.write(game.options.waitAfterError ? row.text : row.other);
         break;
     case OptionsRowKind::LogToggle:
-        game.screen.write(s.scoreLogging ? row.text : row.other);
+        game.screen.write(game.options.scoreLogging ? row.text : row.other);
         break;
     }
 }
 
-void drawBox(Game& game) {
+void drawBox(Console& game) {
     blankBox(game);
     for (size_t k = 0; k < optionsBoxRows.size(); ++k) {
         game.screen.gotoXY(optionsBoxColumn, optionsBoxTop + static_cast<int>(k));
@@ -59,7 +58,7 @@ void drawBox(Game& game) {
 }
 
 // Option N: a new suffix for the saved game, the score log and the Dispatcher's List.
-void enterSuffix(Game& game) {
+void enterSuffix(Console& game) {
     setNormalColours(game);
     game.screen.gotoXY(suffixPromptColumn, suffixPromptRow);
     game.screen.write(suffixPrompt);
@@ -75,21 +74,20 @@ void enterSuffix(Game& game) {
     while (text.size() < suffixLength)
         text += ' ';
     upperCaseText(text);
-    game.state.fileSuffix = text.substr(0, suffixLength);
-    rebuildSavedGameName(game.state);
+    game.names.fileSuffix = text.substr(0, suffixLength);
+    rebuildSavedGameName(game.names);
 }
 
-void actOn(Game& game, char key) {
-    GameState& s = game.state;
+void actOn(Console& game, char key) {
     switch (key) {
     case 'C':
-        if (s.colourAdaptor)
+        if (game.colourAdaptor)
             selectColourScheme(game, SchemeKind::Colour);
         else
             showError(game, "That is not possible on a mono screen");
         break;
     case 'G':
-        if (s.colourAdaptor)
+        if (game.colourAdaptor)
             selectColourScheme(game, SchemeKind::Grey);
         else
             showError(game, "That is not possible with a mono adaptor");
@@ -101,13 +99,13 @@ void actOn(Game& game, char key) {
         selectColourScheme(game, SchemeKind::Portable);
         break;
     case 'H':
-        s.soundOn = !s.soundOn;
+        game.options.soundOn = !game.options.soundOn;
         break;
     case 'W':
-        s.waitAfterError = !s.waitAfterError;
+        game.options.waitAfterError = !game.options.waitAfterError;
         break;
     case 'L':
-        s.scoreLogging = !s.scoreLogging;
+        game.options.scoreLogging = !game.options.scoreLogging;
         break;
     case 'N':
         enterSuffix(game);
@@ -119,20 +117,19 @@ void actOn(Game& game, char key) {
 
 }  // namespace
 
-void setOptionDefaults(Game& game, std::string_view fileStem) {
-    GameState& s = game.state;
-    s.colourAdaptor = game.platform.hasColour();
-    selectColourScheme(game, s.colourAdaptor ? SchemeKind::Colour : SchemeKind::Mono);
-    s.soundOn = true;
-    s.waitAfterError = false;
-    s.scoreLogging = false;
-    s.minuteWait = 20;
-    s.logWrites = 0;
-    setFileNames(s, fileStem);
+void setOptionDefaults(Console& game, std::string_view fileStem) {
+    game.colourAdaptor = game.platform.hasColour();
+    selectColourScheme(game, game.colourAdaptor ? SchemeKind::Colour : SchemeKind::Mono);
+    game.options.soundOn = true;
+    game.options.waitAfterError = false;
+    game.options.scoreLogging = false;
+    game.minuteWait = 20;
+    game.options.logWrites = 0;
+    setFileNames(game.names, fileStem);
     hideCursor(game);
 }
 
-char optionsMenu(Game& game) {
+char optionsMenu(Console& game) {
     drawBox(game);
     int key = keys::Esc;
     while (key == keys::Esc)

@@ -15,7 +15,7 @@ using testing::TestGame;
 // An eastbound train of the given class and speed class.
 void makeTrain(TestGame& g, int t, TrainClass cls, int speedClass, int allowance) {
     Train& tr = g.train(t);
-    tr.symbol = "T" + std::to_string(t);
+    tr.symbol = std::string("T") + std::to_string(t);
     tr.symbol.resize(5, ' ');
     tr.trainClass = cls;
     tr.speedClass = static_cast<int16_t>(speedClass);

@@ -31,7 +31,7 @@ TEST(FinalScore, ExtrapolationCapsAndLimits) {
         {400, 32767, 95},
     };
     for (const Case& c : cases) {
-        GameState s;
+        Railway s;
         s.timeNow = static_cast<SimTime>(c.timeNow);
         s.score = static_cast<int16_t>(c.score);
         EXPECT_EQ(finalScore(s), c.expected) << "timeNow " << c.timeNow << " score " << c.score;
@@ -79,11 +79,11 @@ struct RateShiftRun {
 TEST(RateShift, SixHoursOrLessIsNotRated) {
     RateShiftRun r(360, 40);
     r.g.put(8, 40, BlockState::Standing).train(8).allowance = -25;
-    r.g.state.scoreLogging = true;
+    r.g.game.options.scoreLogging = true;
     r.run();
     EXPECT_EQ(r.g.state.score, 40);
     EXPECT_EQ(r.g.train(8).allowance, -25);
-    EXPECT_TRUE(r.g.state.scoreLogging);
+    EXPECT_TRUE(r.g.game.options.scoreLogging);
     EXPECT_EQ(r.row(22), std::string(80, ' '));
     EXPECT_EQ(r.g.screen.text(61, 3, 19), std::string(19, ' '));
     EXPECT_EQ(r.g.screen.text(1, 24, 18), "Press Q to finish ");
@@ -96,9 +96,9 @@ TEST(RateShift, ShiftRunToItsEnd) {
     r.run();
     EXPECT_EQ(r.g.screen.text(61, 3, 17), "Points lost:    0");
     EXPECT_EQ(r.g.screen.text(34, 22, 47), std::string(42, ' ') + "#####");
-    EXPECT_EQ(r.g.screen.at(61, 3).fg, r.g.state.scheme.infoColour);
+    EXPECT_EQ(r.g.screen.at(61, 3).fg, r.g.game.scheme.infoColour);
     EXPECT_EQ(r.g.screen.text(1, 22, 33), "Your rating is good. Score is 70%");
-    EXPECT_EQ(r.g.screen.at(1, 22).fg, r.g.state.scheme.reportColour);
+    EXPECT_EQ(r.g.screen.at(1, 22).fg, r.g.game.scheme.reportColour);
     EXPECT_EQ(r.g.state.score, 70);
 }
 
@@ -134,7 +134,7 @@ TEST(RateShift, ScoresOutsideTheScale) {
 
 TEST(RateShift, TrainsStillOnTheLinePayOnceAndUnlogged) {
     RateShiftRun r(721, 70);
-    r.g.state.scoreLogging = true;
+    r.g.game.options.scoreLogging = true;
     // Train 8 stands on one block and has a route reserved ahead: charged once.
     r.g.put(8, 40, BlockState::Passing).put(8, 41, BlockState::Destination);
     r.g.train(8).allowance = -25;
@@ -145,7 +145,7 @@ TEST(RateShift, TrainsStillOnTheLinePayOnceAndUnlogged) {
     r.g.put(7, 20, BlockState::Standing);
     r.g.train(7).allowance = 12;
     r.run();
-    EXPECT_FALSE(r.g.state.scoreLogging);
+    EXPECT_FALSE(r.g.game.options.scoreLogging);
     EXPECT_EQ(r.g.train(8).allowance, 0);
     EXPECT_EQ(r.g.train(31).allowance, -40);
     EXPECT_EQ(r.g.train(7).allowance, 12);
@@ -157,7 +157,7 @@ TEST(RateShift, FinishPromptWaitsForQAndClearsTheQuitLabel) {
     RateShiftRun r(100, 70);
     r.g.screen.gotoXY(37, 2);
     r.g.screen.write(" Q - quit          ");
-    r.g.state.mousePresent = true;
+    r.g.game.mouse.mousePresent = true;
     r.g.platform.click(8, 24);      // beside the Q: not an answer
     r.g.platform.keys("x", 10);     // not Q
     r.g.platform.click(7, 24, 20);  // on the Q
@@ -167,7 +167,7 @@ TEST(RateShift, FinishPromptWaitsForQAndClearsTheQuitLabel) {
     EXPECT_EQ(r.g.platform.keysLeft(), 1u);
     EXPECT_EQ(r.g.screen.text(37, 2, 20), std::string(20, ' '));
     EXPECT_EQ(r.g.screen.text(1, 24, 17), "Press Q to finish");
-    EXPECT_EQ(r.g.screen.at(7, 24).fg, r.g.state.scheme.highlightColour);
+    EXPECT_EQ(r.g.screen.at(7, 24).fg, r.g.game.scheme.highlightColour);
 
     RateShiftRun lower(100, 70);
     lower.run("aq");

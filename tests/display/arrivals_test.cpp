@@ -109,7 +109,7 @@ TEST_F(Arrivals, DueSoonColoursOnlyWithColourDisplay) {
                           {SchemeKind::Mono, 0, 0},
                           {SchemeKind::Portable, 0, 0}};
     for (const Case& c : cases) {
-        g.state.scheme = colourSchemeFor(c.kind);
+        g.game.scheme = colourSchemeFor(c.kind);
         due(4, blk::TER9, 104, 0, "4-SN ");
         due(5, blk::TER11, 100, 5, "5-RV ");
         drawArrivalsScreen(g.game);

@@ -12,6 +12,7 @@
 #include "display/diagram_fixtures.h"
 #include "display/idle_pictures.h"
 #include "display/primitives.h"
+#include "model/alert.h"
 #include "model/place_codes.h"
 #include "support/test_game.h"
 
@@ -109,7 +110,7 @@ TEST(Diagrams, IdlePicturesUnderEveryScheme) {
             SCOPED_TRACE(std::string(side == Side::West ? "west, scheme " : "east, scheme ") +
                          std::to_string(static_cast<int>(s.kind)));
             TestGame g;
-            g.state.scheme = colourSchemeFor(s.kind);
+            g.game.scheme = colourSchemeFor(s.kind);
             draw(g, side);
             const auto& picture = side == Side::West ? fixtures::westIdle : fixtures::eastIdle;
             for (int row = 1; row <= 22; ++row) {
@@ -121,7 +122,7 @@ TEST(Diagrams, IdlePicturesUnderEveryScheme) {
                         << "column " << column << " row " << row;
                 }
             }
-            EXPECT_FALSE(g.state.alertPending);
+            EXPECT_FALSE(alertShown(g.game));
         }
     }
 }
@@ -203,7 +204,7 @@ TEST(Diagrams, EverySlotShowsTheTrainInItsBlock) {
         // Symbols of SP trains: red on light grey.
         const int symbolColumn = side == Side::West ? 4 : 7;
         EXPECT_EQ(colourAt(g, symbolColumn, side == Side::West ? 5 : 4), (Colour{4, 7}));
-        EXPECT_FALSE(g.state.alertPending);
+        EXPECT_FALSE(alertShown(g.game));
     }
 }
 
@@ -325,7 +326,7 @@ TEST(Diagrams, RemoveHelperReminder) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             TestGame g;
-            g.state.scheme = colourSchemeFor(s.kind);
+            g.game.scheme = colourSchemeFor(s.kind);
             g.train(9).helpersOffAt = static_cast<int16_t>(c.helpersOffAt);
             g.train(9).helperSet = static_cast<int16_t>(c.helperSet);
             g.put(9, c.block, c.state, 0);
@@ -372,19 +373,20 @@ TEST(Diagrams, OtherScreenIndicators) {
         const Colour normal{7, 0};
 
         drawWestScreen(g.game);
+        g.game.currentScreen = false;
         for (int column : {78, 79})
             EXPECT_EQ(lookAt(g, column, 21), (Look{U'→', c.westArrowsBlink ? blinking : normal}));
         EXPECT_EQ(lookAt(g, 77, 21), (Look{U'│', normal}));
         if (c.westArrowsBlink) {
-            EXPECT_TRUE(g.state.alertPending);
+            EXPECT_TRUE(alertShown(g.game));
         }
 
-        g.state.alertPending = false;
         drawEastScreen(g.game);
+        g.game.currentScreen = true;
         for (int column : {2, 3})
             EXPECT_EQ(lookAt(g, column, 3), (Look{U'←', c.eastArrowsBlink ? blinking : normal}));
         if (c.eastArrowsBlink) {
-            EXPECT_TRUE(g.state.alertPending);
+            EXPECT_TRUE(alertShown(g.game));
         }
     }
 }
@@ -396,20 +398,20 @@ TEST(Diagrams, AlertFromTheSymbolOrFromTheArrows) {
         for (bool east : {true, false}) {
             TestGame g;
             g.put(9, block, BlockState::Standing, 0);
-            g.state.currentScreen = east;
+            g.game.currentScreen = east;
             drawCurrentDiagram(g.game);
-            EXPECT_EQ(g.state.alertPending, expected) << block << " " << east;
+            EXPECT_EQ(alertShown(g.game), expected) << block << " " << east;
         }
     }
 }
 
 TEST(Diagrams, CurrentScreenPicksTheDiagram) {
     TestGame g;
-    g.state.currentScreen = true;
+    g.game.currentScreen = true;
     drawCurrentDiagram(g.game);
     EXPECT_EQ(g.screen.text(21, 4, 9), "Cable  CB");
     g.screen.clear();
-    g.state.currentScreen = false;
+    g.game.currentScreen = false;
     drawCurrentDiagram(g.game);
     EXPECT_EQ(g.screen.text(1, 4, 15), "Bakersfield BSP");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/alert.h"
 #include "model/place_codes.h"
 #include "support/test_game.h"
 
@@ -62,7 +63,7 @@ TEST(ColourSchemes, RolesOfEachScheme) {
 TEST(ColourSchemes, TextModeClearsTheScreenExceptMonoOnAMonochromeAdaptor) {
     for (bool adaptor : {true, false}) {
         TestGame g;
-        g.state.colourAdaptor = adaptor;
+        g.game.colourAdaptor = adaptor;
         g.screen.write("x");
         selectColourScheme(g.game, SchemeKind::Mono);
         EXPECT_EQ(g.screen.at(1, 1).ch, adaptor ? U' ' : U'x');
@@ -199,7 +200,7 @@ TEST(DrawBlockSlot, EmptySlotOrTrainSymbol) {
     EXPECT_EQ(g.screen.at(2, 1).bg, 7);
     EXPECT_FALSE(g.screen.at(2, 1).blink);  // a passing train never blinks
     EXPECT_EQ(look(g, 7, 1), (Look{U'\\', 12}));
-    EXPECT_FALSE(g.state.alertPending);
+    EXPECT_FALSE(trainsWaitForOrders(g.state));
 }
 
 TEST(DrawTrainSymbol, BlinkAndAlertByClass) {
@@ -230,14 +231,14 @@ TEST(DrawTrainSymbol, BlinkAndAlertByClass) {
         EXPECT_EQ(cell.fg, c.sf ? 14 : 4);
         EXPECT_EQ(cell.bg, c.sf ? 1 : 7);
         EXPECT_EQ(cell.blink, c.blinks);
-        EXPECT_EQ(g.state.alertPending, c.alerts);
+        EXPECT_EQ(trainsWaitForOrders(g.state), c.alerts);
         EXPECT_EQ(g.screen.textColour(), 7);  // normal colours afterwards
     }
 }
 
 TEST(DrawTrainSymbol, LabelColoursWithoutColourDisplay) {
     TestGame g;
-    g.state.scheme = colourSchemeFor(SchemeKind::Portable);
+    g.game.scheme = colourSchemeFor(SchemeKind::Portable);
     g.train(7).symbol = "X5376";
     g.train(7).isSF = true;
     g.put(7, blk::KJ1, BlockState::Passing, 3);

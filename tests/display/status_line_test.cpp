@@ -35,7 +35,7 @@ TEST(StatusLine, SpeedBarIsLitFromTheLeft) {
          {std::pair{5, 7}, {9, 7}, {10, 6}, {20, 4}, {35, 1}, {40, 0}, {100, 0}}) {
         SCOPED_TRACE(wait);
         TestGame g;
-        g.state.minuteWait = static_cast<int16_t>(wait);
+        g.game.minuteWait = static_cast<int16_t>(wait);
         drawStatusLine(g.game);
         EXPECT_EQ(g.screen.text(68, 2, 7), "■■■■■■■");
         for (int i = 0; i < 7; ++i)
@@ -45,7 +45,7 @@ TEST(StatusLine, SpeedBarIsLitFromTheLeft) {
 
 TEST(StatusLine, RowOneUnderMono) {
     TestGame g;
-    g.state.scheme = colourSchemeFor(SchemeKind::Mono);
+    g.game.scheme = colourSchemeFor(SchemeKind::Mono);
     g.state.timeNow = -30;
     drawStatusLine(g.game);
     EXPECT_EQ(g.screen.text(1, 1, 80),

@@ -5,6 +5,7 @@
 #include "core/main_loop.h"
 #include "support/start_up.h"
 #include "support/test_game.h"
+#include "ui/messages.h"
 
 namespace quillory {
 namespace {
@@ -31,7 +32,8 @@ const Screen& reportFor(TestGame& g, std::initializer_list<Disruption> disruptio
             static_cast<int16_t>(d.delay);
     }
     g.platform.key('x', 1);  // typed once the report is up
-    showTrafficReport(g.game);
+    drawTrafficReport(g.game);
+    pressAnyKey(g.game);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
     return g.platform.shown();
 }
@@ -40,12 +42,12 @@ TEST(TrafficReport, NoProblems) {
     TestGame g(false);
     const Screen& shown = reportFor(g, {});
     EXPECT_EQ(trimmed(shown.rowText(1)), "Quillory -   Tehachapi route, California, 1965");
-    EXPECT_EQ(shown.at(1, 1).bg, g.state.scheme.titleBackground);
+    EXPECT_EQ(shown.at(1, 1).bg, g.game.scheme.titleBackground);
     EXPECT_EQ(trimmed(shown.rowText(3)), "Traffic report from previous shift");
-    EXPECT_EQ(shown.at(1, 3).fg, g.state.scheme.reportColour);
+    EXPECT_EQ(shown.at(1, 3).fg, g.game.scheme.reportColour);
     EXPECT_EQ(trimmed(shown.rowText(4)), "");
     EXPECT_EQ(trimmed(shown.rowText(5)), "No problems reported");
-    EXPECT_EQ(shown.at(1, 5).fg, g.state.scheme.trackColour);
+    EXPECT_EQ(shown.at(1, 5).fg, g.game.scheme.trackColour);
     EXPECT_EQ(trimmed(shown.rowText(6)), "");
     EXPECT_EQ(trimmed(shown.rowText(24)), "Press any key to continue");
 }
@@ -59,7 +61,7 @@ TEST(TrafficReport, DisruptionsInEntryPointOrder) {
     EXPECT_EQ(trimmed(shown.rowText(8)), "Maintenance work on SP in Soledad Canyon");
     EXPECT_EQ(trimmed(shown.rowText(9)), "");
     for (int row = 5; row <= 8; ++row)
-        EXPECT_EQ(shown.at(1, row).fg, g.state.scheme.trackColour);
+        EXPECT_EQ(shown.at(1, row).fg, g.game.scheme.trackColour);
 }
 
 TEST(TrafficReport, StartUpShowsTheDisruptionsDrawn) {

@@ -356,5 +356,77 @@ def run_tests(script, tests, argv, errors=()):
     return 1 if failures else 0
 
 
+
+class ShellSession(Session):
+    """An interactive shell with job control (bash -i) in the pane in place of the program,
+    as a player has it: a test types command lines with `run` and waits for the shell with
+    `wait_prompt`. The pane is set up as in Session (size, TERM, LANG, a private server);
+    the shell starts in self.cwd, so that `stty -a > stty.before` and `echo $? > status`
+    there feed stty_before_and_after and exit_status.
+
+        with ShellSession() as s:
+            s.run("build/quillory --seed 7")
+            ...
+            s.send_keys("C-z")
+            s.wait_prompt()
+            s.run("fg")
+    """
+
+    PROMPT = "e2e$"
+
+    def __init__(self, width=80, height=25, cwd=None, env=None):
+        super().__init__(None, width=width, height=height, cwd=cwd, env=env)
+
+    def _start(self, argv, env):
+        config = os.path.join(self.dir, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g status off\n")
+            f.write("set -g default-terminal tmux-256color\n")
+            f.write("set -g escape-time 0\n")
+            f.write("set -g history-limit 0\n")
+        rc = os.path.join(self.dir, "bashrc")
+        with open(rc, "w") as f:
+            f.write("unset LC_ALL LC_CTYPE PROMPT_COMMAND\n"
+                    "export LANG=C.UTF-8 TERM=tmux-256color HISTFILE=/dev/null\n"
+                    + "".join("export %s=%s\n" % (k, shlex.quote(v)) for k, v in env.items())
+                    + "PS1=%s\n" % shlex.quote(self.PROMPT + " ")
+                    + "cd %s || exit 1\n" % shlex.quote(self.cwd))
+        self._tmux(
+            "-f", config, "new-session", "-d", "-s", "main",
+            "-x", str(self.width), "-y", str(self.height),
+            "bash --noprofile --rcfile %s -i" % shlex.quote(rc),
+        )
+        self._started = True
+        self.wait_prompt()
+
+    def run(self, command_line):
+        """Types a command line at the shell and Enter."""
+        self._tmux("send-keys", "-t", "main", "-l", "--", command_line)
+        self.send_keys("Enter")
+
+    def wait_prompt(self, timeout=10.0):
+        """Waits until the shell's prompt, with nothing typed after it, is the last line on
+        the screen; returns the screen."""
+        deadline = time.monotonic() + timeout
+        while True:
+            rows = [r.rstrip() for r in self.screen()]
+            shown = [r for r in rows if r]
+            if shown and shown[-1] == self.PROMPT:
+                return rows
+            if time.monotonic() > deadline:
+                raise TmuxError("no shell prompt after %.0f s; the screen:\n%s"
+                                % (timeout, "\n".join(rows)))
+            time.sleep(0.05)
+
+    def pane_modes(self):
+        """The terminal modes the pane is in: {"alternate screen", "cursor shown",
+        "mouse reports", "keypad keys"}, each True or False."""
+        names = ("alternate screen", "cursor shown", "mouse reports", "keypad keys")
+        out = self._tmux("display-message", "-p", "-t", "main",
+                         "#{alternate_on} #{cursor_flag} #{mouse_any_flag} "
+                         "#{keypad_cursor_flag}")
+        return dict(zip(names, (f == "1" for f in out.split())))
+
+
 if __name__ == "__main__":
     sys.exit(0)

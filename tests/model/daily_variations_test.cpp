@@ -20,7 +20,7 @@ struct SetUpGame : testing::ScriptedGame {
             random.script.push_back(599);
         for (int i = 0; i < 74 * 4; ++i)
             random.script.push_back(0);
-        buildRailwayModel(game);
+        buildRailwayModel(game.railway, game.random);
     }
 
     // Only the given trains of the group run, expected at the given times.
@@ -69,7 +69,7 @@ TEST(LocoNumbers, LabelIsPrefixAndTwoDigits) {
         SCOPED_TRACE(c.label);
         testing::ScriptedGame g;
         g.random.answer({c.draw});
-        drawLocoNumber(g.game, c.prefix, c.base, c.range);
+        drawLocoNumber(g.game.railway, g.game.random, c.prefix, c.base, c.range);
         EXPECT_EQ(g.state.locoNumberCount, 1);
         EXPECT_EQ(g.state.locoNumbers[1].label, c.label);
     }
@@ -83,8 +83,8 @@ TEST(LocoNumbers, RepeatedNumberIsDrawnAgain) {
     g.state.helperSets[20].holder = -5;
     // The 21st number is compared with the helper-set labels too.
     g.random.answer({40, 40, 41, 7, 7, 8});
-    drawLocoNumber(g.game, "54", 0, 93);
-    drawLocoNumber(g.game, " 9", 0, 79);
+    drawLocoNumber(g.game.railway, g.game.random, "54", 0, 93);
+    drawLocoNumber(g.game.railway, g.game.random, " 9", 0, 79);
     EXPECT_EQ(g.state.locoNumbers[21].label, "5441");
     EXPECT_EQ(g.state.locoNumbers[22].label, " 908");
     EXPECT_EQ(g.random.asked, (std::vector<int>{93, 93, 93, 79, 79, 79}));
@@ -97,30 +97,30 @@ TEST(LocoNumbers, HelperSetStartsFree) {
     g.state.locoNumberCount = 19;
     g.state.helperSets[20].holder = -5;
     g.random.answer({1});
-    drawLocoNumber(g.game, " 9", 0, 79);
+    drawLocoNumber(g.game.railway, g.game.random, " 9", 0, 79);
     EXPECT_EQ(g.state.helperSets[20].holder, 0);
 }
 
 TEST(CallNextTrain, EarliestExpectedAndLowerNumberOnEqualTimes) {
     SetUpGame g;
     g.onlyRunning(11, {{62, 200}, {63, 200}, {64, 200}, {65, 2880}});
-    callNextTrain(g.game, 11);
+    callNextTrain(g.game.railway, 11);
     EXPECT_EQ(g.state.block(blk::TER11).train, 62);
-    callNextTrain(g.game, 11);
+    callNextTrain(g.game.railway, 11);
     EXPECT_EQ(g.state.block(blk::TER11).train, 63);
-    callNextTrain(g.game, 11);
+    callNextTrain(g.game.railway, 11);
     EXPECT_EQ(g.state.block(blk::TER11).train, 64);
     // Expected two days ahead: never called.
-    callNextTrain(g.game, 11);
+    callNextTrain(g.game.railway, 11);
     EXPECT_EQ(g.state.block(blk::TER11).train, 0);
     EXPECT_EQ(g.state.train(65).speedClass, 0);
 
     SetUpGame h;
     h.onlyRunning(11, {{62, 201}, {63, 200}, {65, 2879}});
-    callNextTrain(h.game, 11);
+    callNextTrain(h.game.railway, 11);
     EXPECT_EQ(h.state.block(blk::TER11).train, 63);
-    callNextTrain(h.game, 11);
-    callNextTrain(h.game, 11);
+    callNextTrain(h.game.railway, 11);
+    callNextTrain(h.game.railway, 11);
     EXPECT_EQ(h.state.block(blk::TER11).train, 65);
 }
 
@@ -140,7 +140,7 @@ TEST(CallNextTrain, ShiftModeLeadTime) {
         SetUpGame g;
         g.onlyRunning(c.entryPoint, {{c.train, c.expected}});
         g.state.timeNow = static_cast<int16_t>(c.timeNow);
-        callNextTrain(g.game, c.entryPoint);
+        callNextTrain(g.game.railway, c.entryPoint);
         const Block& entry = g.state.block(150 + c.entryPoint);
         EXPECT_EQ(entry.train, c.train);
         EXPECT_EQ(entry.state, BlockState::Destination);
@@ -164,7 +164,7 @@ TEST(CallNextTrain, SetUpSpacing) {
         g.onlyRunning(1, {{4, c.expected}});
         g.state.setupMode = true;
         g.state.setupLastEntry = static_cast<int16_t>(c.lastEntry);
-        callNextTrain(g.game, 1);
+        callNextTrain(g.game.railway, 1);
         EXPECT_EQ(g.expected(4), c.entryTime);
         EXPECT_EQ(g.state.block(blk::TER1).timer, c.timer);
         EXPECT_EQ(g.state.setupLastEntry, c.entryTime);
@@ -183,7 +183,7 @@ TEST(CallNextTrain, SpeedClassByTrainClass) {
         SetUpGame g;
         g.state.train(c.train).schedTime = 100;  // light helpers never run by themselves
         g.onlyRunning(c.entryPoint, {{c.train, 100}});
-        callNextTrain(g.game, c.entryPoint);
+        callNextTrain(g.game.railway, c.entryPoint);
         EXPECT_EQ(g.state.block(150 + c.entryPoint).train, c.train);
         EXPECT_EQ(g.state.train(c.train).speedClass, c.speedClass);
     }
@@ -214,7 +214,7 @@ TEST(CallNextTrain, HelperSetsAtBakersfield) {
         g.onlyRunning(c.entryPoint, {{c.train, 100}});
         for (int h : c.held)
             g.state.helperSets[static_cast<size_t>(h)].holder = -70;
-        callNextTrain(g.game, c.entryPoint);
+        callNextTrain(g.game.railway, c.entryPoint);
         const Train& t = g.state.train(c.train);
         EXPECT_EQ(t.helperSet, c.helperSet);
         EXPECT_EQ(t.helpersFrom, c.helpersFrom);
@@ -230,7 +230,7 @@ TEST(CallNextTrain, NoTrainLeavesTheEntryTrackFreeWithoutTimer) {
     SetUpGame g;
     g.noneRunning({1});
     g.put(9, blk::TER1, BlockState::Destination, 1);
-    callNextTrain(g.game, 1);
+    callNextTrain(g.game.railway, 1);
     EXPECT_EQ(g.state.block(blk::TER1).state, BlockState::Free);
     EXPECT_EQ(g.state.block(blk::TER1).train, 0);
     EXPECT_EQ(g.state.block(blk::TER1).timer, 0);
@@ -279,7 +279,7 @@ TEST(PreShift, TrainsThatEnteredBeforeMidnight) {
             if (e != c.entryPoint) g.onlyRunning(e, {});
         g.onlyRunning(c.entryPoint, {{c.train, c.expected}});
         const int schedTime = g.state.train(c.train).schedTime;
-        applyDailyVariations(g.game);
+        applyDailyVariations(g.game.railway, g.game.random);
         const Train& t = g.state.train(c.train);
         EXPECT_EQ(g.blockOf(c.train), c.block);
         EXPECT_EQ(t.schedTime, c.cancelled ? 0 : schedTime);
@@ -308,7 +308,7 @@ TEST(PreShift, TrainExpectedAfterTwoMinutesPastWaitsAtTheEdge) {
     SetUpGame g;
     g.noneRunning({2, 6, 9, 11, 12});
     g.onlyRunning(1, {{1, 3}});
-    applyDailyVariations(g.game);
+    applyDailyVariations(g.game.railway, g.game.random);
     EXPECT_EQ(g.blockOf(1), 0);
     EXPECT_EQ(g.state.block(blk::TER1).train, 1);
     EXPECT_EQ(g.state.block(blk::TER1).state, BlockState::Destination);
@@ -326,7 +326,7 @@ TEST(PreShift, SpacingAndTheNumberOfChecks) {
     g.onlyRunning(9, {{47, -100}, {48, -50}});
     // Ravenna: a train taken past by the spacing is placed further on.
     g.onlyRunning(11, {{59, -200}, {60, -170}, {61, -100}, {62, 30}});
-    applyDailyVariations(g.game);
+    applyDailyVariations(g.game.railway, g.game.random);
 
     EXPECT_EQ(g.blockOf(1), blk::WA2);  // -100
     EXPECT_EQ(g.blockOf(2), blk::BV2);  // -60
@@ -376,7 +376,7 @@ TEST(DailyVariations, WorkTrainOnTheSiding) {
         g.state.train(28).lateness = 7;
         g.state.train(29).schedTime = static_cast<int16_t>(c.sched29);
         g.state.train(29).lateness = 9;
-        applyDailyVariations(g.game);
+        applyDailyVariations(g.game.railway, g.game.random);
         const Block& siding = g.state.block(blk::WFH);
         EXPECT_EQ(siding.train, c.onSiding);
         if (c.onSiding == 0) {

@@ -19,7 +19,7 @@ using testing::TestGame;
 struct EmptyLine {
     TestGame g{false};
     EmptyLine() {
-        buildRailwayModel(g.game);
+        buildRailwayModel(g.game.railway, g.game.random);
         for (Block& b : g.state.blocks)
             b = Block{b.kind, b.code, b.station, b.runTime, 0, BlockState::Free, 0};
         for (HelperSet& h : g.state.helperSets)
@@ -36,7 +36,7 @@ struct EmptyLine {
 // runs from KJ1 to KJ2; light helpers 31 (set 4) stand on SU3; train 2 was cancelled
 // with set 5 reserved for it.
 struct Situation : EmptyLine {
-    GameState& s = g.state;
+    Railway& s = g.state;
     Situation() {
         g.put(1, blk::KJ1, BlockState::Passing, 3).put(1, blk::KJ2, BlockState::Destination, 6);
         g.train(1).speedClass = 3;
@@ -59,8 +59,8 @@ TEST(Invariants, ASoundStateHasNoFault) {
     // The state a shift begins with, trains already on the line and helpers reserved.
     TestGame g(false);
     g.random.reseed(4242);
-    buildRailwayModel(g.game);
-    applyDailyVariations(g.game);
+    buildRailwayModel(g.game.railway, g.game.random);
+    applyDailyVariations(g.game.railway, g.game.random);
     EXPECT_EQ(checkInvariants(g.state), std::vector<std::string>{});
 }
 

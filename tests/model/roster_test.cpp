@@ -24,7 +24,8 @@ struct TrainDraws {
 // default), then four draws per train, 0 (runs, on time) unless overridden.
 void scriptModel(ScriptedGame& g, const std::map<int, TrainDraws>& trains,
                  std::vector<int> disruptions = std::vector<int>(12, 599)) {
-    for (int d : disruptions) g.random.script.push_back(d);
+    for (int d : disruptions)
+        g.random.script.push_back(d);
     for (int t = 1; t <= 74; ++t) {
         const auto it = trains.find(t);
         const TrainDraws d = it == trains.end() ? TrainDraws{} : it->second;
@@ -35,7 +36,7 @@ void scriptModel(ScriptedGame& g, const std::map<int, TrainDraws>& trains,
 TEST(Roster, TrainsAsDefined) {
     ScriptedGame g;
     scriptModel(g, {});
-    buildRailwayModel(g.game);
+    buildRailwayModel(g.game.railway, g.game.random);
     EXPECT_TRUE(g.random.script.empty());
     using TC = TrainClass;
     struct Row {
@@ -99,11 +100,11 @@ TEST(Roster, TrainsAsDefined) {
         EXPECT_EQ(t.helperSet, 0);
         EXPECT_EQ(t.lightHelperSet, 0);
     }
-    for (int t = 75; t <= 80; ++t) EXPECT_EQ(g.state.train(t).origin, 0);
+    for (int t = 75; t <= 80; ++t)
+        EXPECT_EQ(g.state.train(t).origin, 0);
 
-    const int groups[13][2] = {{0, 0},   {1, 14},  {15, 21}, {22, 23}, {24, 25},
-                               {26, 27}, {28, 30}, {31, 43}, {44, 46}, {47, 56},
-                               {57, 58}, {59, 71}, {72, 74}};
+    const int groups[13][2] = {{0, 0},   {1, 14},  {15, 21}, {22, 23}, {24, 25}, {26, 27}, {28, 30},
+                               {31, 43}, {44, 46}, {47, 56}, {57, 58}, {59, 71}, {72, 74}};
     for (int e = 1; e <= 12; ++e) {
         SCOPED_TRACE(e);
         EXPECT_EQ(g.state.entryPoints[static_cast<size_t>(e)].firstTrain, groups[e][0]);
@@ -118,14 +119,14 @@ TEST(Roster, RunningDrawAgainstProbability) {
         int schedTime;  // 0: cancelled
     };
     const Case cases[] = {
-        {3, 50, -80}, {3, 51, 0},   {2, 90, -170}, {2, 91, 0},    {1, 99, -295},
-        {16, 80, -58}, {16, 81, 0}, {72, 60, 640}, {72, 61, 0},   {62, 99, 30},
+        {3, 50, -80},  {3, 51, 0},  {2, 90, -170}, {2, 91, 0},  {1, 99, -295},
+        {16, 80, -58}, {16, 81, 0}, {72, 60, 640}, {72, 61, 0}, {62, 99, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "train " << c.train << " draw " << c.draw);
         ScriptedGame g;
         scriptModel(g, {{c.train, {c.draw, 0, 0, 0}}});
-        buildRailwayModel(g.game);
+        buildRailwayModel(g.game.railway, g.game.random);
         EXPECT_EQ(g.state.train(c.train).schedTime, c.schedTime);
     }
 }
@@ -137,12 +138,12 @@ TEST(Roster, LatenessDrawsAddTheDisruption) {
     disruptions[10] = 80;
     disruptions.insert(disruptions.begin() + 11, 10);
     scriptModel(g,
-                {{62, {0, 59, 29, 9}},   // 59 + 29 + 9 + 30 div 3
-                 {60, {61, 0, 0, 0}},    // cancelled, still made late by the disruption
+                {{62, {0, 59, 29, 9}},  // 59 + 29 + 9 + 30 div 3
+                 {60, {61, 0, 0, 0}},   // cancelled, still made late by the disruption
                  {61, {0, 19, 0, 0}},
-                 {4, {0, 59, 0, 9}}},    // no disruption at Bakersfield
+                 {4, {0, 59, 0, 9}}},  // no disruption at Bakersfield
                 disruptions);
-    buildRailwayModel(g.game);
+    buildRailwayModel(g.game.railway, g.game.random);
     EXPECT_EQ(g.state.entryPoints[11].disruptionDelay, 30);
     EXPECT_EQ(g.state.train(62).lateness, 107);
     EXPECT_EQ(g.state.train(60).schedTime, 0);
@@ -163,28 +164,28 @@ TEST(Roster, HeadwayKeepsPairsTwentyMinutesApart) {
     };
     const Case cases[] = {
         // 1-808 at -77; 2-808 drawn for -80 goes to -57, then 3-808 drawn for -80 to -37.
-        {"chain of two pairs", {{1, {0, 209, 0, 9}}, {2, {0, 90, 0, 0}}},
+        {"chain of two pairs",
+         {{1, {0, 209, 0, 9}}, {2, {0, 90, 0, 0}}},
          {{1, 218}, {2, 113}, {3, 43}}},
         {"equal times", {{1, {0, 125, 0, 0}}}, {{1, 125}, {2, 20}, {3, 0}}},
-        {"already behind", {{1, {0, 100, 0, 0}}, {2, {0, 6, 0, 0}}},
-         {{1, 100}, {2, 6}, {3, 0}}},
+        {"already behind", {{1, {0, 100, 0, 0}}, {2, {0, 6, 0, 0}}}, {{1, 100}, {2, 6}, {3, 0}}},
         // A cancelled 2-808 holds nothing back, however late it would have been.
-        {"earlier train cancelled", {{2, {91, 200, 0, 0}}, {3, {0, 10, 0, 0}}},
+        {"earlier train cancelled",
+         {{2, {91, 200, 0, 0}}, {3, {0, 10, 0, 0}}},
          {{2, 200}, {3, 10}}},
-        {"later train cancelled", {{1, {0, 209, 0, 9}}, {2, {91, 0, 0, 0}}},
-         {{2, 0}, {3, 0}}},
+        {"later train cancelled", {{1, {0, 209, 0, 9}}, {2, {91, 0, 0, 0}}}, {{2, 0}, {3, 0}}},
         // 2-804 very late pushes 3-804, 1-806 and 2-806 down the chain.
-        {"long chain", {{9, {0, 300, 0, 0}}},
-         {{8, 0}, {9, 300}, {10, 216}, {11, 121}, {12, 84}}},
+        {"long chain", {{9, {0, 300, 0, 0}}}, {{8, 0}, {9, 300}, {10, 216}, {11, 121}, {12, 84}}},
         {"southern pair", {{59, {0, 119, 0, 0}}}, {{59, 119}, {60, 95}, {61, 0}}},
-        {"southern chain", {{65, {0, 359, 0, 9}}},
+        {"southern chain",
+         {{65, {0, 359, 0, 9}}},
          {{65, 368}, {66, 0}, {67, 268}, {68, 268}, {69, 168}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedGame g;
         scriptModel(g, c.draws);
-        buildRailwayModel(g.game);
+        buildRailwayModel(g.game.railway, g.game.random);
         for (const Expect& e : c.expected)
             EXPECT_EQ(g.state.train(e.train).lateness, e.lateness) << e.train;
     }
@@ -200,7 +201,7 @@ TEST(Roster, AtMostOneWorkTrain) {
         SCOPED_TRACE(::testing::Message() << c.draw28 << "/" << c.draw29);
         ScriptedGame g;
         scriptModel(g, {{28, {c.draw28, 0, 0, 0}}, {29, {c.draw29, 0, 0, 0}}});
-        buildRailwayModel(g.game);
+        buildRailwayModel(g.game.railway, g.game.random);
         EXPECT_EQ(g.state.train(28).schedTime, c.sched28);
         EXPECT_EQ(g.state.train(29).schedTime, c.sched29);
     }

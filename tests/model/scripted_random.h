@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
-#include "core/random.h"
+#include "model/random.h"
 #include "platform/headless_platform.h"
 
 namespace quillory::testing {
@@ -38,7 +38,7 @@ struct ScriptedGame {
     HeadlessPlatform platform;
     ScriptedRandom random;
     Game game{platform, random};
-    GameState& state = game.state;
+    Railway& state = game.railway;
 };
 
 }  // namespace quillory::testing

@@ -20,8 +20,8 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
     // on the Sanborn line, a signal failure of 30 on the Ravenna line; none elsewhere.
     int disruption[13] = {};
     g.random.answer({0, 2, 599, 599, 599, 599, 599, 599, 599, 98, 0, 599, 75, 10, 599});
-    expected.insert(expected.end(), {600, 5, 600, 600, 600, 600, 600, 600, 600, 600, 120, 600,
-                                     600, 15, 600});
+    expected.insert(expected.end(),
+                    {600, 5, 600, 600, 600, 600, 600, 600, 600, 600, 120, 600, 600, 15, 600});
     disruption[1] = 7;
     disruption[9] = 120;
     disruption[11] = 30;
@@ -36,20 +36,20 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
 
     // The 35 locomotive numbers; the 4th repeats the 2nd and the 23rd the 12th, which
     // brings one more draw each.
-    g.random.answer({0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 3,          // 1-10
-                     0, 0, 0, 1, 1, 2, 2, 1, 3, 3,             // 11-20
-                     0, 0, 0, 4, 0, 0, 5, 4, 5, 2, 1, 6, 1, 1, 7, 4});  // 21-35
+    g.random.answer({0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 3,                             // 1-10
+                     0, 0, 0, 1, 1, 2, 2, 1, 3, 3,                                // 11-20
+                     0, 0, 0, 4, 0, 0, 5, 4, 5, 2, 1, 6, 1, 1, 7, 4});            // 21-35
     expected.insert(expected.end(), {60, 93, 20, 93, 93, 20, 60, 93, 20, 93, 20,  // 1-10
                                      49, 79, 39, 49, 79, 49, 79, 39, 49, 79,      // 11-20
                                      28, 84, 79, 79, 49, 49, 79, 20, 20, 60, 84,  // 21-30
                                      79, 49, 49, 79, 93});                        // 31-35
 
-    buildRailwayModel(g.game);
-    applyDailyVariations(g.game);
+    buildRailwayModel(g.game.railway, g.game.random);
+    applyDailyVariations(g.game.railway, g.game.random);
     EXPECT_TRUE(g.random.script.empty());
     EXPECT_EQ(g.random.asked, expected);
 
-    const GameState& s = g.state;
+    const Railway& s = g.state;
     EXPECT_EQ(s.entryPoints[1].disruptionDelay, 7);
     EXPECT_EQ(s.entryPoints[9].disruptionDelay, 120);
     EXPECT_EQ(s.entryPoints[11].disruptionDelay, 30);
@@ -57,12 +57,11 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
     EXPECT_EQ(s.train(2).schedTime, 0);
     EXPECT_EQ(s.train(4).schedTime, 25);
 
-    const char* labels[36] = {"",     "5339", "5400", "7000", "5401", "7001", "5340",
-                              "5402", "7002", "5403", "7003", "2650", " 900", "2700",
-                              "2651", " 901", "2652", " 902", "2701", "2653", " 903",
-                              "4816", "1200", " 904", " 800", "1300", " 905", "7004",
-                              "7005", "5341", "1201", " 906", " 801", "1301", " 907",
-                              "5404"};
+    const char* labels[36] = {"",     "5339", "5400", "7000", "5401", "7001", "5340", "5402",
+                              "7002", "5403", "7003", "2650", " 900", "2700", "2651", " 901",
+                              "2652", " 902", "2701", "2653", " 903", "4816", "1200", " 904",
+                              " 800", "1300", " 905", "7004", "7005", "5341", "1201", " 906",
+                              " 801", "1301", " 907", "5404"};
     EXPECT_EQ(s.locoNumberCount, 35);
     for (int k = 1; k <= 35; ++k)
         EXPECT_EQ(s.locoNumbers[static_cast<size_t>(k)].label, labels[k]) << k;
@@ -72,11 +71,26 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
         const char* symbol;
     };
     const Symbol symbols[] = {
-        {4, "X4816"},  {15, "X1200"}, {16, "X 904"}, {18, "X 800"}, {19, "X1300"},
-        {20, "X 905"}, {28, "W7004"}, {29, "W7005"}, {44, "X5341"}, {47, "X1201"},
-        {48, "X 906"}, {50, "X 801"}, {51, "X1301"}, {52, "X 907"}, {72, "X5404"},
+        {4, "X4816"},
+        {15, "X1200"},
+        {16, "X 904"},
+        {18, "X 800"},
+        {19, "X1300"},
+        {20, "X 905"},
+        {28, "W7004"},
+        {29, "W7005"},
+        {44, "X5341"},
+        {47, "X1201"},
+        {48, "X 906"},
+        {50, "X 801"},
+        {51, "X1301"},
+        {52, "X 907"},
+        {72, "X5404"},
         // Untouched: a scheduled train, the light helpers and a spare.
-        {1, "1-808"},  {31, "HSPHe"}, {41, "HSFHe"}, {13, "spare"},
+        {1, "1-808"},
+        {31, "HSPHe"},
+        {41, "HSFHe"},
+        {13, "spare"},
     };
     for (const Symbol& sym : symbols)
         EXPECT_EQ(s.train(sym.train).symbol, sym.symbol) << sym.train;

@@ -8,7 +8,6 @@
 
 #include "model/daily_variations.h"
 #include "model/railway_model.h"
-#include "platform/headless_platform.h"
 #include "roster_facts.h"
 
 namespace quillory {
@@ -20,32 +19,31 @@ constexpr int calledEntryPoints[] = {1, 2, 9, 11, 12};
 constexpr int seedCount = 400;
 
 struct ShiftSetUp {
-    GameState roster;  // after the model is built
-    GameState shift;   // after the daily variations
+    Railway roster;  // after the model is built
+    Railway shift;   // after the daily variations
 };
 
 ShiftSetUp setUpShift(uint64_t seed) {
-    HeadlessPlatform platform;
     Random random(seed);
-    Game game(platform, random);
-    buildRailwayModel(game);
-    ShiftSetUp result{game.state, {}};
-    applyDailyVariations(game);
-    result.shift = game.state;
+    Railway railway;
+    buildRailwayModel(railway, random);
+    ShiftSetUp result{railway, {}};
+    applyDailyVariations(railway, random);
+    result.shift = railway;
     return result;
 }
 
-int expectedAt(const GameState& s, int t) { return s.train(t).schedTime + s.train(t).lateness; }
+int expectedAt(const Railway& s, int t) { return s.train(t).schedTime + s.train(t).lateness; }
 // The entry time set-up gave a train, also when it was cancelled afterwards.
 int enteredAt(const ShiftSetUp& su, int t) {
     return su.roster.train(t).schedTime + su.shift.train(t).lateness;
 }
-int delayOf(const GameState& s, int t) {
+int delayOf(const Railway& s, int t) {
     return s.entryPoints[static_cast<size_t>(groupOf(t))].disruptionDelay;
 }
 bool isEntryTrackBlock(int b) { return b >= blk::TER1 && b <= blk::TER12; }
 
-void checkRoster(const GameState& r) {
+void checkRoster(const Railway& r) {
     for (int t = 1; t <= 74; ++t) {
         SCOPED_TRACE(t);
         const int d = delayOf(r, t);
@@ -70,8 +68,8 @@ void checkRoster(const GameState& r) {
 
 void checkEntryPoint(const ShiftSetUp& su, int e) {
     SCOPED_TRACE(::testing::Message() << "entry point " << e);
-    const GameState& r = su.roster;
-    const GameState& s = su.shift;
+    const Railway& r = su.roster;
+    const Railway& s = su.shift;
     const EntryPoint& ep = s.entryPoints[static_cast<size_t>(e)];
     std::vector<int> called;
     for (int t = ep.firstTrain; t <= ep.lastTrain; ++t) {
@@ -129,8 +127,8 @@ void checkEntryPoint(const ShiftSetUp& su, int e) {
 }
 
 void checkPlacements(const ShiftSetUp& su) {
-    const GameState& r = su.roster;
-    const GameState& s = su.shift;
+    const Railway& r = su.roster;
+    const Railway& s = su.shift;
     std::map<int, int> blockOfTrain;
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
@@ -177,7 +175,7 @@ void checkPlacements(const ShiftSetUp& su) {
     }
 }
 
-void checkWorkTrain(const GameState& s) {
+void checkWorkTrain(const Railway& s) {
     const Block& siding = s.block(blk::WFH);
     const bool runs28 = s.train(28).schedTime != 0;
     const bool runs29 = s.train(29).schedTime != 0;
@@ -193,7 +191,7 @@ void checkWorkTrain(const GameState& s) {
     EXPECT_EQ(s.train(w).speedClass, 3);
 }
 
-void checkLocoNumbersAndSymbols(const GameState& s) {
+void checkLocoNumbersAndSymbols(const Railway& s) {
     ASSERT_EQ(s.locoNumberCount, 35);
     std::set<std::string> seen;
     for (int k = 1; k <= 35; ++k) {
@@ -212,7 +210,7 @@ void checkLocoNumbersAndSymbols(const GameState& s) {
                   e.letter + s.locoNumbers[static_cast<size_t>(e.loco)].label);
 }
 
-void checkHelperSets(const GameState& s) {
+void checkHelperSets(const Railway& s) {
     for (int h = 1; h <= 20; ++h) {
         const int holder = s.helperSets[static_cast<size_t>(h)].holder;
         if (holder == 0) continue;

@@ -12,7 +12,7 @@ using testing::ScriptedGame;
 TEST(Terminals, TablesAsDefined) {
     ScriptedGame g;
     g.random.answer({599, 599, 599, 599, 599, 599, 599, 599, 599, 599, 599, 599});
-    buildTerminals(g.game);
+    buildTerminals(g.game.railway, g.game.random);
     ASSERT_EQ(g.state.terminalCount, 44);
     ASSERT_EQ(g.state.entryPointCount, 12);
     struct Row {
@@ -93,7 +93,7 @@ TEST(Terminals, DisruptionDraw) {
             g.random.script.push_back(d);
         const bool canBeDisrupted =
             c.entryPoint == 1 || c.entryPoint == 2 || c.entryPoint == 9 || c.entryPoint == 11;
-        defineEntryPoint(g.game, "Somewhere", canBeDisrupted);
+        defineEntryPoint(g.game.railway, g.game.random, "Somewhere", canBeDisrupted);
         const EntryPoint& ep = g.state.entryPoints[static_cast<size_t>(c.entryPoint)];
         EXPECT_EQ(ep.disruption, c.disruption);
         EXPECT_EQ(ep.disruptionDelay, c.delay);
@@ -105,7 +105,7 @@ TEST(Terminals, EachEntryPointDrawsInTurnWithItsSizeDrawFirst) {
     ScriptedGame g;
     // 1: derailment, 2: nothing, 3: would be a derailment, 9: signal failure, 11: works.
     g.random.answer({99, 5, 600 - 1, 99, 0, 0, 0, 0, 0, 80, 3, 0, 50, 2, 0});
-    buildTerminals(g.game);
+    buildTerminals(g.game.railway, g.game.random);
     const std::vector<int> asked{600, 120, 600, 600, 600, 600, 600, 600,
                                  600, 600, 15,  600, 600, 5,   600};
     EXPECT_EQ(g.random.asked, asked);

@@ -1,4 +1,4 @@
-#include "movement/command_step.h"
+#include "core/command_step.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,11 @@ TEST(CommandStep, AnIdleMinuteLastsItsWaitsAndThePause) {
     for (const Case& c : {Case{20, 2300}, Case{5, 800}, Case{100, 10300}}) {
         SCOPED_TRACE(c.minuteWait);
         MoveScenario g;
-        g.state.minuteWait = static_cast<int16_t>(c.minuteWait);
-        GameState before = g.state;
+        g.game.minuteWait = static_cast<int16_t>(c.minuteWait);
+        Railway before = g.state;
         commandStep(g.game);
         EXPECT_EQ(g.platform.nowMs(), c.ms);
-        EXPECT_TRUE(g.state.minuteDone);
-        before.minuteDone = true;
+        EXPECT_TRUE(g.game.minuteDone);
         EXPECT_EQ(g.state, before);
         EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(24)), "");
     }
@@ -33,7 +32,7 @@ TEST(CommandStep, TheMovementPromptIsShownWhileWaiting) {
     g.platform.key('x', 1000);
     commandStep(g.game);
     EXPECT_EQ(g.shownMessage(), "Press space bar for movement");
-    EXPECT_EQ(g.platform.shown().at(1, 24).fg, g.state.scheme.highlightColour);
+    EXPECT_EQ(g.platform.shown().at(1, 24).fg, g.game.scheme.highlightColour);
 }
 
 TEST(CommandStep, AKeyEndsTheWaitAtOnce) {
@@ -41,7 +40,7 @@ TEST(CommandStep, AKeyEndsTheWaitAtOnce) {
     g.platform.key('x', 750);
     commandStep(g.game);
     EXPECT_EQ(g.platform.nowMs(), 750);
-    EXPECT_FALSE(g.state.minuteDone);
+    EXPECT_FALSE(g.game.minuteDone);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
 }
 
@@ -49,7 +48,7 @@ TEST(CommandStep, AKeyAfterTheLastWaitIsLeftForTheNextMinute) {
     MoveScenario g;
     g.platform.key('x', 2101);
     commandStep(g.game);
-    EXPECT_TRUE(g.state.minuteDone);
+    EXPECT_TRUE(g.game.minuteDone);
     EXPECT_EQ(g.platform.nowMs(), 2300);
     EXPECT_EQ(g.platform.keysLeft(), 1u);
 }
@@ -67,11 +66,11 @@ TEST(CommandStep, SpeedKeysAndTheirLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + c.key);
         MoveScenario g;
-        g.state.minuteWait = static_cast<int16_t>(c.before);
+        g.game.minuteWait = static_cast<int16_t>(c.before);
         g.platform.key(c.key);
         commandStep(g.game);
-        EXPECT_EQ(g.state.minuteWait, c.after);
-        EXPECT_FALSE(g.state.minuteDone);
+        EXPECT_EQ(g.game.minuteWait, c.after);
+        EXPECT_FALSE(g.game.minuteDone);
         EXPECT_EQ(g.platform.nowMs(), 0);
     }
 }
@@ -82,7 +81,7 @@ TEST(CommandStep, QuitEndsTheShiftInEitherCase) {
         g.platform.key(key);
         commandStep(g.game);
         EXPECT_TRUE(g.state.shiftOver);
-        EXPECT_TRUE(g.state.minuteDone);
+        EXPECT_TRUE(g.game.minuteDone);
     }
 }
 
@@ -93,11 +92,11 @@ TEST(CommandStep, OtherDiagramSwitchesAndClearsTheScreen) {
         g.screen.write("track");
         g.platform.key(key);
         commandStep(g.game);
-        EXPECT_FALSE(g.state.currentScreen);
+        EXPECT_FALSE(g.game.currentScreen);
         EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(10)), "");
         g.platform.key(key);
         commandStep(g.game);
-        EXPECT_TRUE(g.state.currentScreen);
+        EXPECT_TRUE(g.game.currentScreen);
     }
 }
 
@@ -109,7 +108,7 @@ TEST(CommandStep, ArrivalsWaitForAKeyThenClear) {
     EXPECT_EQ(g.platform.nowMs(), 5000);
     EXPECT_EQ(g.shownMessage(), "Press any key to continue");
     EXPECT_EQ(g.platform.keysLeft(), 0u);
-    EXPECT_FALSE(g.state.minuteDone);
+    EXPECT_FALSE(g.game.minuteDone);
     EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(24)), "");
 }
 
@@ -120,7 +119,7 @@ TEST(CommandStep, KeysWithoutACommandDoNothing) {
         MoveScenario g;
         g.put(8, blk::KJ1, BlockState::Standing, 0);
         g.platform.key(key);
-        GameState before = g.state;
+        Railway before = g.state;
         commandStep(g.game);
         EXPECT_EQ(g.state, before);
         EXPECT_EQ(g.platform.nowMs(), 0);
@@ -131,44 +130,44 @@ TEST(CommandStep, KeysWithoutACommandDoNothing) {
 
 TEST(CommandStep, ClicksOnTheCommandLabels) {
     MoveScenario g;
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     g.platform.click(67, 1);  // "-"
     commandStep(g.game);
-    EXPECT_EQ(g.state.minuteWait, 25);
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_EQ(g.game.minuteWait, 25);
+    EXPECT_FALSE(g.game.mouse.clickPending);
     g.platform.click(75, 1);  // "+"
     commandStep(g.game);
-    EXPECT_EQ(g.state.minuteWait, 20);
+    EXPECT_EQ(g.game.minuteWait, 20);
     g.platform.click(20, 2);  // D
     commandStep(g.game);
-    EXPECT_FALSE(g.state.currentScreen);
+    EXPECT_FALSE(g.game.currentScreen);
     g.platform.click(38, 2);  // Q
     commandStep(g.game);
     EXPECT_TRUE(g.state.shiftOver);
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
 }
 
 TEST(CommandStep, AClickOnTheArrivalsLabelIsTakenAndAnotherEndsTheList) {
     MoveScenario g;
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     g.platform.click(16, 3);
     g.platform.click(50, 12, 3000);
     commandStep(g.game);
     EXPECT_EQ(g.platform.nowMs(), 3000);
     EXPECT_EQ(g.shownMessage(), "Press any key or click the mouse to continue");
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
     EXPECT_FALSE(g.platform.clickWaiting());
 }
 
 TEST(CommandStep, AClickBesideEveryLabelOpensTheMoveDialog) {
     MoveScenario g;
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     g.platform.click(66, 1);  // one column left of "-"
     g.platform.key(keys::Enter, 1000);
     commandStep(g.game);
     EXPECT_EQ(g.shownMessage(), "Move from:");
-    EXPECT_EQ(g.state.minuteWait, 20);
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_EQ(g.game.minuteWait, 20);
+    EXPECT_FALSE(g.game.mouse.clickPending);
     EXPECT_EQ(g.platform.nowMs(), 1000);
 }
 

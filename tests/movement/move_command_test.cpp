@@ -1,4 +1,4 @@
-#include "movement/move_command.h"
+#include "core/move_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +49,10 @@ TEST(MoveDialog, PlacesThatCannotBeTyped) {
         g.platform.keys(" ");
         g.platform.keys(typed);
         g.platform.key(keys::Enter);
-        GameState before = g.state;
+        Railway before = g.state;
         commandStep(g.game);
         EXPECT_EQ(g.shownMessage(), "No such place");
         EXPECT_EQ(g.platform.nowMs(), 2000);
-        before.minuteDone = g.state.minuteDone;
         EXPECT_EQ(g.state, before);
     }
 }
@@ -86,10 +85,9 @@ TEST(MoveDialog, OnlyAStandingOrBoundTrainCanBeMoved) {
         MoveScenario g;
         g.makeTrain(8, TrainClass::Manifest, portland, chicago);
         g.put(st == BlockState::Free ? 0 : 8, blk::MA1, st, 3);
-        GameState before = g.state;
+        Railway before = g.state;
         g.typeMove("MA1", "ED1");
         EXPECT_EQ(g.shownMessage(), "Nothing to move");
-        before.minuteDone = g.state.minuteDone;
         EXPECT_EQ(g.state, before);
         EXPECT_EQ(g.platform.keysLeft(), 4u);  // "Move to: " was never asked
     }
@@ -221,14 +219,13 @@ struct RuleCase {
 
 // A move that breaks the rule named, with every rule before it kept.
 void expectRefusal(MoveScenario& g, const RuleCase& c, int scoreAfter) {
-    GameState before = g.state;
+    Railway before = g.state;
     g.typeMove(c.from, c.to);
     if (c.message != nullptr) {
         EXPECT_EQ(g.shownMessage(), c.message);
     }
     EXPECT_EQ(g.state.score, scoreAfter);
     before.score = g.state.score;
-    before.minuteDone = g.state.minuteDone;
     EXPECT_EQ(g.state, before);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
 }
@@ -376,8 +373,8 @@ TEST(OperatingRules, AMoveThatKeepsEveryRuleGoesToTheRouteRules) {
 
 TEST(MoveDialog, ClicksNameBothPlaces) {
     MoveScenario g;
-    g.state.mousePresent = true;
-    g.state.currentScreen = false;  // the West screen, where KJ1 and KJ2 are
+    g.game.mouse.mousePresent = true;
+    g.game.currentScreen = false;  // the West screen, where KJ1 and KJ2 are
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.put(8, blk::KJ1, BlockState::Standing, 0);
     g.put(9, blk::KJ2, BlockState::Standing, 0);
@@ -387,53 +384,49 @@ TEST(MoveDialog, ClicksNameBothPlaces) {
     commandStep(g.game);
     EXPECT_EQ(g.shownMessage(), notClear);
     EXPECT_EQ(g.platform.nowMs(), 4000);
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
 }
 
 TEST(MoveDialog, AClickOnNoPlaceEndsTheMoveQuietly) {
     MoveScenario g;
-    g.state.mousePresent = true;
-    g.state.currentScreen = false;
+    g.game.mouse.mousePresent = true;
+    g.game.currentScreen = false;
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.put(8, blk::KJ1, BlockState::Standing, 0);
     g.platform.click(15, 5);
     g.platform.click(40, 20, 1000);
-    GameState before = g.state;
+    Railway before = g.state;
     commandStep(g.game);
     EXPECT_EQ(g.platform.nowMs(), 1000);
-    before.minuteDone = g.state.minuteDone;
-    before.clickPending = g.state.clickPending;
-    before.clickColumn = g.state.clickColumn;
-    before.clickRow = g.state.clickRow;
     EXPECT_EQ(g.state, before);
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
     EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(22)), "");
 }
 
 TEST(MoveDialog, TheOtherDiagramBox) {
     // At "Move from: " it switches the diagram.
     MoveScenario g;
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     g.screen.gotoXY(5, 10);
     g.screen.write("track");
     g.platform.click(2, 3);  // 201 on the East screen
     commandStep(g.game);
-    EXPECT_FALSE(g.state.currentScreen);
+    EXPECT_FALSE(g.game.currentScreen);
     EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(10)), "");
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
 
     // At "Move to: " it is no place to go to.
     MoveScenario h;
-    h.state.mousePresent = true;
-    h.state.currentScreen = false;
+    h.game.mouse.mousePresent = true;
+    h.game.currentScreen = false;
     h.makeTrain(8, TrainClass::Manifest, portland, chicago);
     h.put(8, blk::KJ1, BlockState::Standing, 0);
     h.platform.click(15, 5);
     h.platform.click(80, 22, 1000);  // 202
-    GameState before = h.state;
+    Railway before = h.state;
     commandStep(h.game);
     EXPECT_EQ(h.shownMessage(), notPossible);
-    EXPECT_FALSE(h.state.currentScreen);
+    EXPECT_FALSE(h.game.currentScreen);
     EXPECT_EQ(h.state.blocks, before.blocks);
 }
 
@@ -518,10 +511,9 @@ TEST(HelpersOff, Refusals) {
         if (c.allNumbersInUse)
             for (int h = 31; h <= 36; ++h)
                 g.train(h).lightHelperSet = static_cast<int16_t>(h - 30);
-        GameState before = g.state;
+        Railway before = g.state;
         g.typeMove("SU2", "SU3");
         EXPECT_EQ(g.shownMessage(), c.message);
-        before.minuteDone = g.state.minuteDone;
         EXPECT_EQ(g.state, before);
     }
 }

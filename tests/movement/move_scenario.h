@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_step.h"
 #include "model/place_codes.h"
-#include "movement/command_step.h"
 #include "support/test_game.h"
 
 namespace quillory::testing {
@@ -46,7 +46,7 @@ struct MoveScenario : TestGame {
         region(14, 21, 5, 5, blk::KJ1);
         region(15, 21, 6, 6, blk::KJ2);
         region(77, 80, 20, 22, 202);
-        state.regionLast[3] = state.regionCount;
+        regions.regionLast[3] = regions.regionCount;
     }
 
     void defineTerminal(int n, int entryPoint, const char* name) {
@@ -56,11 +56,11 @@ struct MoveScenario : TestGame {
         t.name = name;
     }
     void beginScreen(int s) {
-        if (s > 1) state.regionLast[static_cast<size_t>(s - 1)] = state.regionCount;
-        state.regionFirst[static_cast<size_t>(s)] = static_cast<int16_t>(state.regionCount + 1);
+        if (s > 1) regions.regionLast[static_cast<size_t>(s - 1)] = regions.regionCount;
+        regions.regionFirst[static_cast<size_t>(s)] = static_cast<int16_t>(regions.regionCount + 1);
     }
     void region(int left, int right, int top, int bottom, int id) {
-        ClickRegion& r = state.clickRegions[static_cast<size_t>(++state.regionCount)];
+        ClickRegion& r = regions.clickRegions[static_cast<size_t>(++regions.regionCount)];
         r = ClickRegion{static_cast<int16_t>(left),
                         static_cast<int16_t>(top),
                         static_cast<int16_t>(right),

@@ -45,7 +45,7 @@ struct RouteCase {
     std::string refusal;  // "impossible", "not-clear", ...
 };
 
-inline int blockNamed(const GameState& state, const std::string& name) {
+inline int blockNamed(const Railway& state, const std::string& name) {
     if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])))
         return std::atoi(name.c_str());
     for (int b = 1; b <= state.blockCount; ++b) {
@@ -58,7 +58,7 @@ inline int blockNamed(const GameState& state, const std::string& name) {
     return 0;
 }
 
-inline std::vector<int> blocksNamed(const GameState& state, const std::string& names) {
+inline std::vector<int> blocksNamed(const Railway& state, const std::string& names) {
     std::vector<int> out;
     std::stringstream in(names);
     std::string one;
@@ -67,7 +67,7 @@ inline std::vector<int> blocksNamed(const GameState& state, const std::string& n
     return out;
 }
 
-inline RouteCase parseRouteCase(const GameState& state, const std::string& text) {
+inline RouteCase parseRouteCase(const Railway& state, const std::string& text) {
     RouteCase c;
     std::stringstream in(text);
     std::string word;
@@ -155,7 +155,7 @@ inline std::string describe(const Block& b) {
            " timer " + std::to_string(b.timer);
 }
 
-inline void expectSameBlocks(const GameState& actual, const GameState& expected) {
+inline void expectSameBlocks(const Railway& actual, const Railway& expected) {
     for (int b = 1; b <= actual.blockCount; ++b)
         EXPECT_EQ(describe(actual.block(b)), describe(expected.block(b))) << "block " << b;
 }
@@ -173,9 +173,9 @@ inline void checkMove(const RouteCase& c, int from, int to, int extraOccupied = 
     placeMovingTrain(g, from);
     applySettings(g, c.settings);
     if (extraOccupied != 0) g.put(99, extraOccupied, BlockState::Standing, 0);
-    const GameState before = g.state;
+    const Railway before = g.state;
 
-    ASSERT_TRUE(runRouteRules(g.game, from, to));
+    ASSERT_TRUE(g.routeRules(from, to));
 
     if (extraOccupied != 0) {
         // The route through the occupied block must not be the one taken.
@@ -184,7 +184,7 @@ inline void checkMove(const RouteCase& c, int from, int to, int extraOccupied = 
         EXPECT_EQ(g.block(extraOccupied).state, BlockState::Standing);
         return;
     }
-    GameState expected = before;
+    Railway expected = before;
     if (c.reserves) {
         reserveRoute(expected, from, to, c.route);
         if (c.shadowBlock != 0) copyBlockState(expected, c.shadowCopies, c.shadowBlock);
@@ -228,12 +228,12 @@ inline void checkOnlyNamedDestinations(const std::vector<std::string>& cases, in
     }
     TestGame g;
     placeMovingTrain(g, from);
-    const GameState before = g.state;
+    const Railway before = g.state;
     for (int to = -3; to <= blockCapacity + 3; ++to) {
         if (named.count(to)) continue;
         SCOPED_TRACE("from block " + std::to_string(from) + " to " + std::to_string(to));
         g.state = before;
-        ASSERT_TRUE(runRouteRules(g.game, from, to));
+        ASSERT_TRUE(g.routeRules(from, to));
         EXPECT_TRUE(g.state == before);
         EXPECT_EQ(messageShown(g), "That isn't possible");
     }

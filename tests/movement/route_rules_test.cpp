@@ -26,7 +26,7 @@ TEST(RouteRules, EveryPlaceOfTheMoveCommandHasRules) {
         SCOPED_TRACE(from);
         TestGame g;
         placeMovingTrain(g, from);
-        EXPECT_TRUE(runRouteRules(g.game, from, from));
+        EXPECT_TRUE(g.routeRules(from, from));
         EXPECT_EQ(messageShown(g), "That isn't possible");
     }
 }
@@ -39,23 +39,23 @@ TEST(RouteRules, OtherPlacesHaveNoneAndAreLeftAlone) {
         SCOPED_TRACE(from);
         TestGame g;
         if (from >= 1 && from <= blockCapacity) g.put(1, from, BlockState::Standing, 0);
-        const GameState before = g.state;
-        EXPECT_FALSE(runRouteRules(g.game, from, blk::KJ2));
-        EXPECT_FALSE(runRouteRules(g.game, from, blk::MJ1));
+        const Railway before = g.state;
+        EXPECT_FALSE(g.routeRules(from, blk::KJ2));
+        EXPECT_FALSE(g.routeRules(from, blk::MJ1));
         EXPECT_TRUE(g.state == before);
         EXPECT_EQ(g.platform.nowMs(), 0);
     }
     TestGame g;
-    EXPECT_FALSE(runRouteRules(g.game, 30000, blk::KJ2));
-    EXPECT_FALSE(runRouteRules(g.game, -30000, blk::KJ2));
+    EXPECT_FALSE(g.routeRules(30000, blk::KJ2));
+    EXPECT_FALSE(g.routeRules(-30000, blk::KJ2));
 }
 
 TEST(RouteRules, RefusalsAreShownInTheErrorColour) {
     TestGame g;
     placeMovingTrain(g, blk::KJ1);
-    ASSERT_TRUE(runRouteRules(g.game, blk::KJ1, blk::KJ2));
+    ASSERT_TRUE(g.routeRules(blk::KJ1, blk::KJ2));
     EXPECT_EQ(messageShown(g), "That isn't possible");
-    EXPECT_EQ(g.platform.shown().at(1, 24).fg, g.state.scheme.errorColour);
+    EXPECT_EQ(g.platform.shown().at(1, 24).fg, g.game.scheme.errorColour);
     // The message stays for the after-message wait, then the line is cleared.
     EXPECT_EQ(g.platform.nowMs(), 2000);
     EXPECT_EQ(g.screen.rowText(24), std::string(80, ' '));
@@ -65,7 +65,7 @@ TEST(RouteRules, ABlockedRouteCostsOnePoint) {
     TestGame g;
     placeMovingTrain(g, blk::KJ2);
     g.put(50, 12, BlockState::Passing, 4);
-    ASSERT_TRUE(runRouteRules(g.game, blk::KJ2, blk::MA2));
+    ASSERT_TRUE(g.routeRules(blk::KJ2, blk::MA2));
     EXPECT_EQ(messageShown(g), "That route is not clear");
     EXPECT_EQ(g.state.score, 69);
 }
@@ -75,8 +75,8 @@ TEST(RouteRules, ATrainStillRunningInIsRoutedOnwards) {
     TestGame g;
     placeMovingTrain(g, blk::KJ2);
     g.put(1, blk::KJ2, BlockState::Destination, 4);
-    GameState expected = g.state;
-    ASSERT_TRUE(runRouteRules(g.game, blk::KJ2, blk::MA2));
+    Railway expected = g.state;
+    ASSERT_TRUE(g.routeRules(blk::KJ2, blk::MA2));
     reserveRoute(expected, blk::KJ2, blk::MA2, {12, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(g.state == expected);
     EXPECT_EQ(g.block(blk::KJ2).state, BlockState::Reserved);

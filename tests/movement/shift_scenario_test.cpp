@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/main_loop.h"
+#include "core/move_dialog.h"
 #include "model/blocks.h"
 #include "model/invariants.h"
 #include "model/place_codes.h"
-#include "movement/move_command.h"
 #include "platform/headless_platform.h"
 #include "support/dispatcher_rules.h"
 #include "support/start_up.h"
@@ -235,11 +235,11 @@ class ShiftWatcher {
   private:
     void fault(const std::string& what) {
         if (faults.size() < 10)
-            faults.push_back("at " + std::to_string(game_.state.timeNow) + ": " + what);
+            faults.push_back("at " + std::to_string(game_.railway.timeNow) + ": " + what);
     }
 
     void wait(const Screen& screen, int ms, bool input) {
-        const GameState& s = game_.state;
+        const Railway& s = game_.railway;
         if (s.blockCount == 0) return;  // the line is not built yet
         for (const std::string& f : checkInvariants(s))
             fault(f);
@@ -276,8 +276,8 @@ class ShiftWatcher {
     // After a minute: what every block did between the last wait of the minute before
     // and the first wait of this one.
     void checkMinute() {
-        const GameState& s = game_.state;
-        const GameState& p = previous_;
+        const Railway& s = game_.railway;
+        const Railway& p = previous_;
         ++minutesChecked;
         if (s.timeNow != p.timeNow + 1) {
             fault("the clock jumped from " + std::to_string(p.timeNow));
@@ -305,7 +305,7 @@ class ShiftWatcher {
     }
 
     void follow() {
-        const GameState& s = game_.state;
+        const Railway& s = game_.railway;
         std::vector<bool> named(trainCapacity + 1, false);
         for (int b = 1; b <= s.blockCount; ++b) {
             const Block& block = s.block(b);
@@ -371,7 +371,7 @@ class ShiftWatcher {
 
     // The keys of the next move of a train that waits for orders, or none.
     std::string nextMove() {
-        const GameState& s = game_.state;
+        const Railway& s = game_.railway;
         for (int b = 1; b <= s.blockCount; ++b) {
             const Block& from = s.block(b);
             if (from.state != BlockState::Standing || from.timer != 0 || from.train == 0) continue;
@@ -408,7 +408,7 @@ class ShiftWatcher {
 
     HeadlessPlatform& platform_;
     Game& game_;
-    GameState previous_;
+    Railway previous_;
     bool havePrevious_ = false;
     int minute_ = -10000;
     std::vector<std::pair<int, int>> tried_;
@@ -434,7 +434,7 @@ TEST(ShiftScenario, BusyShiftRunsFromEntryToDestination) {
     startUp(*game, busySeed);
     runShift(*game);
     endShift(*game);
-    const GameState& s = game->state;
+    const Railway& s = game->railway;
 
     EXPECT_TRUE(watcher.unexpectedPrompts.empty())
         << ::testing::PrintToString(watcher.unexpectedPrompts);

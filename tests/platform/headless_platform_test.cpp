@@ -33,8 +33,8 @@ TEST(HeadlessPlatform, AShiftRunsTheSameWithoutKeepingScreens) {
     Random bareRandom;
     const auto withoutScreens = playShift(bare, bareRandom);
 
-    EXPECT_EQ(withScreens->state.timeNow, 721);
-    EXPECT_EQ(withoutScreens->state, withScreens->state);
+    EXPECT_EQ(withScreens->railway.timeNow, 721);
+    EXPECT_EQ(withoutScreens->railway, withScreens->railway);
     EXPECT_EQ(withoutScreens->screen, withScreens->screen);
     EXPECT_EQ(bare.presentCount(), kept.presentCount());
     EXPECT_EQ(bare.nowMs(), kept.nowMs());

@@ -8,12 +8,18 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,7 +47,7 @@ int64_t cpuMs() {
 // the master side, and everything the platform writes is read off and kept.
 class PtyTerminal {
   public:
-    explicit PtyTerminal(const char* termType = "xterm-256color") {
+    explicit PtyTerminal(const char* termType = "xterm-256color", std::function<void()> stop = {}) {
         const int rows = 25;
         const int columns = 80;
         winsize size{};
@@ -56,6 +62,7 @@ class PtyTerminal {
         options.termType = termType;
         options.setLocale = false;
         options.handleSignals = false;
+        options.stop = std::move(stop);
         platform_ = std::make_unique<TerminalPlatform>(options);
     }
 
@@ -205,6 +212,7 @@ TEST(TerminalPlatform, KeysAsTheGameKnowsThem) {
         {"Ctrl-A", "\x01", {keys::CtrlA}},
         {"Ctrl-S", "\x13", {keys::CtrlS}},
         {"Ctrl-C is a key", "\x03", {none}},
+        {"Ctrl-Z is no key", "a\x1az", {'a', 'z'}},
         {"cursor up", "\x1bOA", {none}},
         {"cursor left, normal mode", "\x1b[D", {none}},
         {"F1", "\x1bOP", {none}},
@@ -305,6 +313,64 @@ TEST(TerminalPlatform, BlinkIsEmulatedWhereTheTerminalCannotBlink) {
     EXPECT_TRUE(pty.platform().hasColour());
 }
 
+// Ctrl-Z with a pause standing in for the stopped time: the game sees no key, no wait
+// ended early, and a clock that stood still; the terminal was restored for the stop and
+// repainted whole after it.
+TEST(TerminalPlatform, CtrlZSuspendsInvisiblyToTheGame) {
+    constexpr int stoppedMs = 700;
+    std::vector<std::string> outputAtStop;
+    PtyTerminal* terminal = nullptr;
+    PtyTerminal pty("xterm-256color", [&] {
+        outputAtStop.push_back(terminal->takeOutput());
+        std::this_thread::sleep_for(std::chrono::milliseconds(stoppedMs - 50));
+    });
+    terminal = &pty;
+    TerminalPlatform& p = pty.platform();
+    Screen screen;
+    screen.write("the game");
+    p.present(screen);
+    pty.takeOutput();
+
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::function<void()> wait;
+        std::vector<int> keysAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a wait for input", "\x1a", [&] { EXPECT_FALSE(p.waitForInput(screen, 500)); }, {}},
+        {"a fixed pause", "x\x1ay", [&] { p.delayMs(screen, 500); }, {'x', 'y'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t stopsBefore = outputAtStop.size();
+        std::thread typist = pty.typeLater(c.typed, 100ms);
+        const int64_t start = monotonicMs();
+        const int64_t gameStart = p.nowMs();
+        c.wait();
+        const int64_t elapsed = monotonicMs() - start;
+        const int64_t gameElapsed = p.nowMs() - gameStart;
+        typist.join();
+        ASSERT_EQ(outputAtStop.size(), stopsBefore + 1);
+        EXPECT_NE(outputAtStop.back().find("\x1b[?1049l"), std::string::npos)
+            << "the terminal is restored before the stop";
+        EXPECT_GE(elapsed, 500 + stoppedMs - 10) << "the wait resumes with the time it had left";
+        EXPECT_GE(gameElapsed, 495);
+        EXPECT_LT(gameElapsed, 650) << "the stopped time is left out of the clock";
+        EXPECT_NE(pty.takeOutput().find("the game"), std::string::npos) << "repainted whole";
+        std::vector<int> keys;
+        while (p.keyWaiting())
+            keys.push_back(p.readKey(screen));
+        EXPECT_EQ(keys, c.keysAfter);
+    }
+
+    // While a key is awaited: the key after the Ctrl-Z is the one read.
+    std::thread typist = pty.typeLater("\x1ak", 100ms);
+    EXPECT_EQ(p.readKey(screen), 'k');
+    typist.join();
+    EXPECT_EQ(outputAtStop.size(), 3u);
+}
+
 TEST(TerminalPlatform, HangUpEndsAWaitInsteadOfSpinning) {
     PtyTerminal pty;
     Screen screen;
@@ -314,13 +380,106 @@ TEST(TerminalPlatform, HangUpEndsAWaitInsteadOfSpinning) {
     EXPECT_LT(monotonicMs() - start, 1000);
 }
 
+// Terminal descriptions that lack what the game needs, compiled into a directory of
+// their own for the test.
+class TerminfoFixture {
+  public:
+    TerminfoFixture() {
+        char pattern[] = "/tmp/quillory-terminfo-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+        dir_ = pattern;
+        const std::string source = dir_ + "/entries.src";
+        std::ofstream(source) << "quillory-nocup|no cursor addressing,\n"
+                                 "\tcols#80, lines#25, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n"
+                                 "\tclear=\\E[H\\E[J,\n"
+                                 "quillory-noclear|no clearing,\n"
+                                 "\tcols#80, lines#25, bel=^G, cr=\\r, cud1=\\n, ind=\\n,\n"
+                                 "\tcup=\\E[%i%p1%d;%p2%dH,\n";
+        compiled_ = std::system(("tic -o " + dir_ + " " + source + " 2>/dev/null").c_str()) == 0;
+        const char* previous = std::getenv("TERMINFO");
+        if (previous) previous_ = previous;
+        hadPrevious_ = previous != nullptr;
+        setenv("TERMINFO", dir_.c_str(), 1);
+    }
+    ~TerminfoFixture() {
+        if (hadPrevious_)
+            setenv("TERMINFO", previous_.c_str(), 1);
+        else
+            unsetenv("TERMINFO");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    bool compiled() const { return compiled_; }
+
+  private:
+    std::string dir_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+    bool compiled_ = false;
+};
+
+TEST(TerminalPlatform, TerminalsThatCannotShowTheGameAreRefusedUntouched) {
+    {
+        TerminfoFixture terminfo;
+        ASSERT_TRUE(terminfo.compiled()) << "tic could not compile the test descriptions";
+        struct Case {
+            const char* type;
+            const char* message;
+        };
+        const std::vector<Case> cases = {
+            {"dumb",
+             "cannot use the terminal (TERM=dumb): it has no cursor addressing (cup) and no "
+             "clearing of the screen (clear)"},
+            {"quillory-nocup", "cannot use the terminal (TERM=quillory-nocup): it has no cursor "
+                               "addressing (cup)"},
+            {"quillory-noclear", "cannot use the terminal (TERM=quillory-noclear): it has no "
+                                 "clearing of the screen (clear)"},
+            {"quillory-no-such-terminal",
+             "cannot use the terminal (TERM=quillory-no-such-terminal)"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.type);
+            int master = -1;
+            int slave = -1;
+            ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+            termios before{};
+            tcgetattr(slave, &before);
+            TerminalPlatform::Options options;
+            options.inFd = slave;
+            options.outFd = slave;
+            options.termType = c.type;
+            options.setLocale = false;
+            options.handleSignals = false;
+            std::string message;
+            try {
+                TerminalPlatform platform(options);
+            } catch (const std::runtime_error& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(message, c.message);
+            termios after{};
+            tcgetattr(slave, &after);
+            EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0)
+                << "the terminal mode changed";
+            pollfd fd{master, POLLIN, 0};
+            EXPECT_EQ(poll(&fd, 1, 100), 0) << "something was sent to the terminal";
+            close(slave);
+            close(master);
+        }
+    }
+    // A refusal leaves nothing behind that stands in the way of a terminal that can.
+    PtyTerminal pty;
+    EXPECT_TRUE(pty.platform().hasColour());
+}
+
 // The program's own exits: the platform in a child that owns the pseudo-terminal.
 struct ChildResult {
     int status = -1;
     std::string output;
 };
 
-template <typename Body, typename Parent> ChildResult runInChild(Body body, Parent parent) {
+template <typename Body, typename Parent>
+ChildResult runInChild(Body body, Parent parent, std::function<void()> stop = {}) {
     int master = -1;
     winsize size{};
     size.ws_row = 25;
@@ -332,6 +491,7 @@ template <typename Body, typename Parent> ChildResult runInChild(Body body, Pare
         try {
             TerminalPlatform::Options options;
             options.setLocale = false;
+            options.stop = stop;
             TerminalPlatform platform(options);
             body(platform);
         } catch (...) {
@@ -340,7 +500,8 @@ template <typename Body, typename Parent> ChildResult runInChild(Body body, Pare
         _exit(0);
     }
     ChildResult result;
-    auto readFor = [&](int ms) {
+    // Reads what the child sends for ms; returns everything read so far.
+    auto readFor = [&](int ms) -> const std::string& {
         const int64_t until = monotonicMs() + ms;
         char buffer[4096];
         for (int64_t now = monotonicMs(); now < until; now = monotonicMs()) {
@@ -350,6 +511,7 @@ template <typename Body, typename Parent> ChildResult runInChild(Body body, Pare
             if (n <= 0) break;
             result.output.append(buffer, static_cast<size_t>(n));
         }
+        return result.output;
     };
     parent(pid, master, readFor);
     readFor(300);
@@ -392,6 +554,46 @@ TEST(TerminalPlatform, ClosedTerminalEndsTheProgram) {
             close(master);
         });
     EXPECT_EQ(r.status, 128 + SIGHUP);
+}
+
+TEST(TerminalPlatform, SigtstpFromOutsideAndCtrlZTakeTheSamePath) {
+    struct Case {
+        const char* what;
+        std::function<void(pid_t, int)> suspend;
+    };
+    const std::vector<Case> cases = {
+        {"SIGTSTP", [](pid_t pid, int) { kill(pid, SIGTSTP); }},
+        {"Ctrl-Z", [](pid_t, int master) { (void)!write(master, "\x1a", 1); }},
+    };
+    for (const Case& c : cases) {
+        const ChildResult r = runInChild(
+            [](TerminalPlatform& p) {
+                Screen screen;
+                screen.write("waiting");
+                const int64_t start = monotonicMs();
+                const int64_t gameStart = p.nowMs();
+                const bool input = p.waitForInput(screen, 600);
+                const int64_t elapsed = monotonicMs() - start;
+                const int64_t gameElapsed = p.nowMs() - gameStart;
+                if (input) _exit(97);
+                if (elapsed < 600 + 700 - 10) _exit(96);                // cut short by the stop
+                if (gameElapsed < 595 || gameElapsed > 800) _exit(95);  // counted the stop
+                _exit(0);
+            },
+            [&](pid_t pid, int master, auto readFor) {
+                for (int tries = 0;
+                     tries < 100 && readFor(50).find("waiting") == std::string::npos;)
+                    ++tries;
+                c.suspend(pid, master);
+                readFor(1500);  // the stop, and the rest of the wait
+            },
+            [] { std::this_thread::sleep_for(700ms); });
+        EXPECT_EQ(r.status, 0) << c.what;
+        // The terminal left for the stop, then taken back and repainted.
+        const size_t left = r.output.find("\x1b[?1049l");
+        ASSERT_NE(left, std::string::npos) << c.what;
+        EXPECT_NE(r.output.find("waiting", left), std::string::npos) << c.what;
+    }
 }
 
 TEST(TerminalPlatform, SmallTerminalShowsTheSizeNeededAndGoesOnWhenEnlarged) {

@@ -90,7 +90,7 @@ struct EarlierSave {
     EarlierSave() {
         DiskGame earlier(99);
         earlier.g.state.timeNow = 200;
-        text = writeSavedGame(earlier.g.state);
+        text = writeSavedGame(savedGameOf(earlier.g.game));
         writeFile("QT41.SAV", text);
     }
     void isIntact() const {
@@ -155,12 +155,12 @@ TEST_F(FullDisk, SavingIsRefusedAndTheEarlierSaveKept) {
 
 TEST_F(FullDisk, TheScoreLogGivesUpAndTheScoreStillCounts) {
     DiskGame d;
-    d.g.state.scoreLogging = true;
-    d.g.state.soundOn = false;
+    d.g.game.options.scoreLogging = true;
+    d.g.game.options.soundOn = false;
     d.keysLater("k");
     losePoints(d.g.game, 3, "selecting a wrong route");
     EXPECT_TRUE(DiskGame::saw(d.rows25, unableToLog));
-    EXPECT_FALSE(d.g.state.scoreLogging);
+    EXPECT_FALSE(d.g.game.options.scoreLogging);
     EXPECT_EQ(d.g.state.score, 67);
     save_->isIntact();
 }
@@ -184,12 +184,12 @@ TEST(ScoreLogFaults, ALogThatIsALinkToAFullDevice) {
         EarlierSave save;
         fs::create_symlink("/dev/full", "QT41LOG.SAV");
         DiskGame d;
-        d.g.state.scoreLogging = true;
-        d.g.state.logWrites = static_cast<int16_t>(logWrites);
+        d.g.game.options.scoreLogging = true;
+        d.g.game.options.logWrites = static_cast<int16_t>(logWrites);
         d.keysLater("kk");
         routeNotClear(d.g.game);
         EXPECT_TRUE(DiskGame::saw(d.rows25, unableToLog)) << logWrites;
-        EXPECT_FALSE(d.g.state.scoreLogging) << logWrites;
+        EXPECT_FALSE(d.g.game.options.scoreLogging) << logWrites;
         EXPECT_EQ(d.g.state.score, 69);
         EXPECT_TRUE(fs::is_symlink("QT41LOG.SAV"));
         EXPECT_EQ(fs::read_symlink("QT41LOG.SAV"), "/dev/full");
@@ -202,9 +202,9 @@ TEST(ScoreLogFaults, ALogThatIsALinkToAFullDevice) {
 TEST(ScoreLogFaults, TheLossIsStillAnnouncedAfterALogNotice) {
     TempDir dir;
     DiskGame d;
-    d.g.state.scoreLogging = true;
-    d.g.state.soundOn = false;
-    d.g.state.logWrites = 3;  // a continued game whose log has gone
+    d.g.game.options.scoreLogging = true;
+    d.g.game.options.soundOn = false;
+    d.g.game.options.logWrites = 3;  // a continued game whose log has gone
     d.keysLater("k");
     std::vector<std::string> pauses;
     d.g.platform.onWait = [&](const Screen& screen, int ms, bool input) {
@@ -224,7 +224,7 @@ TEST(ScoreLogFaults, ALogDeletedBetweenSaveAndContinue) {
     std::string saved;
     {
         DiskGame first;
-        first.g.state.scoreLogging = true;
+        first.g.game.options.scoreLogging = true;
         routeNotClear(first.g.game);
         routeNotClear(first.g.game);
         first.g.state.timeNow = 250;
@@ -239,13 +239,18 @@ TEST(ScoreLogFaults, ALogDeletedBetweenSaveAndContinue) {
     second.platform.key(' ', 2);
     startUp(second.game, 7);
     EXPECT_EQ(second.state.timeNow, 250);
-    EXPECT_EQ(second.state.logWrites, 2);
+    EXPECT_EQ(second.game.options.logWrites, 2);
     second.platform.key('k', second.platform.nowMs() + 1000);
+    std::vector<std::string> rows25;
+    second.platform.onWait = [&rows25](const Screen& screen, int ms, bool) {
+        if (ms < 0) rows25.push_back(trimmed(screen.rowText(25)));
+    };
     routeNotClear(second.game);
+    EXPECT_TRUE(DiskGame::saw(rows25, logRecreated));
     EXPECT_EQ(contentsOf("QT41LOG.SAV"), "Score log for QT41\r\n"
                                          "New log file - original file for saved game not found\r\n"
                                          "   -1 route not clear\r\n");
-    EXPECT_TRUE(second.state.scoreLogging);
+    EXPECT_TRUE(second.game.options.scoreLogging);
     EXPECT_EQ(contentsOf("QT41.SAV"), saved);
 }
 
@@ -273,7 +278,7 @@ TEST(WriteFaults, ReadOnlyDirectoryAndWriteProtectedFiles) {
         EarlierSave save;
         c.prepare();
         DiskGame d;
-        d.g.state.scoreLogging = true;
+        d.g.game.options.scoreLogging = true;
         d.g.state.timeNow = 300;
         d.keysLater("ykkyk");
         offerDispatchersList(d.g.game);
@@ -282,7 +287,7 @@ TEST(WriteFaults, ReadOnlyDirectoryAndWriteProtectedFiles) {
         ::chmod(".", 0755);
         EXPECT_TRUE(DiskGame::saw(d.rows23, unableToWrite)) << c.what;
         EXPECT_TRUE(DiskGame::saw(d.rows25, unableToLog)) << c.what;
-        EXPECT_FALSE(d.g.state.scoreLogging) << c.what;
+        EXPECT_FALSE(d.g.game.options.scoreLogging) << c.what;
         EXPECT_EQ(d.g.state.score, 69) << c.what;
         EXPECT_EQ(d.g.platform.keysLeft(), 0u) << c.what;
         ::chmod("QT41.SAV", 0644);

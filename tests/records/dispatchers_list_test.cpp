@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/game.h"
 #include "platform/headless_platform.h"
 #include "ui/options.h"
 
@@ -72,7 +73,7 @@ class DispatchersList : public InTempDir {
     HeadlessPlatform platform;
     ScriptedRandom random;
     Game game{platform, random};
-    GameState& s = game.state;
+    Railway& s = game.railway;
 
     void SetUp() override {
         InTempDir::SetUp();
@@ -256,10 +257,10 @@ TEST_F(DispatchersList, ListedTimeIsTheExpectedTimeMovedAndCut) {
 TEST_F(DispatchersList, ListedTimesLieNearTheExpectedTimes) {
     Random real(12345);
     Game g{platform, real};
-    g.state = s;
+    g.railway = s;
     for (int k = 0; k < 500; ++k) {
         const int expected = 1 + k % 720;
-        Train& t = g.state.train(4);
+        Train& t = g.railway.train(4);
         t.schedTime = static_cast<int16_t>(expected - k % 7);
         t.lateness = static_cast<int16_t>(k % 7);
         const int listed = listedTime(g, 4);
@@ -271,11 +272,11 @@ TEST_F(DispatchersList, ListedTimesLieNearTheExpectedTimes) {
 }
 
 TEST_F(DispatchersList, NameFollowsTheSuffix) {
-    EXPECT_EQ(dispatchersListName(s), "QT41PRT.SAV");
-    s.fileSuffix = "ABC";
-    EXPECT_EQ(dispatchersListName(s), "QT41PRT.ABC");
-    s.fileStem = "LONGER";
-    EXPECT_EQ(dispatchersListName(s), "LONGERPRT.A");
+    EXPECT_EQ(dispatchersListName(game.names), "QT41PRT.SAV");
+    game.names.fileSuffix = "ABC";
+    EXPECT_EQ(dispatchersListName(game.names), "QT41PRT.ABC");
+    game.names.fileStem = "LONGER";
+    EXPECT_EQ(dispatchersListName(game.names), "LONGERPRT.A");
 }
 
 TEST_F(DispatchersList, AnswerYWritesTheFileAndSaysSo) {
@@ -324,7 +325,7 @@ TEST_F(DispatchersList, QuestionIsAskedUntilYOrN) {
 }
 
 TEST_F(DispatchersList, ClicksOnTheHotLetters) {
-    s.mousePresent = true;
+    game.mouse.mousePresent = true;
     platform.click(50, 24, 100);  // the "/": asked again
     platform.click(48, 24, 200);  // beside the letters: asked again
     platform.click(51, 24, 300);  // N
@@ -344,13 +345,13 @@ TEST_F(DispatchersList, EscAtTheQuestionSetsTheSuffix) {
     platform.keys("abc\r", 300);
     platform.keys("y", 400);
     offerDispatchersList(game);
-    EXPECT_EQ(s.fileSuffix, "ABC");
+    EXPECT_EQ(game.names.fileSuffix, "ABC");
     EXPECT_EQ(entries(), std::vector<std::string>{"QT41PRT.ABC"});
     EXPECT_NE(readFile("QT41PRT.ABC").find("\r\nSaved as file QT41PRT.ABC\r\n"), std::string::npos);
 }
 
 TEST_F(DispatchersList, ShortSuffixNamesTheFileWithoutBlanks) {
-    s.fileSuffix = "AB ";
+    game.names.fileSuffix = "AB ";
     platform.keys("y");
     offerDispatchersList(game);
     EXPECT_EQ(entries(), std::vector<std::string>{"QT41PRT.AB"});

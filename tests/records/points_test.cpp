@@ -83,12 +83,12 @@ TEST(Points, TimekeepingBonus) {
 
 TEST(Points, NoBonusForNoPoints) {
     TestGame g;
-    g.state.scoreLogging = true;  // nothing is written either: no file is opened
+    g.game.options.scoreLogging = true;  // nothing is written either: no file is opened
     timekeepingBonus(g.game, 0, 63);
     EXPECT_EQ(g.state.score, 70);
     EXPECT_TRUE(g.platform.tones().empty());
     EXPECT_EQ(g.platform.nowMs(), 0);
-    EXPECT_EQ(g.state.logWrites, 0);
+    EXPECT_EQ(g.game.options.logWrites, 0);
 }
 
 TEST(Points, RouteNotClearCostsOnePointSilently) {

@@ -15,7 +15,7 @@ namespace quillory {
 namespace {
 
 // The first block that holds a train at the start of a shift.
-int firstTaken(const GameState& s) {
+int firstTaken(const SavedGame& s) {
     for (int b = 1; b <= s.blockCount; ++b)
         if (s.block(b).train != 0) return b;
     return 0;
@@ -26,21 +26,21 @@ TEST(SavedGameFaults, ValuesThatContradictOneAnotherAreRefused) {
     testing::TestGame g(false);
     testing::answerStartUp(g.platform);
     startUp(g.game, 7);
-    const GameState fresh = g.state;
+    const SavedGame fresh = savedGameOf(g.game);
     const int b = firstTaken(fresh);
     ASSERT_NE(b, 0);
     const int t = fresh.block(b).train;
 
     struct Case {
         const char* what;
-        std::function<void(GameState&)> change;
+        std::function<void(SavedGame&)> change;
     };
     const Case cases[] = {
-        {"a Free block with a running timer", [](GameState& s) { s.block(blk::TER5).timer = 4; }},
+        {"a Free block with a running timer", [](SavedGame& s) { s.block(blk::TER5).timer = 4; }},
         {"a train on the line with no speed class",
-         [&](GameState& s) { s.train(t).speedClass = 0; }},
+         [&](SavedGame& s) { s.train(t).speedClass = 0; }},
         {"a train bound for two places",
-         [&](GameState& s) {
+         [&](SavedGame& s) {
              s.block(blk::MA1) = Block{s.block(blk::MA1).kind,
                                        s.block(blk::MA1).code,
                                        s.block(blk::MA1).station,
@@ -57,24 +57,24 @@ TEST(SavedGameFaults, ValuesThatContradictOneAnotherAreRefused) {
                                        5};
          }},
         {"a helper set held by a train that does not name it",
-         [&](GameState& s) { s.helperSets[9].holder = static_cast<int16_t>(-t); }},
+         [&](SavedGame& s) { s.helperSets[9].holder = static_cast<int16_t>(-t); }},
         {"a train that names a set it does not hold",
-         [&](GameState& s) { s.train(t).helperSet = 10; }},
+         [&](SavedGame& s) { s.train(t).helperSet = 10; }},
         {"light helpers in use off the line",
-         [](GameState& s) {
+         [](SavedGame& s) {
              s.train(31).lightHelperSet = 8;
              s.helperSets[8].holder = -31;
          }},
     };
     for (const Case& c : cases) {
-        GameState hostile = fresh;
+        SavedGame hostile = fresh;
         c.change(hostile);
-        GameState s = fresh;
+        SavedGame s = fresh;
         EXPECT_EQ(readSavedGame(writeSavedGame(hostile), s, false), SavedGameStatus::Damaged)
             << c.what;
         EXPECT_EQ(s, fresh) << c.what;
     }
-    GameState s = fresh;
+    SavedGame s = fresh;
     s.score = 0;
     EXPECT_EQ(readSavedGame(writeSavedGame(fresh), s, false), SavedGameStatus::Ok);
     EXPECT_EQ(s, fresh);

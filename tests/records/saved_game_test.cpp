@@ -14,9 +14,9 @@
 
 #include "core/main_loop.h"
 #include "model/blocks.h"
-#include "records/file_names.h"
 #include "support/temp_dir.h"
 #include "support/test_game.h"
+#include "ui/file_names.h"
 
 namespace quillory {
 namespace {
@@ -30,7 +30,7 @@ constexpr const char* version = "Revised     27 Nov 1997";
 
 // A model of the size the saved game is laid over: 12 entry points, 74 trains,
 // 166 blocks, 44 terminals and 35 locomotive numbers.
-void buildFullSizeModel(GameState& s) {
+void buildFullSizeModel(Railway& s) {
     buildBlocks(s);
     s.terminalCount = 44;
     s.entryPointCount = 12;
@@ -54,14 +54,14 @@ void buildFullSizeModel(GameState& s) {
     }
 }
 
-void place(GameState& s, int block, int train, BlockState state, int timer) {
+void place(Railway& s, int block, int train, BlockState state, int timer) {
     s.block(block).train = static_cast<int16_t>(train);
     s.block(block).state = state;
     s.block(block).timer = static_cast<int16_t>(timer);
 }
 
 // The fresh state changed in every kind of field that a shift changes.
-GameState playedFrom(GameState s) {
+SavedGame playedFrom(SavedGame s) {
     s.score = 55;
     s.timeNow = 300;
     s.minuteWait = 15;
@@ -127,8 +127,8 @@ std::string joinLines(const Lines& lines) {
 }
 
 struct Model {
-    GameState fresh;
-    GameState played;
+    SavedGame fresh;
+    SavedGame played;
     Model() {
         buildFullSizeModel(fresh);
         played = playedFrom(fresh);
@@ -146,7 +146,7 @@ constexpr size_t locoLine(int k) { return 254 + static_cast<size_t>(k); }
 
 TEST(WriteSavedGame, LinesLaidOutAsTheFormatSays) {
     Model m;
-    GameState s = m.played;
+    SavedGame s = m.played;
     s.block(40).timer = -12345;  // wider than its field: written in full
     const Lines lines = splitLines(writeSavedGame(s));
     ASSERT_EQ(lines.size(), 289u);
@@ -192,7 +192,7 @@ TEST(WriteSavedGame, NewGameHeaderAndLineEnds) {
 // A reader of its own, by fixed columns, finds every value where the format puts it.
 TEST(WriteSavedGame, AColumnReaderFindsEveryValue) {
     Model m;
-    const GameState& s = m.played;
+    const SavedGame& s = m.played;
     const Lines lines = splitLines(writeSavedGame(s));
     ASSERT_EQ(lines.size(), 289u);
     auto at = [](const std::string& line, size_t from, size_t width) {
@@ -247,7 +247,7 @@ TEST(WriteSavedGame, AColumnReaderFindsEveryValue) {
 // ---- Reading ----
 
 // A writer of its own, with printf, makes a file that the game continues from.
-std::string independentlyWritten(const GameState& s) {
+std::string independentlyWritten(const SavedGame& s) {
     std::string out;
     char line[128];
     auto add = [&](int n) { out.append(line, static_cast<size_t>(n)); };
@@ -277,26 +277,20 @@ TEST(ReadSavedGame, ContinuesFromAnIndependentlyWrittenFile) {
     Model m;
     const std::string text = independentlyWritten(m.played);
     EXPECT_EQ(text, writeSavedGame(m.played));  // byte for byte the same file
-    GameState s = m.fresh;
+    SavedGame s = m.fresh;
     ASSERT_EQ(readSavedGame(text, s, false), SavedGameStatus::Ok);
     EXPECT_EQ(s, m.played);
 }
 
 TEST(ReadSavedGame, TakesOnlyWhatTheFileHolds) {
     Model m;
-    GameState fresh = m.fresh;
-    fresh.currentScreen = true;
+    SavedGame fresh = m.fresh;
     fresh.startScore = 70;
-    fresh.soundOn = false;
     fresh.train(5).origin = 3;
     fresh.train(5).trainClass = TrainClass::Manifest;
-    GameState before = m.played;
-    before.currentScreen = false;  // the west screen was shown when saving
-    before.soundOn = true;
-    GameState s = fresh;
+    SavedGame before = m.played;
+    SavedGame s = fresh;
     ASSERT_EQ(readSavedGame(writeSavedGame(before), s, false), SavedGameStatus::Ok);
-    EXPECT_TRUE(s.currentScreen);
-    EXPECT_FALSE(s.soundOn);
     EXPECT_EQ(s.train(5).origin, 3);
     EXPECT_EQ(s.score, 55);
     EXPECT_EQ(s.startScore, 70);
@@ -334,10 +328,10 @@ TEST(ReadSavedGame, AcceptsWhatASoundWriterMayVary) {
         {"numbers at the ends of 16 bits", joinLines(wide)},
     };
     for (const Case& c : cases) {
-        GameState s = m.fresh;
+        SavedGame s = m.fresh;
         EXPECT_EQ(readSavedGame(c.text, s, false), SavedGameStatus::Ok) << c.what;
     }
-    GameState s = m.fresh;
+    SavedGame s = m.fresh;
     ASSERT_EQ(readSavedGame(joinLines(trimmed), s, false), SavedGameStatus::Ok);
     EXPECT_EQ(s.train(7).symbol, "58   ");
     ASSERT_EQ(readSavedGame(joinLines(wide), s, false), SavedGameStatus::Ok);
@@ -358,14 +352,14 @@ TEST(ReadSavedGame, VersionTextAndTilde) {
     Lines longer = splitLines(good);
     longer[0] = std::string("   55 ") + version + " and more";  // the rest is skipped
     for (const Lines& lines : {other, shorter, bare}) {
-        GameState s = m.fresh;
+        SavedGame s = m.fresh;
         EXPECT_EQ(readSavedGame(joinLines(lines), s, false), SavedGameStatus::VersionDiffers)
             << lines[0];
         EXPECT_EQ(s, m.fresh);
         EXPECT_EQ(readSavedGame(joinLines(lines), s, true), SavedGameStatus::Ok) << lines[0];
         EXPECT_EQ(s, m.played);
     }
-    GameState s = m.fresh;
+    SavedGame s = m.fresh;
     EXPECT_EQ(readSavedGame(joinLines(longer), s, false), SavedGameStatus::Ok);
 
     // "~" takes any version text, but nothing else that is wrong.
@@ -374,11 +368,11 @@ TEST(ReadSavedGame, VersionTextAndTilde) {
     Lines noScore = splitLines(good);
     noScore[0] = std::string("  abc ") + version;
     for (const Lines& lines : {damaged, noScore}) {
-        GameState t = m.fresh;
+        SavedGame t = m.fresh;
         EXPECT_EQ(readSavedGame(joinLines(lines), t, true), SavedGameStatus::Damaged);
         EXPECT_EQ(t, m.fresh);
     }
-    GameState t = m.fresh;
+    SavedGame t = m.fresh;
     EXPECT_EQ(readSavedGame(joinLines(noScore), t, false), SavedGameStatus::Damaged);
 }
 
@@ -454,7 +448,7 @@ TEST(ReadSavedGame, RefusesADamagedFileAndTakesNothingOfIt) {
     for (const Change& c : changes) {
         Lines lines = goodLines;
         lines[c.line - 1] = c.text;
-        GameState s = m.fresh;
+        SavedGame s = m.fresh;
         EXPECT_EQ(readSavedGame(joinLines(lines), s, false), SavedGameStatus::Damaged)
             << "line " << c.line << ": " << c.text;
         EXPECT_EQ(s, m.fresh) << "line " << c.line << ": " << c.text;
@@ -486,7 +480,7 @@ TEST(ReadSavedGame, RefusesTruncatedOversizedAndForeignFiles) {
         {"line ends only", std::string(5000, '\n')},
     };
     for (const auto& [what, text] : cases) {
-        GameState s = m.fresh;
+        SavedGame s = m.fresh;
         EXPECT_EQ(readSavedGame(text, s, true), SavedGameStatus::Damaged) << what;
         EXPECT_EQ(s, m.fresh) << what;
     }
@@ -497,7 +491,7 @@ TEST(ReadSavedGame, EveryShorterPrefixIsRefused) {
     const std::string good = writeSavedGame(m.played);
     // Only the line end of the last line may be missing.
     for (size_t length = 0; length + 2 < good.size(); ++length) {
-        GameState s = m.fresh;
+        SavedGame s = m.fresh;
         ASSERT_EQ(readSavedGame(std::string_view(good).substr(0, length), s, true),
                   SavedGameStatus::Damaged)
             << "cut after " << length << " of " << good.size();
@@ -527,13 +521,13 @@ TEST(ReadSavedGame, AnEndlessStreamIsRefusedWithoutReadingItWhole) {
     for (char fill : {' ', '7', '\n', '\0'}) {
         EndlessBuffer endless(fill);
         std::istream in(&endless);
-        GameState s = m.fresh;
+        SavedGame s = m.fresh;
         EXPECT_EQ(readSavedGame(in, s, true), SavedGameStatus::Damaged);
         EXPECT_EQ(s, m.fresh);
         EXPECT_LT(endless.served, 200000u);
     }
     std::istringstream sound(writeSavedGame(m.played));
-    GameState s = m.fresh;
+    SavedGame s = m.fresh;
     EXPECT_EQ(readSavedGame(sound, s, false), SavedGameStatus::Ok);
     EXPECT_EQ(s, m.played);
 }
@@ -565,35 +559,35 @@ std::string readFile(const std::string& name) {
 
 TEST(OfferContinue, NoLeavesTheFreshGame) {
     OfferGame o;
-    writeFile("QT41.SAV", writeSavedGame(playedFrom(o.g.state)));
-    const GameState fresh = o.g.state;
+    writeFile("QT41.SAV", writeSavedGame(playedFrom(savedGameOf(o.g.game))));
+    const SavedGame fresh = savedGameOf(o.g.game);
     o.g.platform.keys("n", 10);
     offerContinue(o.g.game);
-    EXPECT_EQ(o.g.state, fresh);
+    EXPECT_EQ(savedGameOf(o.g.game), fresh);
     const Screen& asked = o.g.platform.shown();
     EXPECT_EQ(asked.text(1, 1, 44), "Quillory - Tehachapi route, California, 1965");
     EXPECT_EQ(asked.text(1, 24, 45), "Do you want to continue a saved game (Y/N) ? ");
-    EXPECT_EQ(asked.at(39, 24).fg, o.g.state.scheme.highlightColour);
+    EXPECT_EQ(asked.at(39, 24).fg, o.g.game.scheme.highlightColour);
     EXPECT_EQ(o.line(24), "");
     EXPECT_EQ(o.g.platform.nowMs(), 10);
 }
 
 TEST(OfferContinue, YesTakesTheSavedGame) {
     OfferGame o;
-    const GameState played = playedFrom(o.g.state);
+    const SavedGame played = playedFrom(savedGameOf(o.g.game));
     writeFile("QT41.SAV", writeSavedGame(played));
     o.g.platform.keys("xy");  // another key asks again
     offerContinue(o.g.game);
-    EXPECT_EQ(o.g.state, played);
+    EXPECT_EQ(savedGameOf(o.g.game), played);
     EXPECT_EQ(o.g.platform.nowMs(), 0);
     EXPECT_TRUE(fs::exists("QT41.SAV"));  // continuing leaves the file for another time
 }
 
 TEST(OfferContinue, AClickOnTheLettersAnswers) {
     OfferGame o;
-    const GameState played = playedFrom(o.g.state);
+    const SavedGame played = playedFrom(savedGameOf(o.g.game));
     writeFile("QT41.SAV", writeSavedGame(played));
-    o.g.state.mousePresent = true;
+    o.g.game.mouse.mousePresent = true;
     o.g.platform.click(40, 24);      // the "/" asks again
     o.g.platform.click(39, 24, 10);  // the "Y"
     offerContinue(o.g.game);
@@ -624,10 +618,10 @@ TEST(OfferContinue, RefusalsShowForThreeSecondsAndKeepTheFreshGame) {
     for (const Case& c : cases) {
         OfferGame o;
         c.makeFile();
-        const GameState fresh = o.g.state;
+        const SavedGame fresh = savedGameOf(o.g.game);
         o.g.platform.keys(c.keys);
         offerContinue(o.g.game);
-        EXPECT_EQ(o.g.state, fresh) << c.message;
+        EXPECT_EQ(savedGameOf(o.g.game), fresh) << c.message;
         EXPECT_EQ(o.g.platform.shown().text(1, 24, 60),
                   (c.message + std::string(60, ' ')).substr(0, 60));
         EXPECT_EQ(o.g.platform.nowMs(), 3000) << c.message;
@@ -637,49 +631,47 @@ TEST(OfferContinue, RefusalsShowForThreeSecondsAndKeepTheFreshGame) {
 
 TEST(OfferContinue, TildeTakesAFileOfAnotherVersion) {
     OfferGame o;
-    const GameState played = playedFrom(o.g.state);
+    const SavedGame played = playedFrom(savedGameOf(o.g.game));
     std::string text = writeSavedGame(played);
     text.replace(6, 23, "Revised     02 Jan 1996");
     writeFile("QT41.SAV", text);
     o.g.platform.keys("~");
     offerContinue(o.g.game);
-    EXPECT_EQ(o.g.state, played);
+    EXPECT_EQ(savedGameOf(o.g.game), played);
 }
 
 TEST(OfferContinue, TheSuffixNamesTheFile) {
     OfferGame o;
-    GameState played = playedFrom(o.g.state);
+    SavedGame played = playedFrom(savedGameOf(o.g.game));
     writeFile("QT41.AB", writeSavedGame(played));
-    o.g.state.fileSuffix = "AB ";
-    rebuildSavedGameName(o.g.state);
-    played.fileSuffix = o.g.state.fileSuffix;
-    played.savedGameName = o.g.state.savedGameName;
+    o.g.game.names.fileSuffix = "AB ";
+    rebuildSavedGameName(o.g.game.names);
     o.g.platform.keys("y");
     offerContinue(o.g.game);
-    EXPECT_EQ(o.g.state, played);
+    EXPECT_EQ(savedGameOf(o.g.game), played);
 }
 
 TEST(OfferSave, YesWritesTheFileNoLeavesItAlone) {
     OfferGame o;
-    o.g.state = playedFrom(o.g.state);
+    restoreSavedGame(o.g.game, playedFrom(savedGameOf(o.g.game)));
     o.g.platform.keys("xn", 10);
     offerSave(o.g.game);
     EXPECT_TRUE(o.dir.names().empty());
     EXPECT_EQ(o.g.platform.shown().text(1, 24, 50),
               "Do you want to save your present position (Y/N) ? ");
-    EXPECT_EQ(o.g.platform.shown().at(44, 24).fg, o.g.state.scheme.highlightColour);
+    EXPECT_EQ(o.g.platform.shown().at(44, 24).fg, o.g.game.scheme.highlightColour);
 
     o.g.platform.keys("y");
     offerSave(o.g.game);
     EXPECT_EQ(o.dir.names(), std::vector<std::string>{"QT41.SAV"});
-    EXPECT_EQ(readFile("QT41.SAV"), writeSavedGame(o.g.state));
+    EXPECT_EQ(readFile("QT41.SAV"), writeSavedGame(savedGameOf(o.g.game)));
     EXPECT_EQ(o.line(24), "");
 }
 
 TEST(OfferSave, TheSuffixWithoutItsFillerBlanks) {
     OfferGame o;
-    o.g.state.fileSuffix = "AB ";
-    rebuildSavedGameName(o.g.state);
+    o.g.game.names.fileSuffix = "AB ";
+    rebuildSavedGameName(o.g.game.names);
     o.g.platform.keys("y");
     offerSave(o.g.game);
     EXPECT_EQ(o.dir.names(), std::vector<std::string>{"QT41.AB"});
@@ -707,7 +699,7 @@ TEST(OfferSave, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
     };
     for (const Case& c : cases) {
         OfferGame o;
-        o.g.state = playedFrom(o.g.state);
+        restoreSavedGame(o.g.game, playedFrom(savedGameOf(o.g.game)));
         c.prepare();
         o.g.platform.keys("y");
         o.g.platform.keys("k", 5000);
@@ -735,19 +727,19 @@ TEST(SavedGame, SaveAndContinueInANewRun) {
     TempDir dir;
     TestGame first(false);
     buildFullSizeModel(first.state);
-    const GameState fresh = first.state;
-    first.state = playedFrom(first.state);
-    first.state.currentScreen = false;
+    const SavedGame fresh = savedGameOf(first.game);
+    restoreSavedGame(first.game, playedFrom(savedGameOf(first.game)));
+    first.game.currentScreen = false;
     first.platform.keys("y");
     offerSave(first.game);
 
     TestGame second(false);
-    second.state = fresh;
+    restoreSavedGame(second.game, fresh);
     second.platform.keys("y");
     offerContinue(second.game);
-    GameState expected = first.state;
-    expected.currentScreen = true;  // the east screen comes first whatever was shown
-    EXPECT_EQ(second.state, expected);
+    SavedGame expected = savedGameOf(first.game);
+    EXPECT_EQ(savedGameOf(second.game), expected);
+    EXPECT_TRUE(second.game.currentScreen);  // the east screen comes first whatever was shown
 }
 
 // The end of a run offers to save only a shift that was quit before its end.
@@ -757,7 +749,7 @@ TEST(SavedGame, EndOfRunOffersToSaveOnlyAnUnfinishedShift) {
         o.g.state.timeNow = 719;
         o.g.platform.keys("yq");
         endShift(o.g.game);
-        EXPECT_EQ(readFile("QT41.SAV"), writeSavedGame(o.g.state));
+        EXPECT_EQ(readFile("QT41.SAV"), writeSavedGame(savedGameOf(o.g.game)));
         EXPECT_EQ(o.g.platform.keysLeft(), 0u);
     }
     {

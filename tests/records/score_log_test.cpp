@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/game.h"
 #include "model/blocks.h"
 #include "platform/headless_platform.h"
 #include "records/points.h"
@@ -34,7 +35,7 @@ struct LogGame {
     RecordingPlatform platform;
     Random random{1};
     Game game{platform, random};
-    GameState& state = game.state;
+    Railway& state = game.railway;
     Screen& screen = game.screen;
     Train& train(int t) { return state.train(t); }
 };
@@ -67,7 +68,7 @@ struct ScoreLog : ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         fs::current_path(dir);
-        g.state.scoreLogging = true;
+        g.game.options.scoreLogging = true;
     }
     void TearDown() override {
         fs::current_path(previous);
@@ -85,9 +86,9 @@ struct ScoreLog : ::testing::Test {
 };
 
 TEST_F(ScoreLog, NameFollowsTheSuffix) {
-    EXPECT_EQ(scoreLogName(g.state), "QT41LOG.SAV");
-    g.state.fileSuffix = "A  ";
-    EXPECT_EQ(scoreLogName(g.state), "QT41LOG.A");
+    EXPECT_EQ(scoreLogName(g.game.names), "QT41LOG.SAV");
+    g.game.names.fileSuffix = "A  ";
+    EXPECT_EQ(scoreLogName(g.game.names), "QT41LOG.A");
 }
 
 TEST_F(ScoreLog, EntriesAreRightAlignedInFiveCharacters) {
@@ -101,7 +102,7 @@ TEST_F(ScoreLog, FirstEntryCreatesTheLogAndLaterOnesAppend) {
     writeFile("QT41LOG.SAV", "an old game's log\r\n");
     routeNotClear(g.game);
     EXPECT_EQ(contents("QT41LOG.SAV"), "Score log for QT41\r\n   -1 route not clear\r\n");
-    EXPECT_EQ(g.state.logWrites, 1);
+    EXPECT_EQ(g.game.options.logWrites, 1);
 
     g.train(8).symbol = "1-808";
     losePoints(g.game, 7, "delaying train 1-808 en route");
@@ -111,22 +112,22 @@ TEST_F(ScoreLog, FirstEntryCreatesTheLogAndLaterOnesAppend) {
               "   -1 route not clear\r\n"
               "   -7 delaying train 1-808 en route\r\n"
               "    3 excellent timekeeping of passenger service 1-808\r\n");
-    EXPECT_EQ(g.state.logWrites, 3);
+    EXPECT_EQ(g.game.options.logWrites, 3);
     EXPECT_EQ(g.state.score, 65);
     EXPECT_FALSE(fs::exists("QT41LOG.SAV.tmp"));
 }
 
 TEST_F(ScoreLog, NothingIsWrittenWithLoggingOff) {
-    g.state.scoreLogging = false;
+    g.game.options.scoreLogging = false;
     losePoints(g.game, 2, "selecting a wrong route");
     routeNotClear(g.game);
     EXPECT_EQ(g.state.score, 67);
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_EQ(g.state.logWrites, 0);
+    EXPECT_EQ(g.game.options.logWrites, 0);
 }
 
 TEST_F(ScoreLog, AContinuedGameWhoseLogHasGoneStartsANewOne) {
-    g.state.logWrites = 12;
+    g.game.options.logWrites = 12;
     pressKeyLater();
     routeNotClear(g.game);
     EXPECT_EQ(contents("QT41LOG.SAV"), "Score log for QT41\r\n"
@@ -135,8 +136,8 @@ TEST_F(ScoreLog, AContinuedGameWhoseLogHasGoneStartsANewOne) {
     EXPECT_EQ(noticesSeen(), Notices{"Unable to write to existing log file - creating new file"});
     EXPECT_EQ(g.screen.rowText(25), std::string(80, ' '));  // cleared after the key
     EXPECT_EQ(g.platform.keysLeft(), 0u);
-    EXPECT_EQ(g.state.logWrites, 13);
-    EXPECT_TRUE(g.state.scoreLogging);
+    EXPECT_EQ(g.game.options.logWrites, 13);
+    EXPECT_TRUE(g.game.options.scoreLogging);
 }
 
 TEST_F(ScoreLog, ALogThatCannotBeCreatedSwitchesLoggingOff) {
@@ -145,10 +146,10 @@ TEST_F(ScoreLog, ALogThatCannotBeCreatedSwitchesLoggingOff) {
     losePoints(g.game, 2, "selecting a wrong route");
     EXPECT_EQ(noticesSeen(),
               Notices{"Unable to write log file - disk may be full or write-protected"});
-    EXPECT_FALSE(g.state.scoreLogging);
+    EXPECT_FALSE(g.game.options.scoreLogging);
     EXPECT_EQ(g.state.score, 68);
     // Not counted, so that logging switched on again starts with a fresh log.
-    EXPECT_EQ(g.state.logWrites, 0);
+    EXPECT_EQ(g.game.options.logWrites, 0);
     EXPECT_TRUE(fs::is_directory("QT41LOG.SAV"));
     // The game goes on; later changes of score are not logged.
     losePoints(g.game, 1, "selecting a wrong route");
@@ -158,7 +159,7 @@ TEST_F(ScoreLog, ALogThatCannotBeCreatedSwitchesLoggingOff) {
 
 TEST_F(ScoreLog, AnUnwritableLogIsReportedTwiceAndLeftAlone) {
     fs::create_directory("QT41LOG.SAV");
-    g.state.logWrites = 4;
+    g.game.options.logWrites = 4;
     pressKeyLater();
     pressKeyLater();
     routeNotClear(g.game);
@@ -166,7 +167,7 @@ TEST_F(ScoreLog, AnUnwritableLogIsReportedTwiceAndLeftAlone) {
     EXPECT_EQ(noticesSeen(),
               (Notices{"Unable to write to existing log file - creating new file",
                        "Unable to write log file - disk may be full or write-protected"}));
-    EXPECT_FALSE(g.state.scoreLogging);
+    EXPECT_FALSE(g.game.options.scoreLogging);
     EXPECT_TRUE(fs::is_directory("QT41LOG.SAV"));
 }
 
@@ -174,7 +175,7 @@ TEST_F(ScoreLog, AnUnwritableLogIsReportedTwiceAndLeftAlone) {
 TEST_F(ScoreLog, AFailedAppendNeverDestroysEarlierEntries) {
     const std::string earlier = "Score log for QT41\r\n   -1 route not clear\r\n";
     writeFile("QT41LOG.SAV", earlier);
-    g.state.logWrites = 1;
+    g.game.options.logWrites = 1;
     pressKeyLater();
 
     std::signal(SIGXFSZ, SIG_IGN);
@@ -189,18 +190,18 @@ TEST_F(ScoreLog, AFailedAppendNeverDestroysEarlierEntries) {
     EXPECT_EQ(contents("QT41LOG.SAV"), earlier);
     EXPECT_EQ(noticesSeen(),
               Notices{"Unable to write log file - disk may be full or write-protected"});
-    EXPECT_FALSE(g.state.scoreLogging);
+    EXPECT_FALSE(g.game.options.scoreLogging);
     EXPECT_EQ(g.state.score, 68);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
 }
 
 TEST_F(ScoreLog, LogWritesStopsAtFourDigits) {
     writeFile("QT41LOG.SAV", "Score log for QT41\r\n");
-    g.state.logWrites = 9998;
+    g.game.options.logWrites = 9998;
     routeNotClear(g.game);
-    EXPECT_EQ(g.state.logWrites, 9999);
+    EXPECT_EQ(g.game.options.logWrites, 9999);
     routeNotClear(g.game);
-    EXPECT_EQ(g.state.logWrites, 9999);
+    EXPECT_EQ(g.game.options.logWrites, 9999);
     EXPECT_EQ(contents("QT41LOG.SAV"),
               "Score log for QT41\r\n   -1 route not clear\r\n   -1 route not clear\r\n");
 }

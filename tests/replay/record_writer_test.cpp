@@ -88,7 +88,7 @@ TEST(RecordWriter, WhereARecordMayGo) {
 // The screens and the railway of the scripted shift, with or without a record that fails.
 struct Seen {
     std::vector<std::string> prompts;
-    GameState end;
+    Railway end;
 };
 
 Seen playScripted(RecordWriter* writer) {
@@ -112,7 +112,7 @@ Seen playScripted(RecordWriter* writer) {
     for (const auto& p : headless.prompts())
         for (int row = 1; row <= Screen::rows; ++row)
             seen.prompts.push_back(p.screen.rowText(row));
-    seen.end = game->state;
+    seen.end = game->railway;
     return seen;
 }
 

@@ -31,7 +31,7 @@ class Watch : public Platform, public ShiftObserver {
   public:
     explicit Watch(Platform& inner) : inner_(inner) {}
     std::vector<Screen> screens;
-    std::vector<GameState> minutes;
+    std::vector<Railway> minutes;
 
     void present(const Screen& s) override {
         screens.push_back(s);
@@ -58,7 +58,7 @@ class Watch : public Platform, public ShiftObserver {
     void toneOff() override { inner_.toneOff(); }
     bool hasColour() override { return inner_.hasColour(); }
     bool hasMouse() override { return inner_.hasMouse(); }
-    void endOfMinute(const GameState& state) override { minutes.push_back(state); }
+    void endOfMinute(const Railway& state) override { minutes.push_back(state); }
 
   private:
     Platform& inner_;
@@ -75,8 +75,8 @@ std::string stemOf(std::string started) {
 
 struct Played {
     std::vector<Screen> screens;
-    std::vector<GameState> minutes;
-    GameState end;
+    std::vector<Railway> minutes;
+    Railway end;
     std::string recordName;
 };
 
@@ -102,7 +102,7 @@ Played playRecorded(uint64_t seed, bool mouse, bool continueSaved = false) {
     runGame(*game, seed);
     recording.finish();
     EXPECT_EQ(writer->failure(), "");
-    return {std::move(watch.screens), std::move(watch.minutes), game->state, writer->name()};
+    return {std::move(watch.screens), std::move(watch.minutes), game->railway, writer->name()};
 }
 
 Played replay(const std::string& name) {
@@ -118,7 +118,7 @@ Played replay(const std::string& name) {
     game->observers = {&platform, &watch};
     runGame(*game, record.header.seed);
     cursor.expectEnd();
-    return {std::move(watch.screens), std::move(watch.minutes), game->state, name};
+    return {std::move(watch.screens), std::move(watch.minutes), game->railway, name};
 }
 
 std::string readAll(const std::string& name) {
@@ -341,20 +341,19 @@ TEST(Replay, TextsOfFilesKeepEveryByte) {
     EXPECT_EQ(record.header.clockBase, 5);
 }
 
-TEST(Replay, TheHashSeesTheRailwayAndNothingElse) {
-    GameState s;
+TEST(Replay, TheHashSeesEveryPartOfTheRailway) {
+    const Railway s;
     const uint32_t plain = railwayHash(s);
-    GameState options = s;
-    options.soundOn = !options.soundOn;
-    options.savedGameName = "QT41.ABC";
-    options.clickColumn = 12;
-    EXPECT_EQ(railwayHash(options), plain);
-    GameState moved = s;
-    moved.train(3).lateness = 1;
-    EXPECT_NE(railwayHash(moved), plain);
-    GameState later = s;
-    later.timeNow = 1;
-    EXPECT_NE(railwayHash(later), plain);
+    std::vector<Railway> changed(6, s);
+    changed[0].timeNow = 1;
+    changed[1].score = 69;
+    changed[2].train(3).lateness = 1;
+    changed[3].block(7).state = BlockState::Reserved;
+    changed[4].helperSets[2].holder = -4;
+    changed[5].locoNumbers[1].label = "5301";
+    for (size_t k = 0; k < changed.size(); ++k)
+        EXPECT_NE(railwayHash(changed[k]), plain) << k;
+    EXPECT_EQ(railwayHash(Railway{}), plain);
 }
 
 }  // namespace

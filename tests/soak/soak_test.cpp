@@ -21,8 +21,8 @@
 #include "model/invariants.h"
 #include "model/place_codes.h"
 #include "platform/headless_platform.h"
-#include "records/file_names.h"
 #include "support/temp_dir.h"
+#include "ui/file_names.h"
 
 namespace quillory {
 namespace {
@@ -122,8 +122,8 @@ class Monkey {
 
     // After the shift: the score is the one it began with plus every announced change.
     void checkScore(const char* when) {
-        if (haveBaseline_ && game_.state.score != baseline_ + announced_)
-            fault(std::string("score ") + std::to_string(game_.state.score) + " " + when +
+        if (haveBaseline_ && game_.railway.score != baseline_ + announced_)
+            fault(std::string("score ") + std::to_string(game_.railway.score) + " " + when +
                   ", but it began at " + std::to_string(baseline_) +
                   " and the message line announced " + std::to_string(announced_));
     }
@@ -132,7 +132,7 @@ class Monkey {
     void fault(const std::string& what) {
         if (faults.size() >= 5) return;
         std::ostringstream out;
-        out << "at " << game_.state.timeNow << " (virtual " << platform_.nowMs() << " ms), after "
+        out << "at " << game_.railway.timeNow << " (virtual " << platform_.nowMs() << " ms), after "
             << lastCommand_ << ": " << what;
         faults.push_back(out.str());
     }
@@ -141,11 +141,11 @@ class Monkey {
         if (++waits_ > mostWaits || platform_.nowMs() > mostVirtualMs)
             throw GameStuck{"no end after " + std::to_string(waits_) + " waits"};
         ++figures_.checks;
-        for (const std::string& f : checkInvariants(game_.state))
+        for (const std::string& f : checkInvariants(game_.railway))
             fault(f);
         const std::string message = trimmed(screen.rowText(24));
         if (trace_ && message != lastMessage_)
-            std::fprintf(stderr, "%04d score %d: %s\n", game_.state.timeNow, game_.state.score,
+            std::fprintf(stderr, "%04d score %d: %s\n", game_.railway.timeNow, game_.railway.score,
                          message.c_str());
         // An announcement counts once, however often it comes back on the line (after the
         // prompt of a log notice), until the next command or another announcement.
@@ -159,12 +159,12 @@ class Monkey {
             if (startsWith(message, "Press space bar for movement")) lastAnnouncement_.clear();
             lastMessage_ = message;
         }
-        if (haveBaseline_ && game_.state.timeNow != lastTime_)
-            figures_.minutes += std::max(0, game_.state.timeNow - lastTime_);
-        lastTime_ = game_.state.timeNow;
+        if (haveBaseline_ && game_.railway.timeNow != lastTime_)
+            figures_.minutes += std::max(0, game_.railway.timeNow - lastTime_);
+        lastTime_ = game_.railway.timeNow;
         int lightHelpers = 0;
         for (int t = 1; t <= trainCapacity; ++t)
-            if (game_.state.train(t).lightHelperSet != 0) ++lightHelpers;
+            if (game_.railway.train(t).lightHelperSet != 0) ++lightHelpers;
         if (lightHelpers_ >= 0) figures_.helpersCutOff += std::max(0, lightHelpers - lightHelpers_);
         lightHelpers_ = lightHelpers;
         if (!input) return;
@@ -172,7 +172,7 @@ class Monkey {
         if (commandWait) {
             if (!haveBaseline_) {
                 haveBaseline_ = true;
-                baseline_ = game_.state.score;
+                baseline_ = game_.railway.score;
                 announced_ = 0;
             }
             checkScore("while waiting for a command");
@@ -208,7 +208,7 @@ class Monkey {
     }
     // Without a mouse there are no clicks: a key stands in.
     void randomClick() {
-        if (game_.state.mousePresent)
+        if (game_.mouse.mousePresent)
             clickAt(1 + random_(80), 1 + random_(25));
         else
             press(printableButQuit());
@@ -243,11 +243,11 @@ class Monkey {
 
     // ---- Place codes ----
     std::string codeOf(int b) {
-        return trimmed(game_.state.block(b).code.empty() ? "" : game_.state.block(b).code);
+        return trimmed(game_.railway.block(b).code.empty() ? "" : game_.railway.block(b).code);
     }
     std::string randomCode() {
         for (int tries = 0; tries < 20; ++tries) {
-            const std::string code = codeOf(1 + random_(game_.state.blockCount));
+            const std::string code = codeOf(1 + random_(game_.railway.blockCount));
             if (!code.empty()) return chance(20) ? lowerCase(code) : code;
         }
         return "KJ1";
@@ -261,13 +261,13 @@ class Monkey {
     int startWithTrain() {
         // Mostly the train moved last, so that some trains get far along the line.
         if (chance(60))
-            for (int b = 1; b <= game_.state.blockCount; ++b)
-                if (game_.state.block(b).train == lastTrain_ && lastTrain_ != 0 &&
-                    game_.state.block(b).state == BlockState::Standing && !codeOf(b).empty())
+            for (int b = 1; b <= game_.railway.blockCount; ++b)
+                if (game_.railway.block(b).train == lastTrain_ && lastTrain_ != 0 &&
+                    game_.railway.block(b).state == BlockState::Standing && !codeOf(b).empty())
                     return b;
         std::vector<int> starts;
-        for (int b = 1; b <= game_.state.blockCount; ++b) {
-            const Block& block = game_.state.block(b);
+        for (int b = 1; b <= game_.railway.blockCount; ++b) {
+            const Block& block = game_.railway.block(b);
             if ((block.state == BlockState::Standing || block.state == BlockState::Destination) &&
                 !codeOf(b).empty())
                 starts.push_back(b);
@@ -279,7 +279,7 @@ class Monkey {
     std::string codeNear(int from) {
         for (int tries = 0; tries < 30; ++tries) {
             const int b =
-                std::clamp(from + random_(29) - 14, 1, static_cast<int>(game_.state.blockCount));
+                std::clamp(from + random_(29) - 14, 1, static_cast<int>(game_.railway.blockCount));
             const std::string code = codeOf(b);
             if (!code.empty() && b != from) return code;
         }
@@ -288,7 +288,7 @@ class Monkey {
     // A place the train at `from` could sensibly go to: the next few places with a code
     // on its way, or, for a train whose helpers come off here, the other helper track.
     std::string codeAhead(int from) {
-        const GameState& s = game_.state;
+        const Railway& s = game_.railway;
         const Train& train = s.train(s.block(from).train);
         if (train.helperSet != 0 && s.block(from).station == train.helpersOffAt &&
             from >= blk::SU1 && from <= blk::SU3)
@@ -343,7 +343,7 @@ class Monkey {
         const int r = random_(100);
         if (r < 45) {
             ++figures_.moves;
-            if (game_.state.mousePresent && chance(15)) {
+            if (game_.mouse.mousePresent && chance(15)) {
                 lastCommand_ = "a move by clicks";
                 randomClick();
                 randomClick();
@@ -358,7 +358,7 @@ class Monkey {
                                        : from != 0 && how < 75 ? codeNear(from)
                                        : chance(60)            ? randomCode()
                                                                : junkText();
-            if (from != 0) lastTrain_ = game_.state.block(from).train;
+            if (from != 0) lastTrain_ = game_.railway.block(from).train;
             lastCommand_ = "move " + fromText + " to " + toText;
             press(' ');
             placeText(fromText);
@@ -409,14 +409,14 @@ class Monkey {
             static constexpr char options[] = "CGMPHNWLcgmphnwlxZ5 ";
             press(chance(10) ? keys::Esc : options[random_(static_cast<int>(sizeof options - 1))]);
         } else if (startsWith(message, "Press Q to finish")) {
-            if (game_.state.mousePresent && chance(10))
+            if (game_.mouse.mousePresent && chance(10))
                 clickAt(7, 24);
             else
                 press(chance(85) ? 'q' : junkKey());
         } else if (message.find("(Y/N) ?") != std::string::npos) {
             answerYesNo(message);
         } else if (startsWith(message, "Press any key")) {
-            if (game_.state.mousePresent && chance(20))
+            if (game_.mouse.mousePresent && chance(20))
                 randomClick();
             else
                 press(chance(80) ? ' ' : 'A' + random_(26));
@@ -441,7 +441,7 @@ class Monkey {
             press(keys::Esc);
         } else if (r < 16) {
             press(junkKey());
-        } else if (r < 26 && game_.state.mousePresent) {
+        } else if (r < 26 && game_.mouse.mousePresent) {
             clickAt(static_cast<int>(letters) + 2 + 2 * random_(2) - random_(2), 24);
         } else if (continueOffer) {
             const int c = random_(100);
@@ -491,23 +491,23 @@ std::vector<std::string> soakShift(uint64_t seed, Figures& figures) {
             "shift seed " + std::to_string(seed) + ", game " + std::to_string(g + 1) + ": ";
         try {
             startUp(game, draw.next());
-            if (game.state.timeNow != game.state.shiftStart) ++figures.continued;
+            if (game.railway.timeNow != game.railway.shiftStart) ++figures.continued;
             runShift(game);
             monkey.checkScore("at the end of the shift");
-            const bool early = game.state.timeNow < game.state.shiftEnd;
+            const bool early = game.railway.timeNow < game.railway.shiftEnd;
             if (early) ++figures.quitEarly;
             // Whether this game saves: the file it continued (if any) goes first.
-            std::filesystem::remove(diskName(game.state.savedGameName));
+            std::filesystem::remove(diskName(game.names.savedGameName));
             // The rating replaces the score by the final one: no check after it.
             endShift(game);
             for (const std::string& f : monkey.faults)
                 faults.push_back(prefix + f);
-            if (!early || !std::filesystem::exists(diskName(game.state.savedGameName))) break;
+            if (!early || !std::filesystem::exists(diskName(game.names.savedGameName))) break;
             ++figures.saved;
             // QUILLORY_SOAK_KEEP=DIR keeps a copy of every saved game (seed corpora).
             if (const char* keep = std::getenv("QUILLORY_SOAK_KEEP"))
                 std::filesystem::copy_file(
-                    diskName(game.state.savedGameName),
+                    diskName(game.names.savedGameName),
                     std::filesystem::path(keep) /
                         (std::to_string(seed) + "-" + std::to_string(g + 1) + ".SAV"),
                     std::filesystem::copy_options::overwrite_existing);

@@ -1,9 +1,9 @@
 #pragma once
 #include <algorithm>
 
-#include "core/game_state.h"
 #include "model/place_codes.h"
-#include "movement/move_command.h"
+#include "model/railway.h"
+#include "movement/move_rules.h"
 
 // The judgement of the scripted dispatchers of the scenario test and the benchmarks:
 // which moves a sensible dispatcher would not ask for, so that the line does not lock up.
@@ -29,7 +29,7 @@ inline bool jumpsWorkPlace(const Train& t, int from, int to) {
 
 // The main-line blocks between the two places are all clear (as far as block numbers
 // tell: near Mojave they jump, and nothing is judged there).
-inline bool lineLooksClear(const GameState& s, int from, int to) {
+inline bool lineLooksClear(const Railway& s, int from, int to) {
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
     if (hi - lo > 40 || hi > blk::rv) return true;
@@ -45,7 +45,7 @@ inline bool holdsTrain(const Block& b) {
 
 // A move must not take the last free track of a station whose other tracks hold trains
 // going the same way: a train from the other side could then never pass.
-inline bool leavesRoomToPass(const GameState& s, int from, int to) {
+inline bool leavesRoomToPass(const Railway& s, int from, int to) {
     const Block& target = s.block(to);
     if (target.kind != BlockKind::StationTrack) return true;
     const bool east = isEastbound(s, from);

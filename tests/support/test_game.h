@@ -3,7 +3,9 @@
 
 #include "core/game.h"
 #include "model/blocks.h"
+#include "movement/route_rules.h"
 #include "platform/headless_platform.h"
+#include "records/points.h"
 
 namespace quillory::testing {
 
@@ -12,8 +14,10 @@ struct TestGame {
     HeadlessPlatform platform;
     Random random{1};
     Game game{platform, random};
-    GameState& state = game.state;
+    Railway& state = game.railway;
     Screen& screen = game.screen;
+    ClickRegions& regions = game.regions;
+    MouseState& mouse = game.mouse;
 
     explicit TestGame(bool withBlocks = true) {
         if (withBlocks) buildBlocks(state);
@@ -28,6 +32,13 @@ struct TestGame {
         return *this;
     }
     Train& train(int t) { return state.train(t); }
+    // The route rules run on the railway, and their refusal shown as the game shows it.
+    bool routeRules(int from, int to) {
+        Events events;
+        const bool handled = runRouteRules(state, events, from, to);
+        presentEvents(game, events);
+        return handled;
+    }
     Block& block(int b) { return state.block(b); }
 };
 

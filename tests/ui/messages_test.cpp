@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/primitives.h"
 #include "support/test_game.h"
 
 namespace quillory {
@@ -22,8 +23,8 @@ TEST(ShowError, StaysTwoSecondsThenTheLineIsBlank) {
 
 TEST(ShowError, WithWaitAfterErrorOnlyPlusEndsIt) {
     TestGame g;
-    g.state.mousePresent = true;
-    g.state.waitAfterError = true;
+    g.game.mouse.mousePresent = true;
+    g.game.options.waitAfterError = true;
     g.platform.click(5, 24, 0);
     g.platform.keys("x ", 100);
     g.platform.key('+', 5000);
@@ -54,7 +55,7 @@ TEST(Beep, ToneThenSilenceThenPause) {
     EXPECT_EQ(g.platform.nowMs(), 350);
 
     TestGame quiet;
-    quiet.state.soundOn = false;
+    quiet.game.options.soundOn = false;
     beep(quiet.game, 138, 400);
     EXPECT_TRUE(quiet.platform.tones().empty());
     EXPECT_EQ(quiet.platform.nowMs(), 0);
@@ -120,7 +121,7 @@ TEST(PressAnyKey, ConsumesEveryTypedKey) {
 TEST(PressAnyKey, PromptDependsOnTheMouse) {
     for (bool mouse : {false, true}) {
         TestGame g;
-        g.state.mousePresent = mouse;
+        g.game.mouse.mousePresent = mouse;
         g.platform.key('x', 100);
         pressAnyKey(g.game);
         const std::string prompt =
@@ -134,12 +135,12 @@ TEST(PressAnyKey, PromptDependsOnTheMouse) {
 
 TEST(PressAnyKey, AClickEndsItAndIsConsumed) {
     TestGame g;
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     g.platform.click(3, 3, 700);
     g.platform.key('k', 900);
     pressAnyKey(g.game);
     EXPECT_EQ(g.platform.nowMs(), 700);
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
     EXPECT_EQ(g.platform.keysLeft(), 1u);
 }
 
@@ -152,11 +153,11 @@ TEST(ClickedLetter, LetterUnderTheClickOrABlank) {
                           {42, 24, ' '}, {38, 24, ' '}, {39, 23, ' '}};
     for (const Case& c : cases) {
         TestGame g;
-        g.state.clickPending = true;
-        g.state.clickColumn = static_cast<int16_t>(c.column);
-        g.state.clickRow = static_cast<int16_t>(c.row);
+        g.game.mouse.clickPending = true;
+        g.game.mouse.clickColumn = static_cast<int16_t>(c.column);
+        g.game.mouse.clickRow = static_cast<int16_t>(c.row);
         EXPECT_EQ(clickedLetter(g.game, 39, 24, "Y/N"), c.letter);
-        EXPECT_FALSE(g.state.clickPending);
+        EXPECT_FALSE(g.game.mouse.clickPending);
     }
 }
 
@@ -183,7 +184,7 @@ TEST(YesNo, QuestionTextAndHotLetters) {
 
 TEST(YesNo, ClicksAnswerOnTheLetters) {
     TestGame g;
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     const std::string q = "Do you want to continue a saved game (";
     g.platform.click(40, 24, 10);  // the "/": asks again
     g.platform.click(41, 24, 20);  // "N"

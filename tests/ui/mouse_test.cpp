@@ -11,14 +11,14 @@ namespace {
 
 using testing::TestGame;
 
-void clickAt(GameState& s, int column, int row) {
+void clickAt(MouseState& s, int column, int row) {
     s.clickPending = true;
     s.clickColumn = static_cast<int16_t>(column);
     s.clickRow = static_cast<int16_t>(row);
 }
 
 TEST(ClickRegions, ScreensAreNumberedInTheirRanges) {
-    GameState s;
+    ClickRegions s;
     buildClickRegions(s);
     EXPECT_EQ(s.regionCount, 71);
     EXPECT_EQ(s.regionFirst[1], 1);
@@ -35,13 +35,13 @@ TEST(ClickRegions, ScreensAreNumberedInTheirRanges) {
     EXPECT_EQ(s.clickRegions[39], (ClickRegion{3, 5, 10, 6, 3, 1}));
     EXPECT_EQ(s.clickRegions[71], (ClickRegion{77, 20, 80, 22, 3, 202}));
     // Built twice, the table is the same.
-    GameState again = s;
+    ClickRegions again = s;
     buildClickRegions(again);
     EXPECT_EQ(again, s);
 }
 
 TEST(ClickRegions, NoTwoRectanglesOfOneScreenOverlap) {
-    GameState s;
+    ClickRegions s;
     buildClickRegions(s);
     for (int a = 1; a <= s.regionCount; ++a) {
         const ClickRegion& p = s.clickRegions[static_cast<size_t>(a)];
@@ -82,56 +82,56 @@ TEST(RegionAt, CellsOnAndBesideTheLabels) {
     };
     // clang-format on
     TestGame g(false);
-    buildClickRegions(g.state);
+    buildClickRegions(g.regions);
     for (const Case& c : cases) {
-        clickAt(g.state, c.column, c.row);
-        EXPECT_EQ(regionAt(g.state, c.screen), c.id)
+        clickAt(g.mouse, c.column, c.row);
+        EXPECT_EQ(regionAt(g.game, c.screen), c.id)
             << "screen " << c.screen << " at " << c.column << "," << c.row;
-        EXPECT_TRUE(g.state.clickPending);  // a lookup leaves the click pending
+        EXPECT_TRUE(g.game.mouse.clickPending);  // a lookup leaves the click pending
     }
 }
 
 TEST(RegionAt, NothingBeforeTheTableIsBuilt) {
-    GameState s;
-    clickAt(s, 67, 1);
+    TestGame g(false);
+    clickAt(g.mouse, 67, 1);
     for (int screen = 1; screen <= 3; ++screen)
-        EXPECT_EQ(regionAt(s, screen), 0);
+        EXPECT_EQ(regionAt(g.game, screen), 0);
 }
 
 TEST(ClickWaiting, WithoutAMouseNoClickIsEverPending) {
     TestGame g(false);
     g.platform.click(10, 10);
     EXPECT_FALSE(clickWaiting(g.game));
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
 }
 
 TEST(ClickWaiting, PressesBetweenPollsAreOneClickAtTheLast) {
     TestGame g(false);
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     EXPECT_FALSE(clickWaiting(g.game));
     g.platform.click(5, 6);
     g.platform.click(67, 1);
     EXPECT_TRUE(clickWaiting(g.game));
-    EXPECT_EQ(g.state.clickColumn, 67);
-    EXPECT_EQ(g.state.clickRow, 1);
+    EXPECT_EQ(g.game.mouse.clickColumn, 67);
+    EXPECT_EQ(g.game.mouse.clickRow, 1);
     consumeClick(g.game);
-    EXPECT_FALSE(g.state.clickPending);
+    EXPECT_FALSE(g.game.mouse.clickPending);
     EXPECT_FALSE(clickWaiting(g.game));
 }
 
 TEST(ClickWaiting, APendingClickIsKeptUntilConsumed) {
     TestGame g(false);
-    g.state.mousePresent = true;
+    g.game.mouse.mousePresent = true;
     g.platform.click(38, 2, 0);
     g.platform.click(75, 1, 50);
     EXPECT_TRUE(clickWaiting(g.game));
     delayMs(g.game, 100);  // the later press comes in meanwhile
     EXPECT_TRUE(clickWaiting(g.game));
-    EXPECT_EQ(g.state.clickColumn, 38);
+    EXPECT_EQ(g.game.mouse.clickColumn, 38);
     consumeClick(g.game);
     EXPECT_TRUE(clickWaiting(g.game));
-    EXPECT_EQ(g.state.clickColumn, 75);
-    EXPECT_EQ(g.state.clickRow, 1);
+    EXPECT_EQ(g.game.mouse.clickColumn, 75);
+    EXPECT_EQ(g.game.mouse.clickRow, 1);
 }
 
 std::string boxRow(std::string_view inner) {
@@ -143,17 +143,17 @@ std::string boxRow(std::string_view inner) {
 
 TEST(StartMouse, WithoutAMouseNothingIsShown) {
     TestGame g(false);
-    g.state.clickPending = true;
-    g.state.clickColumn = 4;
-    g.state.clickRow = 9;
+    g.game.mouse.clickPending = true;
+    g.game.mouse.clickColumn = 4;
+    g.game.mouse.clickRow = 9;
     g.screen.gotoXY(20, 10);
     g.screen.write("kept");
     const Screen before = g.screen;
     startMouse(g.game, "first line", "second line");
-    EXPECT_FALSE(g.state.mousePresent);
-    EXPECT_FALSE(g.state.clickPending);
-    EXPECT_EQ(g.state.clickColumn, 0);
-    EXPECT_EQ(g.state.clickRow, 0);
+    EXPECT_FALSE(g.game.mouse.mousePresent);
+    EXPECT_FALSE(g.game.mouse.clickPending);
+    EXPECT_EQ(g.game.mouse.clickColumn, 0);
+    EXPECT_EQ(g.game.mouse.clickRow, 0);
     EXPECT_EQ(g.screen, before);
     EXPECT_EQ(g.platform.nowMs(), 0);
 }
@@ -171,7 +171,7 @@ TEST(StartMouse, NoticeBoxUntilAKeyOrAClick) {
         g.screen.write(std::string(80, '#'));
         startMouse(g.game, "mouse pointer over the label (BSP, AL1, SN,",
                    "and so on) and clicking the left mouse");
-        EXPECT_TRUE(g.state.mousePresent);
+        EXPECT_TRUE(g.game.mouse.mousePresent);
         EXPECT_EQ(g.platform.nowMs(), 400);
         const Screen& shown = g.platform.shown();
         const std::string rule = [] {
@@ -211,7 +211,7 @@ TEST(StartMouse, NoticeBoxUntilAKeyOrAClick) {
         for (int row = 4; row <= 22; ++row)
             EXPECT_EQ(g.screen.text(17, row, 48), std::string(48, ' ')) << "row " << row;
         EXPECT_EQ(g.screen.text(1, 10, 16), std::string(16, '#'));
-        EXPECT_FALSE(g.state.clickPending);
+        EXPECT_FALSE(g.game.mouse.clickPending);
         EXPECT_EQ(g.platform.keysLeft(), 0u);
     }
 }
@@ -224,9 +224,9 @@ TEST(StartUp, MouseNoticeThenClickRegions) {
     g.platform.key(' ', 150);       // the traffic report
     g.platform.click(51, 24, 200);  // "N": no Dispatcher's List
     startUp(g.game, 7);
-    EXPECT_TRUE(g.state.mousePresent);
-    EXPECT_FALSE(g.state.clickPending);
-    EXPECT_EQ(g.state.regionCount, 71);
+    EXPECT_TRUE(g.game.mouse.mousePresent);
+    EXPECT_FALSE(g.game.mouse.clickPending);
+    EXPECT_EQ(g.game.regions.regionCount, 71);
     EXPECT_EQ(g.platform.nowMs(), 200);
 }
 

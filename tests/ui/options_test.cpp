@@ -76,24 +76,24 @@ TEST(SetOptionDefaults, StartValuesAndSchemeByDisplay) {
         SCOPED_TRACE(colour);
         TestGame g;
         g.platform.setColour(colour);
-        g.state.soundOn = false;
-        g.state.waitAfterError = true;
-        g.state.scoreLogging = true;
-        g.state.minuteWait = 5;
-        g.state.logWrites = 9;
-        g.state.fileSuffix = "XYZ";
+        g.game.options.soundOn = false;
+        g.game.options.waitAfterError = true;
+        g.game.options.scoreLogging = true;
+        g.game.minuteWait = 5;
+        g.game.options.logWrites = 9;
+        g.game.names.fileSuffix = "XYZ";
         showCursor(g.game);
         setOptionDefaults(g.game, "QT41");
-        EXPECT_EQ(g.state.colourAdaptor, colour);
-        EXPECT_EQ(g.state.scheme.kind, colour ? SchemeKind::Colour : SchemeKind::Mono);
-        EXPECT_TRUE(g.state.soundOn);
-        EXPECT_FALSE(g.state.waitAfterError);
-        EXPECT_FALSE(g.state.scoreLogging);
-        EXPECT_EQ(g.state.minuteWait, 20);
-        EXPECT_EQ(g.state.logWrites, 0);
-        EXPECT_EQ(g.state.fileStem, "QT41");
-        EXPECT_EQ(g.state.fileSuffix, "SAV");
-        EXPECT_EQ(g.state.savedGameName, "QT41.SAV");
+        EXPECT_EQ(g.game.colourAdaptor, colour);
+        EXPECT_EQ(g.game.scheme.kind, colour ? SchemeKind::Colour : SchemeKind::Mono);
+        EXPECT_TRUE(g.game.options.soundOn);
+        EXPECT_FALSE(g.game.options.waitAfterError);
+        EXPECT_FALSE(g.game.options.scoreLogging);
+        EXPECT_EQ(g.game.minuteWait, 20);
+        EXPECT_EQ(g.game.options.logWrites, 0);
+        EXPECT_EQ(g.game.names.fileStem, "QT41");
+        EXPECT_EQ(g.game.names.fileSuffix, "SAV");
+        EXPECT_EQ(g.game.names.savedGameName, "QT41.SAV");
         EXPECT_FALSE(g.screen.cursorVisible());
     }
 }
@@ -144,11 +144,11 @@ TEST(OptionsMenu, EachLetterActsCaseInsensitively) {
         setOptionDefaults(g.game, "QT41");
         g.platform.key(c.key);
         EXPECT_EQ(optionsMenu(g.game), '#');
-        EXPECT_EQ(g.state.soundOn, c.soundOn);
-        EXPECT_EQ(g.state.waitAfterError, c.waitAfterError);
-        EXPECT_EQ(g.state.scoreLogging, c.scoreLogging);
-        EXPECT_EQ(g.state.scheme.kind, c.scheme);
-        EXPECT_EQ(g.state.fileSuffix, "SAV");
+        EXPECT_EQ(g.game.options.soundOn, c.soundOn);
+        EXPECT_EQ(g.game.options.waitAfterError, c.waitAfterError);
+        EXPECT_EQ(g.game.options.scoreLogging, c.scoreLogging);
+        EXPECT_EQ(g.game.scheme.kind, c.scheme);
+        EXPECT_EQ(g.game.names.fileSuffix, "SAV");
         EXPECT_EQ(g.platform.nowMs(), 0);  // no message, no pause
     }
 }
@@ -161,8 +161,8 @@ TEST(OptionsMenu, ColourBackFromMonoClearsTheScreen) {
     fillScreen(g.screen, U'#');
     g.platform.key('c');
     optionsMenu(g.game);
-    EXPECT_EQ(g.state.scheme.kind, SchemeKind::Colour);
-    EXPECT_EQ(g.state.scheme.routeColour, 12);
+    EXPECT_EQ(g.game.scheme.kind, SchemeKind::Colour);
+    EXPECT_EQ(g.game.scheme.routeColour, 12);
     EXPECT_EQ(g.screen.text(1, 1, 80), std::string(80, ' '));
     EXPECT_EQ(g.screen.text(1, 25, 80), std::string(80, ' '));
 }
@@ -184,7 +184,7 @@ TEST(OptionsMenu, WithoutColourCAndGAreRefusedAndMonoSetsNoMode) {
         fillScreen(g.screen, U'#');
         g.platform.key(c.key);
         optionsMenu(g.game);
-        EXPECT_EQ(g.state.scheme.kind, SchemeKind::Mono);
+        EXPECT_EQ(g.game.scheme.kind, SchemeKind::Mono);
         const std::string text = c.message;
         EXPECT_EQ(g.platform.shown().text(1, 24, static_cast<int>(text.size()) + 1), text + " ");
         EXPECT_EQ(g.platform.shown().at(1, 24).fg, 15);   // the Mono error colour, 143:
@@ -212,7 +212,7 @@ TEST(OptionsMenu, EscInsideTheBoxIsIgnored) {
     g.platform.key(keys::Esc, 200);
     g.platform.key('h', 300);
     EXPECT_EQ(optionsMenu(g.game), '#');
-    EXPECT_FALSE(g.state.soundOn);
+    EXPECT_FALSE(g.game.options.soundOn);
     EXPECT_EQ(g.platform.nowMs(), 300);
     EXPECT_EQ(g.platform.keysLeft(), 0u);
     expectBoxShown(g.platform.shown(), expectedBox("SAV", waitRowOff, logRowOff));
@@ -230,8 +230,8 @@ TEST(OptionsMenu, WAndLRowsNameTheChangeToCome) {
     fillScreen(g.screen, U'#');
     optionsMenu(g.game);
     expectBoxShown(g.platform.shown(), expectedBox("SAV", waitRowOn, logRowOn));
-    EXPECT_FALSE(g.state.waitAfterError);  // two W's: back as it was
-    EXPECT_TRUE(g.state.scoreLogging);
+    EXPECT_FALSE(g.game.options.waitAfterError);  // two W's: back as it was
+    EXPECT_TRUE(g.game.options.scoreLogging);
 }
 
 TEST(OptionsMenu, InterruptedYesNoQuestionIsAskedAgain) {
@@ -241,7 +241,7 @@ TEST(OptionsMenu, InterruptedYesNoQuestionIsAskedAgain) {
     g.platform.key('h', 200);
     g.platform.key('y', 300);
     EXPECT_EQ(askYesNo(g.game, q), 'Y');
-    EXPECT_FALSE(g.state.soundOn);
+    EXPECT_FALSE(g.game.options.soundOn);
     // The question was on row 24 again while the answer was awaited, the box gone.
     EXPECT_EQ(g.platform.shown().text(1, 24, 50), q + "Y/N) ? ");
     EXPECT_EQ(g.platform.shown().text(17, 4, 47), std::string(47, ' '));
@@ -280,8 +280,8 @@ TEST(SuffixEntry, LettersAndDigitsBecomeTheSuffix) {
         g.platform.key(keys::Enter);
         if (c.typed[0] == '!') g.platform.key('z');
         optionsMenu(g.game);
-        EXPECT_EQ(g.state.fileSuffix, c.suffix);
-        EXPECT_EQ(g.state.savedGameName, std::string("QT41.") + c.suffix);
+        EXPECT_EQ(g.game.names.fileSuffix, c.suffix);
+        EXPECT_EQ(g.game.names.savedGameName, std::string("QT41.") + c.suffix);
         EXPECT_EQ(g.platform.keysLeft(), 0u);
         EXPECT_EQ(g.platform.nowMs(), 0);
     }
@@ -292,14 +292,14 @@ TEST(SuffixEntry, AnythingElseIsRefusedAndTheSuffixStays) {
     for (const char* typed : refused) {
         SCOPED_TRACE(typed);
         TestGame g;
-        g.state.fileSuffix = "K9 ";
-        g.state.savedGameName = "QT41.K9 ";
+        g.game.names.fileSuffix = "K9 ";
+        g.game.names.savedGameName = "QT41.K9 ";
         g.platform.key('n');
         g.platform.keys(typed);
         g.platform.key(keys::Enter);
         optionsMenu(g.game);
-        EXPECT_EQ(g.state.fileSuffix, "K9 ");
-        EXPECT_EQ(g.state.savedGameName, "QT41.K9 ");
+        EXPECT_EQ(g.game.names.fileSuffix, "K9 ");
+        EXPECT_EQ(g.game.names.savedGameName, "QT41.K9 ");
         const std::string message = "Suffix must be letters or digits";
         EXPECT_EQ(g.platform.shown().text(1, 24, 33), message + " ");
         EXPECT_EQ(g.platform.shown().at(1, 24).fg, 12);
@@ -316,7 +316,7 @@ TEST(SuffixEntry, ControlCharactersNeverPass) {
         g.platform.key(k);
     g.platform.key(keys::Enter);
     optionsMenu(g.game);
-    EXPECT_EQ(g.state.fileSuffix, "A  ");  // 127 rubbed out the b
+    EXPECT_EQ(g.game.names.fileSuffix, "A  ");  // 127 rubbed out the b
     // ... and the check refuses them should any reach it.
     for (const char* text : {"\x01", "a\tb", "ab\x7f", "a\r", "\x1b"})
         EXPECT_FALSE(suffixTextAcceptable(text)) << text;

@@ -1,14 +1,14 @@
-#include "records/file_names.h"
+#include "ui/file_names.h"
 
 namespace quillory {
 
-void setFileNames(GameState& state, std::string_view fileStem) {
+void setFileNames(FileNames& state, std::string_view fileStem) {
     state.fileStem = std::string(fileStem.substr(0, 4));
     state.fileSuffix = "SAV";
     rebuildSavedGameName(state);
 }
 
-void rebuildSavedGameName(GameState& state) {
+void rebuildSavedGameName(FileNames& state) {
     state.savedGameName = state.fileStem + "." + state.fileSuffix;
 }
 

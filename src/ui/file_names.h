@@ -2,14 +2,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/game_state.h"
+#include "ui/console.h"
 
 namespace quillory {
 
 // fileStem as given, fileSuffix "SAV", and the saved game's name from them.
-void setFileNames(GameState& state, std::string_view fileStem);
+void setFileNames(FileNames& names, std::string_view fileStem);
 // savedGameName := fileStem + "." + fileSuffix.
-void rebuildSavedGameName(GameState& state);
+void rebuildSavedGameName(FileNames& names);
 // The name on disk: trailing blanks of a short suffix are not part of it.
 std::string diskName(std::string_view name);
 

@@ -1,11 +1,11 @@
-#include "movement/command_step.h"
+#include "core/command_step.h"
 
 #include <algorithm>
 #include <array>
 
+#include "core/move_dialog.h"
 #include "display/arrivals.h"
 #include "display/primitives.h"
-#include "movement/move_command.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -57,7 +57,7 @@ void showArrivals(Game& game) {
 }
 
 void carryOut(Game& game, Command command) {
-    GameState& s = game.state;
+    Railway& s = game.railway;
     if (command == Command::Move) {
         // A click stays pending: on a place it names the start of the move.
         moveDialog(game);
@@ -70,20 +70,21 @@ void carryOut(Game& game, Command command) {
         break;
     case Command::Quit:
         s.shiftOver = true;
-        s.minuteDone = true;
+        game.minuteDone = true;
         break;
     case Command::OtherScreen:
-        s.currentScreen = !s.currentScreen;
+        game.currentScreen = !game.currentScreen;
         setNormalColours(game);
         hidePointer(game);
         game.screen.clear();
         break;
     case Command::Slower:
-        if (s.minuteWait < slowestMinuteWait)
-            s.minuteWait = static_cast<int16_t>(std::min(s.minuteWait + 5, slowestMinuteWait));
+        if (game.minuteWait < slowestMinuteWait)
+            game.minuteWait =
+                static_cast<int16_t>(std::min(game.minuteWait + 5, slowestMinuteWait));
         break;
     case Command::Faster:
-        s.minuteWait = static_cast<int16_t>(std::max(s.minuteWait - 5, fastestMinuteWait));
+        game.minuteWait = static_cast<int16_t>(std::max(game.minuteWait - 5, fastestMinuteWait));
         break;
     case Command::Move:
     case Command::None:
@@ -95,21 +96,20 @@ void carryOut(Game& game, Command command) {
 }  // namespace
 
 void commandStep(Game& game) {
-    GameState& s = game.state;
     clearMessageLine(game);
     writeHighlighted(game, "Press space bar for movement");
     // minuteWait + 1 waits of 100 ms, as one wait that any key or click ends at once.
-    const int waitMs = std::max(s.minuteWait + 1, 0) * 100;
+    const int waitMs = std::max(game.minuteWait + 1, 0) * 100;
     const bool input = waitForKeyOrClick(game, waitMs);
     clearMessageLine(game);
     if (!input) {
         delayMs(game, 200);
-        s.minuteDone = true;
+        game.minuteDone = true;
         return;
     }
-    const Command command =
-        clickWaiting(game) ? commandOfRegion(regionAt(s, 1)) : commandOfKey(readCommandKey(game));
-    s.minuteDone = false;
+    const Command command = clickWaiting(game) ? commandOfRegion(regionAt(game, 1))
+                                               : commandOfKey(readCommandKey(game));
+    game.minuteDone = false;
     carryOut(game, command);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-#include "core/game_state.h"
+#include "model/events.h"
+#include "model/railway.h"
 
 namespace quillory {
 
@@ -9,7 +10,9 @@ class ShiftObserver {
   public:
     virtual ~ShiftObserver() = default;
     // The railway at the end of every minute, after the minute's tick.
-    virtual void endOfMinute(const GameState& state) = 0;
+    virtual void endOfMinute(const Railway& railway) = 0;
+    // Each thing that happened, as it is shown: the railway is as the simulation left it.
+    virtual void happened(const Railway& /*railway*/, const Event& /*event*/) {}
 };
 
 }  // namespace quillory

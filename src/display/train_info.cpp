@@ -1,18 +1,18 @@
-#include "movement/train_info.h"
+#include "display/train_info.h"
 
 #include <array>
 
 #include "display/primitives.h"
+#include "model/train_names.h"
 
 namespace quillory {
 
 namespace {
 
-constexpr int summitStation = 85;
 // Beyond a day the figures mean nothing to the dispatcher and are left out.
 constexpr int aDay = 1440;
 
-const Terminal& terminalOf(const GameState& state, int number) {
+const Terminal& terminalOf(const Railway& state, int number) {
     return state.terminals[static_cast<size_t>(number)];
 }
 
@@ -22,19 +22,7 @@ std::string helpersNote(int station) {
 
 }  // namespace
 
-std::string_view trainClassName(TrainClass cls) {
-    // In the order of the classes.
-    constexpr std::array<std::string_view, 6> names{"passenger", "priority",   "manifest",
-                                                    "coal",      "work train", "light helpers"};
-    const auto i = static_cast<size_t>(cls);
-    return i < names.size() ? names[i] : "";
-}
-
-std::string_view helpersOffPlaceName(int station) {
-    return station == summitStation ? "Summit" : "";
-}
-
-std::string trainInfoLine(const GameState& state, int from, bool eastbound) {
+std::string trainInfoLine(const Railway& state, int from, bool eastbound) {
     const Train& t = state.train(state.block(from).train);
     std::string line = eastbound ? "→ " : "← ";
     line += t.symbol;
@@ -47,7 +35,7 @@ std::string trainInfoLine(const GameState& state, int from, bool eastbound) {
     return line;
 }
 
-std::string trainTimingLine(const GameState& state, int from) {
+std::string trainTimingLine(const Railway& state, int from) {
     const Block& b = state.block(from);
     const Train& t = state.train(b.train);
     if (t.trainClass == TrainClass::LightHelpers) return "";
@@ -69,15 +57,15 @@ std::string trainTimingLine(const GameState& state, int from) {
     return line;
 }
 
-void showTrainInfo(Game& game, int from, bool eastbound) {
+void showTrainInfo(Scene& game, int from, bool eastbound) {
     setNormalColours(game);
     game.screen.gotoXY(1, trainInfoRow);
-    game.screen.write(trainInfoLine(game.state, from, eastbound));
+    game.screen.write(trainInfoLine(game.railway, from, eastbound));
     game.screen.gotoXY(1, trainTimingRow);
-    game.screen.write(trainTimingLine(game.state, from));
+    game.screen.write(trainTimingLine(game.railway, from));
 }
 
-void clearTrainInfo(Game& game) {
+void clearTrainInfo(Scene& game) {
     setNormalColours(game);
     for (int row : {trainInfoRow, trainTimingRow}) {
         game.screen.gotoXY(1, row);

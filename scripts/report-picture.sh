@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Makes docs/report.png, the picture of a shift report in the README: the report of the
+# busy headless shift the tests play (or of the report given), as headless Chromium draws it.
+# Usage: scripts/report-picture.sh [REPORT.html]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh chromium
+
+report="${1:-}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+if [ -z "$report" ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=ON >/dev/null
+  cmake --build build -j "$(nproc)" --target quillory_tests
+  # The test writes report-samples/busy-shift.html into its working directory.
+  tests="$(pwd)/build/quillory_tests"
+  (cd "$work" && "$tests" --gtest_filter='BusyShiftReport.*' >/dev/null)
+  report="$work/report-samples/busy-shift.html"
+fi
+[ -f "$report" ] || { echo "no report at $report" >&2; exit 1; }
+
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+chromium --headless=new "${sandbox[@]}" --disable-gpu --hide-scrollbars --no-first-run \
+  --user-data-dir="$work/profile" --window-size=1600,1080 \
+  --screenshot="$work/report.png" "file://$(realpath "$report")" 2>/dev/null
+mkdir -p docs
+cp "$work/report.png" docs/report.png
+echo "docs/report.png made from $report"

@@ -1,0 +1,93 @@
+#include "core/move_dialog.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/tell.h"
+#include "display/primitives.h"
+#include "display/train_info.h"
+#include "model/blocks.h"
+#include "movement/move_rules.h"
+#include "ui/messages.h"
+#include "ui/mouse.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr std::string_view notPossible = "That isn't possible";
+
+void switchScreen(Game& game) {
+    game.currentScreen = !game.currentScreen;
+    setNormalColours(game);
+    hidePointer(game);
+    game.screen.clear();
+    showPointer(game);
+}
+
+// Asks for a place: a block, a switch box, or 0 when the command is to end (nothing typed,
+// a click on no place, or "No such place"). At "Move to: " (`from` given) a click on the
+// start place again is not an answer.
+int askPlace(Game& game, std::string_view prompt, int from) {
+    Railway& s = game.railway;
+    for (;;) {
+        clearMessageLine(game);
+        writeHighlighted(game, prompt);
+        // The click that opened the dialog names the start place; one beside every
+        // place only opened it.
+        if (from == 0 && clickWaiting(game) && regionAt(game, placeScreen(game)) == 0)
+            consumeClick(game);
+        waitForKeyOrClick(game, -1);
+        if (clickWaiting(game)) {
+            const int place = regionAt(game, placeScreen(game));
+            consumeClick(game);
+            if (from != 0 && place == from) continue;
+            return place;
+        }
+        const std::string text = readPlaceText(game);
+        clearMessageLine(game);
+        if (text.empty()) return 0;
+        if (text.size() >= 4) continue;
+        const int place = lookupPlace(s, text);
+        if (place == 0) showError(game, "No such place");
+        return place;
+    }
+}
+
+void makeMove(Game& game, int from, int to) {
+    if (!isBlock(game.railway, to)) {
+        // The switch boxes stand for no track.
+        showError(game, notPossible);
+        return;
+    }
+    clearTrainInfo(game);
+    Events events;
+    orderMove(game.railway, game.random, events, from, to);
+    tell(game, events);
+}
+
+}  // namespace
+
+int placeScreen(const Scene& scene) { return scene.currentScreen ? 2 : 3; }
+
+void moveDialog(Game& game) {
+    Railway& s = game.railway;
+    const int from = askPlace(game, "Move from: ", 0);
+    if (isSwitchBox(from)) {
+        switchScreen(game);
+        return;
+    }
+    if (!isBlock(s, from)) return;
+    const Block& start = s.block(from);
+    if ((start.state != BlockState::Standing && start.state != BlockState::Destination) ||
+        start.train == 0) {
+        showError(game, "Nothing to move");
+        return;
+    }
+    showTrainInfo(game, from, isEastbound(s, from));
+    const int to = askPlace(game, "Move to: ", from);
+    if (to != 0) makeMove(game, from, to);
+    clearTrainInfo(game);
+}
+
+}  // namespace quillory

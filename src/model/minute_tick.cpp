@@ -1,0 +1,183 @@
+#include "model/minute_tick.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "model/blocks.h"
+#include "model/daily_variations.h"
+#include "model/place_codes.h"
+#include "model/points.h"
+
+namespace quillory {
+
+namespace {
+
+// Entry tracks 151..162 and the first block each leads onto.
+constexpr std::array<int, 12> firstBlockOfEntry{
+    blk::BSP, blk::BSF, 0, 0, blk::CA1, 0, blk::TEH, 0, blk::SN, blk::WS, blk::RV, blk::CH};
+
+// Trains 5 and 29 run to Mojave and end their run on its station tracks.
+constexpr int mojaveStation = 111;
+bool terminatesAtMojave(int train, int station) {
+    return (train == 5 || train == 29) && station == mojaveStation;
+}
+
+std::string delayReason(const Train& t) { return "delaying train " + t.symbol + " en route"; }
+
+Event trainEvent(EventKind kind, int train, int block, int points = 0) {
+    return {kind,
+            static_cast<int16_t>(train),
+            static_cast<int16_t>(block),
+            static_cast<int16_t>(points),
+            {}};
+}
+
+void freeBlock(Block& b) {
+    b.train = 0;
+    b.state = BlockState::Free;
+}
+
+int runningTime(const Railway& s, int block, int train) {
+    const Train& t = s.train(train);
+    return runTime(s, block, trainDirection(t), t.speedClass);
+}
+
+void enterFromEntryTrack(Railway& railway, Events& events, int b) {
+    Railway& s = railway;
+    Block& entry = s.block(b);
+    const int t = entry.train;
+    const int f = entryFirstBlock(b);
+    if (f == 0 || s.block(f).state != BlockState::Free) {
+        entry.timer = 1;
+        ++s.train(t).lateness;
+        return;
+    }
+    const int direction = b <= blk::TER6 ? East : West;
+    Block& first = s.block(f);
+    first.train = static_cast<int16_t>(t);
+    first.state = BlockState::Standing;
+    first.timer = static_cast<int16_t>(runTime(s, f, direction, s.train(t).speedClass));
+    events.push_back(trainEvent(EventKind::TrainEntered, t, f));
+    callNextTrain(s, entry.station);
+}
+
+// A train that leaves the line takes no helper set with it. In play its helpers are
+// always cut off at Summit first; a continued game could still hold one, which would
+// otherwise never come home for the rest of the shift.
+void sendHelpersHome(Railway& s, int train) {
+    Train& t = s.train(train);
+    if (t.helperSet < 1 || t.helperSet > helperSetCount) return;
+    HelperSet& set = s.helperSets[static_cast<size_t>(t.helperSet)];
+    if (set.holder == -train) set.holder = 0;
+    t.helperSet = 0;
+}
+
+void arriveAtDestination(Railway& railway, Events& events, int b) {
+    Railway& s = railway;
+    Block& block = s.block(b);
+    Train& t = s.train(block.train);
+    const bool light = t.trainClass == TrainClass::LightHelpers;
+    const int train = block.train;
+    if (t.allowance < 0 && !light) {
+        losePoints(s, events, -t.allowance, delayReason(t), train);
+    } else if (t.trainClass == TrainClass::Passenger) {
+        timekeepingBonus(s, events, t.allowance / 5, train);
+    } else if (t.trainClass == TrainClass::Priority) {
+        timekeepingBonus(s, events, t.allowance / 10, train);
+    }
+    t.allowance = 0;
+    if (light) {
+        s.helperSets[static_cast<size_t>(t.lightHelperSet)].holder = 0;
+        t.lightHelperSet = 0;
+    }
+    sendHelpersHome(s, train);
+    freeBlock(block);
+    events.push_back(trainEvent(EventKind::TrainLeft, train, b));
+}
+
+void reportWork(const Railway& s, Events& events, int b) {
+    const int t = s.block(b).train;
+    const int minutes = workDwellAt(s, t, b);
+    if (minutes > 0) events.push_back(trainEvent(EventKind::WorkStop, t, b, minutes));
+}
+
+void expireTrackBlock(Railway& railway, Events& events, int b) {
+    Railway& s = railway;
+    Block& block = s.block(b);
+    const int t = block.train;
+    switch (block.state) {
+    case BlockState::Destination:
+        block.state = BlockState::Standing;
+        block.timer = static_cast<int16_t>(runningTime(s, b, t) + workDwellAt(s, t, b));
+        reportWork(s, events, b);
+        break;
+    case BlockState::Reserved:
+        // A stub track is Reserved only when a train bound for it was sent on before it
+        // got there: the train runs through it like a station track and then frees it.
+        block.state = BlockState::Passing;
+        block.timer =
+            static_cast<int16_t>(std::max(runningTime(s, b, t), 1) + workDwellAt(s, t, b));
+        reportWork(s, events, b);
+        break;
+    case BlockState::Passing:
+        freeBlock(block);
+        break;
+    case BlockState::Standing:
+        if (block.kind != BlockKind::StubTrack && terminatesAtMojave(t, block.station)) {
+            Train& train = s.train(t);
+            if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers)
+                losePoints(s, events, -train.allowance, delayReason(train), t);
+            train.allowance = 0;
+            sendHelpersHome(s, t);
+            freeBlock(block);
+            events.push_back(trainEvent(EventKind::TrainArrived, t, b));
+        }
+        break;
+    case BlockState::Free:
+        break;
+    }
+}
+
+void expire(Railway& railway, Events& events, int b) {
+    Railway& s = railway;
+    Block& block = s.block(b);
+    if (isEntryTrack(b)) {
+        enterFromEntryTrack(railway, events, b);
+    } else if (isArrivalTrack(s, b)) {
+        if (block.state == BlockState::Passing) freeBlock(block);
+    } else if (isDepartureTrack(s, b)) {
+        if (block.state == BlockState::Destination) {
+            block.state = BlockState::Standing;
+            block.timer = static_cast<int16_t>(runningTime(s, b, block.train));
+        } else {
+            arriveAtDestination(railway, events, b);
+        }
+    } else {
+        expireTrackBlock(railway, events, b);
+    }
+}
+
+}  // namespace
+
+int entryFirstBlock(int entryTrack) {
+    if (!isEntryTrack(entryTrack)) return 0;
+    return firstBlockOfEntry[static_cast<size_t>(entryTrack - blk::TER1)];
+}
+
+void minuteTick(Railway& railway, Events& events) {
+    Railway& s = railway;
+    for (int b = 1; b <= s.blockCount; ++b) {
+        Block& block = s.block(b);
+        if (block.timer > 0) {
+            --block.timer;
+            if (block.timer == 0) expire(railway, events, b);
+        } else if (block.state == BlockState::Standing) {
+            --s.train(block.train).allowance;
+        }
+    }
+    ++s.timeNow;
+    if (s.timeNow > s.shiftEnd) s.shiftOver = true;
+}
+
+}  // namespace quillory

@@ -1,0 +1,13 @@
+#pragma once
+#include "model/events.h"
+#include "model/railway.h"
+
+namespace quillory {
+
+// The first block inside the territory that each entry track 151..162 leads onto (0: none).
+int entryFirstBlock(int entryTrack);
+
+// Advances the railway by one minute and reports what happened.
+void minuteTick(Railway& railway, Events& events);
+
+}  // namespace quillory

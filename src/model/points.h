@@ -1,0 +1,25 @@
+#pragma once
+#include <string_view>
+
+#include "model/events.h"
+#include "model/railway.h"
+
+namespace quillory {
+
+// Takes the points off the score and reports the loss.
+void losePoints(Railway& railway, Events& events, int points, std::string_view reason,
+                int train = 0);
+// Adds the points to the score and reports the gain.
+void gainPoints(Railway& railway, Events& events, int points, std::string_view reason,
+                int train = 0);
+// A bonus for the timekeeping of passenger or priority train `train`; nothing for 0 points.
+void timekeepingBonus(Railway& railway, Events& events, int points, int train);
+// The route asked for is taken: one point lost.
+void routeNotClear(Railway& railway, Events& events, int train = 0);
+// A move that breaks a rule: nothing changes but the message.
+void refuseMove(Events& events, std::string_view message, int train = 0);
+
+inline constexpr std::string_view routeNotClearText = "That route is not clear";
+inline constexpr std::string_view routeNotClearReason = "route not clear";
+
+}  // namespace quillory

@@ -1,0 +1,23 @@
+#include "model/train_names.h"
+
+#include <array>
+
+namespace quillory {
+
+namespace {
+constexpr int summitStation = 85;
+}
+
+std::string_view trainClassName(TrainClass cls) {
+    // In the order of the classes.
+    constexpr std::array<std::string_view, 6> names{"passenger", "priority",   "manifest",
+                                                    "coal",      "work train", "light helpers"};
+    const auto i = static_cast<size_t>(cls);
+    return i < names.size() ? names[i] : "";
+}
+
+std::string_view helpersOffPlaceName(int station) {
+    return station == summitStation ? "Summit" : "";
+}
+
+}  // namespace quillory

@@ -1,0 +1,22 @@
+#pragma once
+#include "model/random.h"
+#include "platform/files.h"
+#include "ui/console.h"
+
+namespace quillory {
+
+// What keeping the game's files takes: the console to ask and tell the player, the files,
+// and the random generator (the Dispatcher's List draws from it).
+struct Office : Console {
+  private:
+    DiskFiles diskFiles_;  // the files, unless the caller puts a seam in front of them
+
+  public:
+    Random& random;
+    Files& files;
+
+    Office(Platform& p, Random& r) : Console(p), random(r), files(diskFiles_) {}
+    Office(Platform& p, Random& r, Files& f) : Console(p), random(r), files(f) {}
+};
+
+}  // namespace quillory
