@@ -28,6 +28,7 @@ CommandLine misuse(std::string error) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
+    bool seedGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
         if (arg == "--help") {
@@ -38,32 +39,69 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.action = CommandLine::Action::Version;
             return result;
         }
-        std::string value;
-        if (arg == "--seed") {
-            if (i + 1 >= arguments.size()) return misuse("--seed needs a number");
-            value = arguments[++i];
-        } else if (arg.rfind("--seed=", 0) == 0) {
-            value = arg.substr(7);
-        } else {
-            return misuse("unknown argument '" + arg + "'");
+        if (arg == "--no-record") {
+            result.noRecord = true;
+            continue;
         }
-        const std::optional<uint64_t> seed = parseSeed(value);
-        if (!seed) return misuse("--seed needs a non-negative whole number, not '" + value + "'");
-        result.seed = seed;
+        if (arg == "--check") {
+            result.check = true;
+            continue;
+        }
+        // The options that take a value, as "--name VALUE" or "--name=VALUE".
+        std::string name = arg;
+        std::string value;
+        const size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (name != "--seed" && name != "--record" && name != "--replay")
+            return misuse("unknown argument '" + arg + "'");
+        if (equals == std::string::npos || arg.rfind("--", 0) != 0) {
+            if (i + 1 >= arguments.size())
+                return misuse(name + (name == "--seed" ? " needs a number" : " needs a file name"));
+            value = arguments[++i];
+        }
+        if (name == "--seed") {
+            const std::optional<uint64_t> seed = parseSeed(value);
+            if (!seed)
+                return misuse("--seed needs a non-negative whole number, not '" + value + "'");
+            result.seed = seed;
+            seedGiven = true;
+            continue;
+        }
+        if (value.empty()) return misuse(name + " needs a file name");
+        std::optional<std::string>& file =
+            name == "--record" ? result.recordFile : result.replayFile;
+        if (file) return misuse(name + " is given twice");
+        file = value;
     }
+    if (result.recordFile && result.noRecord)
+        return misuse("--record and --no-record do not go together");
+    if (result.replayFile && (seedGiven || result.recordFile || result.noRecord))
+        return misuse("--replay plays the record as it is: it takes no --seed, --record or "
+                      "--no-record");
+    if (result.check && !result.replayFile) return misuse("--check goes with --replay FILE");
     return result;
 }
 
 std::string usageText() {
-    return "Usage: quillory [--seed N]\n"
+    return "Usage: quillory [--seed N] [--record FILE | --no-record]\n"
+           "       quillory --replay FILE [--check]\n"
            "       quillory --help | --version\n"
            "\n"
            "Dispatch one twelve-hour shift on the Tehachapi route, California, 1965.\n"
            "\n"
-           "  --seed N    play the shift that the number N gives (the same N gives the\n"
-           "              same shift on every machine); without it each shift differs\n"
-           "  --help      show this text\n"
-           "  --version   show the version\n"
+           "  --seed N        play the shift that the number N gives (the same N gives the\n"
+           "                  same shift on every machine); without it each shift differs\n"
+           "  --record FILE   write the record of the shift to FILE instead of shifts/\n"
+           "  --no-record     write no record of the shift\n"
+           "  --replay FILE   play a record again in the terminal: space pauses, + and -\n"
+           "                  change the pace, Q stops\n"
+           "  --check         with --replay: run the record to its end without a terminal\n"
+           "                  and print the outcome\n"
+           "  --help          show this text\n"
+           "  --version       show the version\n"
            "\n"
            "The game needs a terminal of at least 80 x 25.\n";
 }

@@ -17,7 +17,13 @@ struct CommandLine {
     };
     Action action = Action::Play;
     std::optional<uint64_t> seed;  // --seed N: replays the same shift
-    std::string error;             // for Misuse
+    // --record FILE: the record of the shift goes there instead of into shifts/.
+    std::optional<std::string> recordFile;
+    bool noRecord = false;  // --no-record: no record at all
+    // --replay FILE: plays the record in the terminal; with --check, headless, to its end.
+    std::optional<std::string> replayFile;
+    bool check = false;
+    std::string error;  // for Misuse
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

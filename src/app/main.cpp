@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -6,12 +7,137 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/session.h"
 #include "core/game.h"
-#include "core/main_loop.h"
+#include "display/primitives.h"
 #include "model/random.h"
 #include "platform/terminal_platform.h"
+#include "replay/record_writer.h"
+#include "replay/recording.h"
+#include "replay/replay.h"
+#include "ui/messages.h"
 
 using namespace quillory;
+
+namespace {
+
+// A shift in the terminal, recorded unless the command line says otherwise.
+int play(const CommandLine& command) {
+    if (command.recordFile) {
+        std::string why;
+        if (!recordTargetAcceptable(*command.recordFile, why)) {
+            std::cerr << "quillory: " << why << "\n";
+            return 2;
+        }
+    }
+    const std::time_t started = std::time(nullptr);
+    std::unique_ptr<RecordWriter> writer;
+    if (command.recordFile)
+        writer = openNamedRecord(*command.recordFile);
+    else if (!command.noRecord)
+        writer = openShiftRecord(started);
+
+    std::unique_ptr<TerminalPlatform> terminal;
+    try {
+        terminal = std::make_unique<TerminalPlatform>();
+        const uint64_t seed = command.seed ? *command.seed : terminal->clockSeed();
+        DiskFiles disk;
+        std::unique_ptr<RecordingPlatform> recording;
+        std::unique_ptr<RecordingFiles> recordingFiles;
+        if (writer) {
+            RecordHeader header;
+            header.program = QUILLORY_VERSION;
+            header.started = startedText(started);
+            header.seed = seed;
+            recording = std::make_unique<RecordingPlatform>(*terminal, *writer, header);
+            recordingFiles = std::make_unique<RecordingFiles>(disk, *writer, *recording);
+        }
+        Platform& platform = recording ? static_cast<Platform&>(*recording) : *terminal;
+        LastReadFiles files(recordingFiles ? static_cast<Files&>(*recordingFiles) : disk);
+        Random random;
+        auto game = std::make_unique<Game>(platform, random, files);
+        if (recording) game->observers.push_back(recording.get());
+
+        ShiftOutcome outcome;
+        playShift(*game, seed, files, outcome);
+        if (recording) recording->finish();
+        terminal->shutdown();
+        if (!writer)
+            outcome.record = "Record: none (--no-record)";
+        else if (!writer->failure().empty())
+            outcome.record = "Record: not written (" + writer->failure() + ")";
+        else
+            outcome.record = recordLine(writer->name());
+        std::cout << summaryText(outcome) << std::flush;
+        return 0;
+    } catch (const std::exception& error) {
+        if (writer) writer->flush();
+        if (terminal) terminal->shutdown();
+        std::cerr << "quillory: " << error.what() << "\n";
+        return 1;
+    }
+}
+
+// Says so on the message line of the last screen and waits for a key or a click.
+void showRecordEnd(TerminalPlatform& terminal, const Screen& last) {
+    Screen screen = last;
+    screen.setTextColour(7);
+    screen.setBackground(0);
+    screen.gotoXY(1, messageRow);
+    screen.clearToEndOfLine();
+    screen.write("The record ends here");
+    screen.setCursorVisible(false);
+    terminal.waitForInput(screen, -1);
+    while (terminal.keyWaiting())
+        terminal.readKey(screen);
+    terminal.takeClick();
+}
+
+// A record played in the terminal at the recorded pace. Nothing is written.
+int replay(const std::string& fileName) {
+    Record record;
+    std::string error;
+    if (!loadRecord(fileName, record, error)) {
+        std::cerr << "quillory: " << error << "\n";
+        return 1;
+    }
+    std::unique_ptr<TerminalPlatform> terminal;
+    try {
+        terminal = std::make_unique<TerminalPlatform>();
+        WatchedPace pace(*terminal);
+        RecordCursor cursor(record, fileName);
+        ReplayPlatform platform(cursor, &pace);
+        ReplayFiles replayFiles(cursor);
+        LastReadFiles files(replayFiles);
+        Random random;
+        auto game = std::make_unique<Game>(platform, random, files);
+        game->observers.push_back(&platform);
+        ShiftOutcome outcome;
+        outcome.record = "Record: " + fileName + " (replayed)";
+        bool stopped = false;
+        try {
+            playShift(*game, record.header.seed, files, outcome);
+            cursor.expectEnd();
+        } catch (const RecordEnded&) {
+            finishOutcome(*game, outcome);
+            outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
+        } catch (const ReplayStopped&) {
+            finishOutcome(*game, outcome);
+            outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->railway));
+            stopped = true;
+        }
+        if (!stopped) showRecordEnd(*terminal, game->screen);
+        terminal->shutdown();
+        std::cout << summaryText(outcome) << std::flush;
+        return 0;
+    } catch (const std::exception& failure) {
+        if (terminal) terminal->shutdown();
+        std::cerr << "quillory: " << failure.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -28,21 +154,12 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Play:
         break;
     }
-
-    std::unique_ptr<TerminalPlatform> platform;
     try {
-        platform = std::make_unique<TerminalPlatform>();
-        Random random;
-        auto game = std::make_unique<Game>(*platform, random);
-        const int status = runGame(*game, command.seed);
-        platform->shutdown();
-        return status;
-    } catch (const std::exception& error) {
-        if (platform) platform->shutdown();
-        std::cerr << "quillory: " << error.what() << "\n";
-        return 1;
+        if (command.replayFile && command.check)
+            return checkRecord(*command.replayFile, std::cout, std::cerr);
+        if (command.replayFile) return replay(*command.replayFile);
+        return play(command);
     } catch (...) {
-        if (platform) platform->shutdown();
         std::cerr << "quillory: unexpected error\n";
         return 1;
     }

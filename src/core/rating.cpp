@@ -69,11 +69,7 @@ void showRating(Game& game) {
     writeSpaces(game, 75);
     game.screen.gotoXY(1, 22);
     game.screen.setTextColour(game.scheme.reportColour);
-    game.screen.write("Your rating is ");
-    game.screen.write(ratingText(score));
-    game.screen.write(" Score is ");
-    game.screen.write(std::to_string(score));
-    game.screen.write("%");
+    game.screen.write(ratingLine(score));
 }
 
 void finishPrompt(Game& game) {
@@ -122,9 +118,16 @@ std::string_view ratingText(int finalScore) {
     return ratingTexts[static_cast<size_t>(finalScore / 20)];
 }
 
+bool shiftIsRated(const Railway& s) { return s.timeNow > s.shiftStart + shortestRatedShift; }
+
+std::string ratingLine(int finalScore) {
+    return "Your rating is " + std::string(ratingText(finalScore)) + " Score is " +
+           std::to_string(finalScore) + "%";
+}
+
 void rateShift(Game& game) {
     Railway& s = game.railway;
-    if (s.timeNow > s.shiftStart + shortestRatedShift) {
+    if (shiftIsRated(s)) {
         // The last charges are shown but not written to the score log.
         game.options.scoreLogging = false;
         chargeTrainsOnTheLine(game);

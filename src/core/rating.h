@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "core/game.h"
@@ -14,5 +15,9 @@ void rateShift(Game& game);
 int finalScore(const Railway& state);
 // The words of the rating for a final score of 0 to 100.
 std::string_view ratingText(int finalScore);
+// Whether the shift as it stands gets a rating (it has lasted more than six hours).
+bool shiftIsRated(const Railway& railway);
+// The rating as the game shows it: "Your rating is fair. Score is 58%".
+std::string ratingLine(int finalScore);
 
 }  // namespace quillory

@@ -49,3 +49,49 @@ TEST(CommandLine, VersionText) {
 
 }  // namespace
 }  // namespace quillory
+
+namespace quillory {
+namespace {
+
+TEST(CommandLine, RecordAndReplayOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool misuse;
+        std::optional<std::string> record;
+        bool noRecord;
+        std::optional<std::string> replay;
+        bool check;
+    };
+    const std::vector<Case> cases = {
+        {{"--record", "a.rec"}, false, "a.rec", false, std::nullopt, false},
+        {{"--record=a.rec", "--seed", "3"}, false, "a.rec", false, std::nullopt, false},
+        {{"--no-record"}, false, std::nullopt, true, std::nullopt, false},
+        {{"--replay", "s.rec"}, false, std::nullopt, false, "s.rec", false},
+        {{"--replay=s.rec", "--check"}, false, std::nullopt, false, "s.rec", true},
+        {{"--check", "--replay", "s.rec"}, false, std::nullopt, false, "s.rec", true},
+        {{"--record"}, true, std::nullopt, false, std::nullopt, false},
+        {{"--record="}, true, std::nullopt, false, std::nullopt, false},
+        {{"--record", "a", "--no-record"}, true, std::nullopt, false, std::nullopt, false},
+        {{"--record", "a", "--record", "b"}, true, std::nullopt, false, std::nullopt, false},
+        {{"--check"}, true, std::nullopt, false, std::nullopt, false},
+        {{"--replay", "s.rec", "--seed", "1"}, true, std::nullopt, false, std::nullopt, false},
+        {{"--replay", "s.rec", "--no-record"}, true, std::nullopt, false, std::nullopt, false},
+        {{"--replay", "s.rec", "--record", "x"}, true, std::nullopt, false, std::nullopt, false},
+        {{"--no-record=1"}, true, std::nullopt, false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args)
+            line += a + " ";
+        const CommandLine r = parseCommandLine(c.args);
+        EXPECT_EQ(r.action == CommandLine::Action::Misuse, c.misuse) << line;
+        if (c.misuse) continue;
+        EXPECT_EQ(r.recordFile, c.record) << line;
+        EXPECT_EQ(r.noRecord, c.noRecord) << line;
+        EXPECT_EQ(r.replayFile, c.replay) << line;
+        EXPECT_EQ(r.check, c.check) << line;
+    }
+}
+
+}  // namespace
+}  // namespace quillory

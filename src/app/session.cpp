@@ -1,0 +1,163 @@
+#include "app/session.h"
+
+#include <memory>
+#include <ostream>
+
+#include "core/main_loop.h"
+#include "core/rating.h"
+#include "display/primitives.h"
+#include "display/status_line.h"
+#include "records/saved_game.h"
+#include "replay/replay.h"
+
+namespace quillory {
+
+namespace {
+
+// "Points lost:   12" as "Points lost: 12".
+std::string collapseSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// Whether the saved game read at the start is the one the game is playing: laid over the
+// state once more, it changes nothing.
+bool continuedFromSavedGame(const Game& game, const LastReadFiles& files) {
+    if (!files.name()) return false;
+    const SavedGame playing = savedGameOf(game);
+    SavedGame probe = playing;
+    return readSavedGame(std::string_view(files.text()), probe, true) == SavedGameStatus::Ok &&
+           probe == playing;
+}
+
+}  // namespace
+
+ReadStatus LastReadFiles::read(const std::string& name, size_t maxBytes, std::string& contents) {
+    const ReadStatus status = inner_.read(name, maxBytes, contents);
+    if (status == ReadStatus::Ok) {
+        name_ = name;
+        text_ = contents;
+    }
+    return status;
+}
+
+int clockAtEnd(const Railway& s) {
+    // The clock goes one past the end of the shift to end it.
+    return s.timeNow > s.shiftEnd ? s.shiftEnd : s.timeNow;
+}
+
+void finishOutcome(const Game& game, ShiftOutcome& outcome) {
+    const Railway& s = game.railway;
+    outcome.to = clockAtEnd(s);
+    outcome.result =
+        shiftIsRated(s) ? ratingLine(s.score) : "Not rated: quit at " + clockText(s.timeNow);
+    // The points as the status line shows them: at the end of a rated shift they are the
+    // points before the score was made the rating's.
+    const std::string shown = collapseSpaces(game.screen.text(61, 3, 20));
+    outcome.points = shown.rfind("Points ", 0) == 0 ? shown : collapseSpaces(pointsText(s));
+}
+
+void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome) {
+    outcome.seed = seed;
+    outcome.from = game.railway.timeNow;
+    outcome.to = game.railway.timeNow;
+    startUp(game, seed);
+    outcome.from = game.railway.timeNow;
+    if (continuedFromSavedGame(game, files)) outcome.continuedFrom = *files.name();
+    runShift(game);
+    endShift(game);
+    finishOutcome(game, outcome);
+}
+
+std::string shellWord(const std::string& text) {
+    bool plain = !text.empty();
+    for (char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-' || c == '/' || c == '+' || c == ','))
+            plain = false;
+    if (plain) return text;
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+std::string recordLine(const std::string& fileName) {
+    return "Record: " + fileName + " (replay: quillory --replay " + shellWord(fileName) + ")";
+}
+
+std::string summaryText(const ShiftOutcome& o) {
+    std::string text =
+        "Shift " + std::to_string(o.seed) + ", " + clockText(o.from) + " to " + clockText(o.to);
+    if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
+    text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
+    return text;
+}
+
+bool loadRecord(const std::string& fileName, Record& record, std::string& error) {
+    std::string text;
+    switch (readFileSafely(fileName, largestRecord, text)) {
+    case ReadStatus::Ok:
+        break;
+    case ReadStatus::Missing:
+        error = fileName + ": cannot open the record";
+        return false;
+    case ReadStatus::NotRegular:
+        error = fileName + ": not a regular file";
+        return false;
+    case ReadStatus::TooLarge:
+        error = fileName + ": larger than 16 MB, which no record is";
+        return false;
+    case ReadStatus::Failed:
+        error = fileName + ": the record cannot be read";
+        return false;
+    }
+    RecordError wrong;
+    if (!parseRecord(text, record, wrong)) {
+        error = describe(fileName, wrong);
+        return false;
+    }
+    return true;
+}
+
+int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& err) {
+    Record record;
+    std::string error;
+    if (!loadRecord(fileName, record, error)) {
+        err << "quillory: " << error << "\n";
+        return 1;
+    }
+    RecordCursor cursor(record, fileName);
+    ReplayPlatform platform(cursor);
+    ReplayFiles replayFiles(cursor);
+    LastReadFiles files(replayFiles);
+    Random random;
+    auto game = std::make_unique<Game>(platform, random, files);
+    game->observers.push_back(&platform);
+    ShiftOutcome outcome;
+    outcome.record = "Record: " + fileName + " (checked)";
+    try {
+        playShift(*game, record.header.seed, files, outcome);
+        cursor.expectEnd();
+    } catch (const RecordEnded&) {
+        finishOutcome(*game, outcome);
+        outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
+    } catch (const ReplayError& wrong) {
+        err << "quillory: " << wrong.what() << "\n";
+        return 1;
+    }
+    out << summaryText(outcome);
+    return 0;
+}
+
+}  // namespace quillory

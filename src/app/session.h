@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "core/game.h"
+#include "platform/files.h"
+#include "replay/record.h"
+
+namespace quillory {
+
+// In front of the game's files: remembers the last file read whole, so that the summary can
+// tell a continued shift and name its saved game.
+class LastReadFiles : public Files {
+  public:
+    explicit LastReadFiles(Files& inner) : inner_(inner) {}
+    ReadStatus read(const std::string& name, size_t maxBytes, std::string& contents) override;
+    bool replace(const std::string& name, const std::string& contents) override {
+        return inner_.replace(name, contents);
+    }
+    AppendStatus append(const std::string& name, const std::string& text) override {
+        return inner_.append(name, text);
+    }
+    const std::optional<std::string>& name() const { return name_; }
+    const std::string& text() const { return text_; }
+
+  private:
+    Files& inner_;
+    std::optional<std::string> name_;
+    std::string text_;
+};
+
+// What the summary on standard output says at the program's end. Scripts read these lines:
+// keep them as they are and add new ones after them.
+struct ShiftOutcome {
+    uint64_t seed = 0;
+    int from = 0;               // the clock when the shift began, or was continued
+    int to = 0;                 // the clock at the end
+    std::string continuedFrom;  // the saved game it was continued from, if any
+    std::string result;         // the rating, or "Not rated: quit at 0545"
+    std::string points;         // "Points lost: 12", as the status line shows it at the end
+    std::string record;         // "Record: ..."
+};
+
+// Plays the program from its start-up to its end, filling in the outcome as it goes (so that
+// a replay whose record stops early still has what there was).
+void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome);
+// The clock as the shift ended: 1200 for a shift played to its end.
+int clockAtEnd(const Railway& railway);
+// The outcome's result and points from the game as it stands now.
+void finishOutcome(const Game& game, ShiftOutcome& outcome);
+
+std::string summaryText(const ShiftOutcome& outcome);
+// "Record: FILE (replay: quillory --replay FILE)".
+std::string recordLine(const std::string& fileName);
+// The file name as a shell takes it: quoted when it holds anything but plain characters.
+std::string shellWord(const std::string& text);
+
+// Reads a record with its checks: the reason on failure, naming the file and the line.
+bool loadRecord(const std::string& fileName, Record& record, std::string& error);
+
+// --replay FILE --check: runs the record headless at full speed, prints the summary to `out`
+// and returns 0; a record that cannot be read or does not fit the game is reported on `err`
+// and gives 1.
+int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& err);
+
+}  // namespace quillory

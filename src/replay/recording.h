@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "model/shift_observer.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "replay/record.h"
+#include "replay/record_writer.h"
+
+namespace quillory {
+
+// In front of the real platform: passes every call through and writes down every answer
+// the game gets, in the order it asks, with the time. Before every wait that can block
+// in the terminal the record is flushed, so that a program ended there (a signal, a hang-up)
+// leaves its record up to that wait. As an observer of the shift it writes the hash of the
+// railway at the end of every minute.
+class RecordingPlatform : public Platform, public ShiftObserver {
+  public:
+    // Completes the header (the first clock reading, what the terminal reports) and writes it.
+    RecordingPlatform(Platform& inner, RecordWriter& writer, RecordHeader header);
+
+    const RecordHeader& header() const { return header_; }
+    // Milliseconds since the start, on the inner platform's clock.
+    int64_t elapsedMs() { return inner_.nowMs() - header_.clockBase; }
+    // The program's end: the last line and the close.
+    void finish() { writer_.finish(elapsedMs()); }
+
+    void present(const Screen& screen) override { inner_.present(screen); }
+    bool waitForInput(const Screen& screen, int ms) override;
+    void delayMs(const Screen& screen, int ms) override;
+    bool keyWaiting() override;
+    int readKey(const Screen& screen) override;
+    bool clickWaiting() override;
+    std::optional<Click> takeClick() override;
+    int64_t nowMs() override;
+    uint64_t clockSeed() override;
+    void toneOn(int hertz) override { inner_.toneOn(hertz); }
+    void toneOff() override { inner_.toneOff(); }
+    bool hasColour() override { return inner_.hasColour(); }
+    bool hasMouse() override { return inner_.hasMouse(); }
+
+    void endOfMinute(const Railway& railway) override;
+
+  private:
+    void write(int64_t atMs, char code, int64_t value);
+
+    Platform& inner_;
+    RecordWriter& writer_;
+    RecordHeader header_;
+};
+
+// In front of the game's files: every read with what it found, every write with its outcome.
+class RecordingFiles : public Files {
+  public:
+    RecordingFiles(Files& inner, RecordWriter& writer, RecordingPlatform& clock)
+        : inner_(inner), writer_(writer), clock_(clock) {}
+
+    ReadStatus read(const std::string& name, size_t maxBytes, std::string& contents) override;
+    bool replace(const std::string& name, const std::string& contents) override;
+    AppendStatus append(const std::string& name, const std::string& text) override;
+
+  private:
+    Files& inner_;
+    RecordWriter& writer_;
+    RecordingPlatform& clock_;
+};
+
+}  // namespace quillory
