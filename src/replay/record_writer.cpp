@@ -105,8 +105,12 @@ std::unique_ptr<RecordWriter> openShiftRecord(std::time_t started, const std::st
     std::snprintf(stem, sizeof stem, "%04d-%02d-%02d-%02d%02d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
     for (int k = 1; k <= mostSameMinute; ++k) {
-        const std::string name =
-            directory + "/" + stem + (k == 1 ? std::string() : "-" + std::to_string(k)) + ".rec";
+        std::string name = directory + "/" + stem;
+        if (k > 1) {
+            name += '-';
+            name += std::to_string(k);
+        }
+        name += ".rec";
         const int fd = ::open(
             name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) return std::make_unique<RecordWriter>(fd, name);
