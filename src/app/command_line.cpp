@@ -47,6 +47,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.check = true;
             continue;
         }
+        if (arg == "--autopilot") {
+            result.autopilot = true;
+            continue;
+        }
         // The options that take a value, as "--name VALUE" or "--name=VALUE".
         std::string name = arg;
         std::string value;
@@ -55,7 +59,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name != "--seed" && name != "--record" && name != "--replay")
+        if (name != "--seed" && name != "--record" && name != "--replay" && name != "--report" &&
+            name != "-o")
             return misuse("unknown argument '" + arg + "'");
         if (equals == std::string::npos || arg.rfind("--", 0) != 0) {
             if (i + 1 >= arguments.size())
@@ -71,8 +76,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         if (value.empty()) return misuse(name + " needs a file name");
-        std::optional<std::string>& file =
-            name == "--record" ? result.recordFile : result.replayFile;
+        std::optional<std::string>& file = name == "--record"   ? result.recordFile
+                                           : name == "--replay" ? result.replayFile
+                                           : name == "--report" ? result.reportFile
+                                                                : result.reportOutput;
         if (file) return misuse(name + " is given twice");
         file = value;
     }
@@ -81,13 +88,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (result.replayFile && (seedGiven || result.recordFile || result.noRecord))
         return misuse("--replay plays the record as it is: it takes no --seed, --record or "
                       "--no-record");
-    if (result.check && !result.replayFile) return misuse("--check goes with --replay FILE");
+    if (result.reportOutput && !result.reportFile) return misuse("-o goes with --report RECORD");
+    if (result.reportFile && (seedGiven || result.recordFile || result.noRecord ||
+                              result.replayFile || result.check || result.autopilot))
+        return misuse("--report makes the report of a record: it takes only -o FILE");
+    if (result.autopilot && result.replayFile)
+        return misuse("--replay plays the record as it is: it takes no --autopilot");
+    if (result.check && !result.replayFile && !result.autopilot)
+        return misuse("--check goes with --replay FILE or --autopilot");
     return result;
 }
 
 std::string usageText() {
-    return "Usage: quillory [--seed N] [--record FILE | --no-record]\n"
+    return "Usage: quillory [--seed N] [--record FILE | --no-record] [--autopilot [--check]]\n"
            "       quillory --replay FILE [--check]\n"
+           "       quillory --report RECORD [-o FILE]\n"
            "       quillory --help | --version\n"
            "\n"
            "Dispatch one twelve-hour shift on the Tehachapi route, California, 1965.\n"
@@ -99,7 +114,10 @@ std::string usageText() {
            "  --replay FILE   play a record again in the terminal: space pauses, + and -\n"
            "                  change the pace, Q stops\n"
            "  --check         with --replay: run the record to its end without a terminal\n"
-           "                  and print the outcome\n"
+           "                  and print the outcome; with --autopilot: the whole shift so\n"
+           "  --report RECORD make the shift report of a record, beside it as .html\n"
+           "  -o FILE         with --report: write the report to FILE (- for standard output)\n"
+           "  --autopilot     the computer dispatches while you watch; T hands you the shift\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
            "\n"

@@ -23,6 +23,12 @@ struct CommandLine {
     // --replay FILE: plays the record in the terminal; with --check, headless, to its end.
     std::optional<std::string> replayFile;
     bool check = false;
+    // --report RECORD: the shift report made from a record, with no terminal; -o FILE
+    // puts it there ("-": standard output) instead of beside the record.
+    std::optional<std::string> reportFile;
+    std::optional<std::string> reportOutput;
+    // --autopilot: the computer dispatches; with --check, headless, to the shift's end.
+    bool autopilot = false;
     std::string error;  // for Misuse
 };
 

@@ -59,7 +59,11 @@ int play(const CommandLine& command) {
         if (recording) game->observers.push_back(recording.get());
 
         ShiftOutcome outcome;
-        playShift(*game, seed, files, outcome);
+        outcome.playedAt = startedText(started);
+        // The report sits beside the record: a shift with no record has none.
+        std::unique_ptr<ShiftHistory> history;
+        if (writer) history = std::make_unique<ShiftHistory>();
+        playShift(*game, seed, files, outcome, history.get());
         if (recording) recording->finish();
         terminal->shutdown();
         if (!writer)
@@ -68,6 +72,11 @@ int play(const CommandLine& command) {
             outcome.record = "Record: not written (" + writer->failure() + ")";
         else
             outcome.record = recordLine(writer->name());
+        if (writer && !writer->name().empty())
+            outcome.report =
+                writeShiftReport(reportNameFor(writer->name()), shiftReportPage(*history, outcome));
+        else if (writer)
+            outcome.report = "Report: not written (" + writer->failure() + ")";
         std::cout << summaryText(outcome) << std::flush;
         return 0;
     } catch (const std::exception& error) {
@@ -155,6 +164,8 @@ int main(int argc, char** argv) {
         break;
     }
     try {
+        if (command.reportFile)
+            return reportRecord(*command.reportFile, command.reportOutput, std::cout, std::cerr);
         if (command.replayFile && command.check)
             return checkRecord(*command.replayFile, std::cout, std::cerr);
         if (command.replayFile) return replay(*command.replayFile);

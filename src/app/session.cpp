@@ -7,8 +7,10 @@
 #include "core/rating.h"
 #include "display/primitives.h"
 #include "display/status_line.h"
+#include "platform/safe_file.h"
 #include "records/saved_game.h"
 #include "replay/replay.h"
+#include "report/shift_report.h"
 
 namespace quillory {
 
@@ -63,16 +65,53 @@ void finishOutcome(const Game& game, ShiftOutcome& outcome) {
     outcome.points = shown.rfind("Points ", 0) == 0 ? shown : collapseSpaces(pointsText(s));
 }
 
-void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome) {
+void finishHistory(const Game& game, ShiftHistory& history) {
+    const Railway& s = game.railway;
+    if (!history.finished())
+        history.finish(s, s.timeNow < s.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
+}
+
+void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome,
+               ShiftHistory* history) {
     outcome.seed = seed;
     outcome.from = game.railway.timeNow;
     outcome.to = game.railway.timeNow;
     startUp(game, seed);
     outcome.from = game.railway.timeNow;
     if (continuedFromSavedGame(game, files)) outcome.continuedFrom = *files.name();
+    if (history != nullptr) {
+        history->start(game.railway);
+        game.observers.push_back(history);
+    }
     runShift(game);
+    // Before the rating, whose charges for the trains still on the line reach it too.
+    if (history != nullptr) finishHistory(game, *history);
     endShift(game);
     finishOutcome(game, outcome);
+}
+
+std::string reportNameFor(const std::string& recordName) {
+    const std::string suffix = ".rec";
+    if (recordName.size() > suffix.size() &&
+        recordName.compare(recordName.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return recordName.substr(0, recordName.size() - suffix.size()) + ".html";
+    return recordName + ".html";
+}
+
+std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& outcome) {
+    ReportHeading heading;
+    heading.seed = outcome.seed;
+    heading.continuedFrom = outcome.continuedFrom;
+    heading.playedAt = outcome.playedAt;
+    heading.outcome = outcome.result;
+    heading.points = outcome.points;
+    return renderShiftReport(history, heading);
+}
+
+std::string writeShiftReport(const std::string& fileName, const std::string& page) {
+    if (!writeFileSafely(fileName, page))
+        return "Report: not written (cannot write " + fileName + ")";
+    return "Report: " + fileName;
 }
 
 std::string shellWord(const std::string& text) {
@@ -101,6 +140,7 @@ std::string summaryText(const ShiftOutcome& o) {
         "Shift " + std::to_string(o.seed) + ", " + clockText(o.from) + " to " + clockText(o.to);
     if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
     text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
+    if (!o.report.empty()) text += o.report + "\n";
     return text;
 }
 
@@ -128,6 +168,49 @@ bool loadRecord(const std::string& fileName, Record& record, std::string& error)
         return false;
     }
     return true;
+}
+
+int reportRecord(const std::string& recordName, const std::optional<std::string>& output,
+                 std::ostream& out, std::ostream& err) {
+    Record record;
+    std::string error;
+    if (!loadRecord(recordName, record, error)) {
+        err << "quillory: " << error << "\n";
+        return 1;
+    }
+    RecordCursor cursor(record, recordName);
+    ReplayPlatform platform(cursor);
+    ReplayFiles replayFiles(cursor);
+    LastReadFiles files(replayFiles);
+    Random random;
+    auto game = std::make_unique<Game>(platform, random, files);
+    game->observers.push_back(&platform);
+    ShiftHistory history;
+    ShiftOutcome outcome;
+    outcome.playedAt = record.header.started;
+    try {
+        playShift(*game, record.header.seed, files, outcome, &history);
+        cursor.expectEnd();
+    } catch (const RecordEnded&) {
+        finishHistory(*game, history);
+        finishOutcome(*game, outcome);
+        outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
+    } catch (const ReplayError& wrong) {
+        err << "quillory: " << wrong.what() << "\n";
+        return 1;
+    }
+    const std::string page = shiftReportPage(history, outcome);
+    if (output && *output == "-") {
+        out << page << std::flush;
+        return out ? 0 : 1;
+    }
+    const std::string line = writeShiftReport(output ? *output : reportNameFor(recordName), page);
+    if (line.rfind("Report: not written", 0) == 0) {
+        err << "quillory: " << line << "\n";
+        return 1;
+    }
+    out << line << "\n";
+    return 0;
 }
 
 int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& err) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "history/shift_history.h"
 #include "platform/files.h"
 #include "replay/record.h"
 
@@ -41,11 +42,17 @@ struct ShiftOutcome {
     std::string result;         // the rating, or "Not rated: quit at 0545"
     std::string points;         // "Points lost: 12", as the status line shows it at the end
     std::string record;         // "Record: ..."
+    std::string report;         // "Report: ...", or empty when no report was asked for
+    std::string playedAt;       // the local date and time the shift was started
 };
 
 // Plays the program from its start-up to its end, filling in the outcome as it goes (so that
 // a replay whose record stops early still has what there was).
-void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome);
+// With a history, the history watches the shift from the end of the start-up on.
+void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome,
+               ShiftHistory* history = nullptr);
+// The end of a shift for its history: quit, or played to its end.
+void finishHistory(const Game& game, ShiftHistory& history);
 // The clock as the shift ended: 1200 for a shift played to its end.
 int clockAtEnd(const Railway& railway);
 // The outcome's result and points from the game as it stands now.
@@ -56,6 +63,20 @@ std::string summaryText(const ShiftOutcome& outcome);
 std::string recordLine(const std::string& fileName);
 // The file name as a shell takes it: quoted when it holds anything but plain characters.
 std::string shellWord(const std::string& text);
+
+// The report's name beside a record: its name with .html in place of .rec.
+std::string reportNameFor(const std::string& recordName);
+// The page of the shift, headed with the lines of its summary.
+std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& outcome);
+// Writes the page through the safe writer: the summary's line, "Report: FILE" or
+// "Report: not written (...)".
+std::string writeShiftReport(const std::string& fileName, const std::string& page);
+
+// --report RECORD [-o FILE]: the record run headless as --check runs it, with a history, and
+// its page written beside it, to FILE, or to `out` for "-". A record that cannot be read or
+// does not fit the game is reported on `err` and gives 1.
+int reportRecord(const std::string& recordName, const std::optional<std::string>& output,
+                 std::ostream& out, std::ostream& err);
 
 // Reads a record with its checks: the reason on failure, naming the file and the line.
 bool loadRecord(const std::string& fileName, Record& record, std::string& error);

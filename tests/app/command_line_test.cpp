@@ -95,3 +95,47 @@ TEST(CommandLine, RecordAndReplayOptions) {
 
 }  // namespace
 }  // namespace quillory
+
+namespace quillory {
+namespace {
+
+TEST(CommandLine, ReportAndAutopilotOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool misuse;
+        std::optional<std::string> report, output;
+        bool autopilot, check;
+    };
+    const std::vector<Case> cases = {
+        {{"--report", "s.rec"}, false, "s.rec", std::nullopt, false, false},
+        {{"--report", "s.rec", "-o", "-"}, false, "s.rec", "-", false, false},
+        {{"-o", "x.html", "--report=s.rec"}, false, "s.rec", "x.html", false, false},
+        {{"--autopilot"}, false, std::nullopt, std::nullopt, true, false},
+        {{"--autopilot", "--seed", "4", "--check"}, false, std::nullopt, std::nullopt, true, true},
+        {{"--autopilot", "--check", "--record", "a.rec"}, false, std::nullopt, std::nullopt, true,
+         true},
+        {{"-o", "x.html"}, true, std::nullopt, std::nullopt, false, false},
+        {{"--report"}, true, std::nullopt, std::nullopt, false, false},
+        {{"--report", "s.rec", "-o"}, true, std::nullopt, std::nullopt, false, false},
+        {{"--report", "a", "--report", "b"}, true, std::nullopt, std::nullopt, false, false},
+        {{"--report", "s.rec", "--seed", "1"}, true, std::nullopt, std::nullopt, false, false},
+        {{"--report", "s.rec", "--check"}, true, std::nullopt, std::nullopt, false, false},
+        {{"--report", "s.rec", "--autopilot"}, true, std::nullopt, std::nullopt, false, false},
+        {{"--replay", "s.rec", "--autopilot"}, true, std::nullopt, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args)
+            line += a + " ";
+        const CommandLine result = parseCommandLine(c.args);
+        EXPECT_EQ(result.action == Action::Misuse, c.misuse) << line << result.error;
+        if (c.misuse) continue;
+        EXPECT_EQ(result.reportFile, c.report) << line;
+        EXPECT_EQ(result.reportOutput, c.output) << line;
+        EXPECT_EQ(result.autopilot, c.autopilot) << line;
+        EXPECT_EQ(result.check, c.check) << line;
+    }
+}
+
+}  // namespace
+}  // namespace quillory
