@@ -135,6 +135,7 @@ int replay(const std::string& fileName) {
             outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->railway));
             stopped = true;
         }
+        outcome.dispatcher = dispatcherLine(cursor.dispatchers());
         if (!stopped) showRecordEnd(*terminal, game->screen);
         terminal->shutdown();
         std::cout << summaryText(outcome) << std::flush;

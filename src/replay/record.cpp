@@ -295,6 +295,16 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
             if (d < 0) return r.fail("expected a hash of 8 lower-case hex digits");
             a.hash = a.hash * 16 + static_cast<uint32_t>(d);
         }
+    } else if (code == "t") {
+        repeatable = false;
+        a.kind = AnswerKind::Dispatcher;
+        if (!r.space("who dispatches")) return false;
+        const std::string_view who = r.word();
+        if (who != "autopilot" && who != "you")
+            return r.fail("expected autopilot or you, not '" + std::string(who) + "'");
+        a.row = who == "autopilot" ? 1 : 0;
+        if (!r.space("the time of the railway") || !r.number(latestMinute, a.value, "a time"))
+            return false;
     } else if (code == "end") {
         repeatable = false;
         a.kind = AnswerKind::End;
