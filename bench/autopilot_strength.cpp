@@ -3,9 +3,11 @@
 // start-up answered as usual, N to the Dispatcher's List), one process per seed and
 // several at once, and prints per seed and in summary what each of the three reached.
 //
-//   autopilot-strength [--jobs N] [--first SEED] [--count N] [SEED...]
+//   autopilot-strength [--jobs N] [--first SEED] [--count N] [--horizon MINUTES]
+//                      [--candidates N] [SEED...]
 //
-// With no seeds given it plays the 200 fixed seeds 1 to 200.
+// With no seeds given it plays the 200 fixed seeds 1 to 200. --horizon and --candidates
+// set the autopilot's effort (how far it plays each candidate ahead, how many it judges).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,8 @@ namespace {
 constexpr int messageRow = 24;
 // A message stays on the message line for this pause.
 constexpr int messagePauseMs = 2000;
+
+autopilot::Effort effort;
 
 struct Outcome {
     int score = 0;  // the final score, as rated
@@ -124,7 +128,7 @@ Outcome playAutopilot(uint64_t seed) {
     countPoints(headless, out);
     testing::answerStartUp(headless);
     headless.key('q', int64_t{1} << 40);
-    TimedAutopilot pilot(headless);
+    TimedAutopilot pilot(headless, effort);
     Random random;
     auto game = std::make_unique<Game>(pilot, random);
     pilot.watch(game->state);
@@ -297,6 +301,10 @@ int run(int argc, char** argv) {
             jobs = static_cast<int>(std::clamp<long long>(value(), 1, 64));
         } else if (a == "--first") {
             first = static_cast<uint64_t>(value());
+        } else if (a == "--horizon") {
+            effort.horizon = static_cast<int>(std::clamp<long long>(value(), 1, 720));
+        } else if (a == "--candidates") {
+            effort.maxCandidates = static_cast<int>(std::clamp<long long>(value(), 1, 64));
         } else if (a == "--count") {
             count = static_cast<int>(std::clamp<long long>(value(), 0, 100000));
         } else {
@@ -305,7 +313,7 @@ int run(int argc, char** argv) {
             if (a.empty() || end == nullptr || *end != '\0') {
                 std::fprintf(stderr,
                              "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
-                             "[SEED...]\n");
+                             "[--horizon MINUTES] [--candidates N] [SEED...]\n");
                 return 2;
             }
             seeds.push_back(v);

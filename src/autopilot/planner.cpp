@@ -193,6 +193,14 @@ bool movable(const GameState& s, int b) {
     return holdsTrain(s.block(b));
 }
 
+// The station a track belongs to. The second tracks of Palmdale and Vincent carry a
+// number of their own in the block table; here they count with the first.
+int placeOf(const GameState& s, int b) {
+    const int station = s.block(b).station;
+    if (station == blk::PD2 || station == blk::VI2) return station - 1;
+    return station;
+}
+
 // A move must not take the last free track of a station whose other tracks hold trains
 // going the same way: a train from the other side could then never pass.
 bool leavesRoomToPass(const GameState& s, int from, int to) {
@@ -203,7 +211,7 @@ bool leavesRoomToPass(const GameState& s, int from, int to) {
     bool otherWay = false;
     for (int b = std::max(1, to - 3); b <= std::min<int>(s.blockCount, to + 3); ++b) {
         const Block& track = s.block(b);
-        if (b == to || track.station != target.station || track.kind != BlockKind::StationTrack)
+        if (b == to || placeOf(s, b) != placeOf(s, to) || track.kind != BlockKind::StationTrack)
             continue;
         if (track.state == BlockState::Free) otherFree = true;
         if (holdsTrain(track) && isEastbound(s, b) != east) otherWay = true;
@@ -211,11 +219,72 @@ bool leavesRoomToPass(const GameState& s, int from, int to) {
     return otherFree || otherWay;
 }
 
+// Tehachapi's TE2 is the only way up to Summit, and the way light helpers come back
+// down. A train sent up into TE2 while both Summit tracks are taken would shut in the
+// helpers standing there and itself.
+bool leavesSummitOpen(const GameState& s, int from, int to) {
+    if (to != blk::TE2 || !isEastbound(s, from)) return true;
+    return s.block(blk::SU2).state == BlockState::Free || s.block(blk::SU3).state == BlockState::Free;
+}
+
 bool isHelperCutOff(const GameState& s, int from) {
     const Block& b = s.block(from);
     const Train& t = s.train(b.train);
     return (from == blk::SU2 || from == blk::SU3) && t.trainClass != TrainClass::LightHelpers &&
            t.helperSet != 0 && t.helpersOffAt == summitStation && b.state == BlockState::Standing;
+}
+
+// The fewest minutes from a track of the station of block b to the end of a run by
+// entry point e.
+int minutesFromStation(int e, const GameState& s, int b) {
+    int best = minutesLeft(e, b);
+    const int station = placeOf(s, b);
+    if (station == 0) return best;
+    for (int k = std::max(1, b - 3); k <= std::min<int>(s.blockCount, b + 3); ++k)
+        if (placeOf(s, k) == station && !isEntryTrack(k))
+            best = std::min(best, minutesLeft(e, k));
+    return best;
+}
+
+// A train gives way to a more important one coming the other way: it is not sent on
+// towards a station that the other will reach before it, since the other would then
+// have to wait for it there; it waits where it is, and they pass.
+bool givesWay(const GameState& s, int from, int to) {
+    const Train& mover = s.train(s.block(from).train);
+    const int moverRank = rank(mover.trainClass);
+    if (moverRank == 0) return true;
+    // Only where the other has a track to pass on.
+    const int station = placeOf(s, from);
+    bool room = false;
+    for (int k = std::max(1, from - 3); k <= std::min<int>(s.blockCount, from + 3); ++k)
+        if (k != from && placeOf(s, k) == station && !isEntryTrack(k) &&
+            s.block(k).kind != BlockKind::MainLine && s.block(k).state == BlockState::Free)
+            room = true;
+    if (!room) return true;
+    const int e = exitOf(s, s.block(from).train);
+    const int travel = minutesLeft(e, from) - minutesLeft(e, to);
+    for (int b = 1; b <= s.blockCount; ++b) {
+        if (b == from || !movable(s, b)) continue;
+        const Block& front = s.block(b);
+        const Train& other = s.train(front.train);
+        if (rank(other.trainClass) >= moverRank) continue;
+        if (isEastbound(s, b) == isEastbound(s, from)) continue;
+        const int eo = exitOf(s, front.train);
+        const int otherLeft = minutesLeft(eo, b);
+        const int atTo = minutesFromStation(eo, s, to);
+        const int atFrom = minutesFromStation(eo, s, from);
+        if (otherLeft >= unreachable || atTo >= unreachable || atFrom >= unreachable) continue;
+        // It still has to pass both stations, the one the move goes to first.
+        if (!(otherLeft >= atTo && atTo > atFrom)) continue;
+        const int arrives = otherLeft - atTo + front.timer;
+        if (arrives <= travel + 5) return false;
+    }
+    return true;
+}
+
+bool safe(const GameState& s, int from, int to) {
+    if (isHelperCutOff(s, from)) return true;
+    return leavesRoomToPass(s, from, to) && leavesSummitOpen(s, from, to);
 }
 
 // The destinations of the train in `from` worth trying, the longest step first.
@@ -274,7 +343,7 @@ int trainsNeedingOrders(const GameState& s, bool soon, std::array<Waiting, train
 // The habits of the dispatcher that plays ahead: every train that needs orders now is
 // sent as far towards its destination as the route rules allow, most urgent first,
 // without taking the last track where trains must pass.
-void playMinute(Lookahead& ahead) {
+void playMinute(Lookahead& ahead, bool giveWay) {
     std::array<Waiting, trainCapacity> waiting{};
     const int n = trainsNeedingOrders(ahead.line(), false, waiting);
     for (int i = 0; i < n; ++i) {
@@ -283,8 +352,8 @@ void playMinute(Lookahead& ahead) {
         const int count = orderedTargets(ahead.line(), from, targets);
         for (int k = 0; k < count; ++k) {
             const int to = targets[static_cast<size_t>(k)];
-            if (!isHelperCutOff(ahead.line(), from) && !leavesRoomToPass(ahead.line(), from, to))
-                continue;
+            if (!safe(ahead.line(), from, to)) continue;
+            if (giveWay && !givesWay(ahead.line(), from, to)) continue;
             if (ahead.move(from, to)) break;
         }
     }
@@ -298,6 +367,19 @@ int standingCost(const GameState& s) {
         if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
         if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
         cost += waitingWeight(s.train(block.train));
+    }
+    return cost;
+}
+
+// Trains left waiting at the end of the look ahead will wait on: a deadlock costs more
+// than the minutes it has cost so far.
+int stuckCost(const GameState& s) {
+    int cost = 0;
+    for (int b = 1; b <= s.blockCount; ++b) {
+        const Block& block = s.block(b);
+        if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
+        if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
+        cost += 10 * waitingWeight(s.train(block.train)) + 5;
     }
     return cost;
 }
@@ -360,6 +442,7 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
         for (int k = 0; k < targetCount && count < limit; ++k) {
             const Move m{train, from, targets[static_cast<size_t>(k)]};
             if (std::find(refused.begin(), refused.end(), m) != refused.end()) continue;
+            if (!safe(s, from, m.to)) continue;
             if (!trial_.move(m.from, m.to)) continue;
             candidates[static_cast<size_t>(count++)] = m;
             trial_.load(s);
@@ -367,20 +450,24 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
     }
     if (count == 0) return wait;
 
-    auto playAhead = [&](const Move* first) {
+    // Each candidate is played ahead with both habits, and judged by the better.
+    auto playAheadWith = [&](const Move* first, bool giveWay) {
         ahead_.load(s);
         int cost = 0;
         if (first != nullptr) {
             ahead_.move(first->from, first->to);
-            playMinute(ahead_);
+            playMinute(ahead_, giveWay);
         }
         for (int m = 0; m < effort_.horizon; ++m) {
             ahead_.tick();
             cost += standingCost(ahead_.line());
-            playMinute(ahead_);
+            playMinute(ahead_, giveWay);
         }
         const GameState& end = ahead_.line();
-        return 10 * (end.score - pointsOwed(end)) - cost;
+        return 10 * (end.score - pointsOwed(end)) - cost - stuckCost(end);
+    };
+    auto playAhead = [&](const Move* first) {
+        return std::max(playAheadWith(first, false), playAheadWith(first, true));
     };
 
     int best = -1;
