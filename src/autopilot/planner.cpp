@@ -343,11 +343,22 @@ int trainsNeedingOrders(const GameState& s, bool soon, std::array<Waiting, train
 // The habits of the dispatcher that plays ahead: every train that needs orders now is
 // sent as far towards its destination as the route rules allow, most urgent first,
 // without taking the last track where trains must pass.
-void playMinute(Lookahead& ahead, bool giveWay) {
+// Trains held back for the rest of the minute, by the block they stand in.
+struct Held {
+    std::array<int, trainCapacity> blocks{};
+    int count = 0;
+    bool has(int b) const { return std::find(blocks.begin(), blocks.begin() + count, b) != blocks.begin() + count; }
+    void add(int b) {
+        if (count < trainCapacity && !has(b)) blocks[static_cast<size_t>(count++)] = b;
+    }
+};
+
+void playMinute(Lookahead& ahead, bool giveWay, const Held* held = nullptr) {
     std::array<Waiting, trainCapacity> waiting{};
     const int n = trainsNeedingOrders(ahead.line(), false, waiting);
     for (int i = 0; i < n; ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
+        if (held != nullptr && held->has(from)) continue;
         std::array<int, maxDestinationsFrom> targets{};
         const int count = orderedTargets(ahead.line(), from, targets);
         for (int k = 0; k < count; ++k) {
@@ -359,27 +370,35 @@ void playMinute(Lookahead& ahead, bool giveWay) {
     }
 }
 
-// Tenths of the points lost while trains stand waiting, this minute.
-int standingCost(const GameState& s) {
+// Tenths of the points lost while trains stand waiting, this minute. `streak` counts for
+// each train the minutes it has stood waiting without a break.
+int standingCost(const GameState& s, std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
+    std::array<bool, trainCapacity + 1> waited{};
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
         if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
         if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
         cost += waitingWeight(s.train(block.train));
+        waited[static_cast<size_t>(block.train)] = true;
     }
+    for (size_t t = 1; t < streak.size(); ++t)
+        streak[t] = waited[t] ? static_cast<int16_t>(streak[t] + 1) : int16_t{0};
     return cost;
 }
 
-// Trains left waiting at the end of the look ahead will wait on: a deadlock costs more
-// than the minutes it has cost so far.
-int stuckCost(const GameState& s) {
+// Trains left waiting at the end of the look ahead will wait on. One that has stood for
+// long is shut in, and will lose a point a minute for as long again.
+constexpr int shutInMinutes = 30;
+int stuckCost(const GameState& s, const std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
         if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
         if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
+        const int waited = streak[static_cast<size_t>(block.train)];
         cost += 10 * waitingWeight(s.train(block.train)) + 5;
+        if (waited >= shutInMinutes) cost += 10 * waited;
     }
     return cost;
 }
@@ -429,66 +448,77 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
     const int n = trainsNeedingOrders(s, true, waiting);
     if (n == 0) return wait;
 
-    // The moves the rules would take now, the most urgent train first.
-    std::array<Move, 64> candidates{};
-    int count = 0;
-    const int limit = std::min<int>(effort_.maxCandidates, static_cast<int>(candidates.size()));
-    trial_.load(s);
-    for (int i = 0; i < n && count < limit; ++i) {
+    // Played ahead from here with one habit: the first move (if any), the rest of this
+    // minute without the trains held back, then the horizon.
+    auto playAheadWith = [&](const Move* first, const Held& held, bool giveWay) {
+        ahead_.load(s);
+        int cost = 0;
+        std::array<int16_t, trainCapacity + 1> streak{};
+        if (first != nullptr) ahead_.move(first->from, first->to);
+        playMinute(ahead_, giveWay, &held);
+        for (int m = 0; m < effort_.horizon; ++m) {
+            ahead_.tick();
+            cost += standingCost(ahead_.line(), streak);
+            playMinute(ahead_, giveWay);
+        }
+        const GameState& end = ahead_.line();
+        return 10 * (end.score - pointsOwed(end)) - cost - stuckCost(end, streak);
+    };
+    // Judged by the better of the two habits.
+    auto playAhead = [&](const Move* first, const Held& held) {
+        return std::max(playAheadWith(first, held, false), playAheadWith(first, held, true));
+    };
+
+    // Train by train, the most urgent first: its moves that the rules would take now
+    // against holding it back this minute. The first train best moved is moved.
+    Held held;
+    int judged = 0;
+    for (int i = 0; i < n && judged < effort_.maxCandidates; ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
         const int train = s.block(from).train;
         std::array<int, maxDestinationsFrom> targets{};
         const int targetCount = orderedTargets(s, from, targets);
-        for (int k = 0; k < targetCount && count < limit; ++k) {
+        std::array<Move, maxDestinationsFrom> moves{};
+        int count = 0;
+        trial_.load(s);
+        for (int k = 0; k < targetCount && judged + count < effort_.maxCandidates; ++k) {
             const Move m{train, from, targets[static_cast<size_t>(k)]};
             if (std::find(refused.begin(), refused.end(), m) != refused.end()) continue;
             if (!safe(s, from, m.to)) continue;
             if (!trial_.move(m.from, m.to)) continue;
-            candidates[static_cast<size_t>(count++)] = m;
+            moves[static_cast<size_t>(count++)] = m;
             trial_.load(s);
         }
+        if (count == 0) {
+            held.add(from);
+            continue;
+        }
+        judged += count;
+        int best = -1;
+        int bestValue = 0;
+        for (int k = 0; k < count; ++k) {
+            const int value = playAhead(&moves[static_cast<size_t>(k)], held);
+            if (best < 0 || value > bestValue) {
+                best = k;
+                bestValue = value;
+            }
+        }
+        Held holding = held;
+        holding.add(from);
+        if (playAhead(nullptr, holding) > bestValue) {
+            held = holding;
+            continue;
+        }
+        const Move& m = moves[static_cast<size_t>(best)];
+        Decision d;
+        d.wait = false;
+        d.move = m;
+        d.symbol = trimmed(s.train(m.train).symbol);
+        d.fromCode = typedCode(s, m.from);
+        d.toCode = typedCode(s, m.to);
+        return d;
     }
-    if (count == 0) return wait;
-
-    // Each candidate is played ahead with both habits, and judged by the better.
-    auto playAheadWith = [&](const Move* first, bool giveWay) {
-        ahead_.load(s);
-        int cost = 0;
-        if (first != nullptr) {
-            ahead_.move(first->from, first->to);
-            playMinute(ahead_, giveWay);
-        }
-        for (int m = 0; m < effort_.horizon; ++m) {
-            ahead_.tick();
-            cost += standingCost(ahead_.line());
-            playMinute(ahead_, giveWay);
-        }
-        const GameState& end = ahead_.line();
-        return 10 * (end.score - pointsOwed(end)) - cost - stuckCost(end);
-    };
-    auto playAhead = [&](const Move* first) {
-        return std::max(playAheadWith(first, false), playAheadWith(first, true));
-    };
-
-    int best = -1;
-    int bestValue = 0;
-    for (int i = 0; i < count; ++i) {
-        const int value = playAhead(&candidates[static_cast<size_t>(i)]);
-        if (best < 0 || value > bestValue) {
-            best = i;
-            bestValue = value;
-        }
-    }
-    if (playAhead(nullptr) > bestValue) return wait;
-
-    const Move& m = candidates[static_cast<size_t>(best)];
-    Decision d;
-    d.wait = false;
-    d.move = m;
-    d.symbol = trimmed(s.train(m.train).symbol);
-    d.fromCode = typedCode(s, m.from);
-    d.toCode = typedCode(s, m.to);
-    return d;
+    return wait;
 }
 
 }  // namespace quillory::autopilot
