@@ -288,7 +288,8 @@ bool safe(const GameState& s, int from, int to) {
 }
 
 // The destinations of the train in `from` worth trying, the longest step first.
-int orderedTargets(const GameState& s, int from, std::array<int, maxDestinationsFrom>& out) {
+int orderedTargets(const GameState& s, int from, std::array<int, maxDestinationsFrom>& out,
+                   bool nearestFirst = false) {
     int n = 0;
     if (isHelperCutOff(s, from)) {
         out[0] = from == blk::SU2 ? blk::SU3 : blk::SU2;
@@ -305,9 +306,17 @@ int orderedTargets(const GameState& s, int from, std::array<int, maxDestinations
         out[static_cast<size_t>(n++)] = to;
     }
     std::stable_sort(out.begin(), out.begin() + n,
-                     [&](int a, int b) { return minutesLeft(e, a) < minutesLeft(e, b); });
+                     [&](int a, int b) { return nearestFirst ? minutesLeft(e, a) > minutesLeft(e, b) : minutesLeft(e, a) < minutesLeft(e, b); });
     return n;
 }
+
+// A habit of the dispatcher that plays ahead.
+struct Habit {
+    bool giveWay;       // gives way to more important trains coming the other way
+    bool nearestFirst;  // sends trains to the next station rather than as far as it can
+};
+
+constexpr std::array<Habit, 3> habits{{{false, false}, {true, false}, {true, true}}};
 
 struct Waiting {
     int block;
@@ -340,31 +349,39 @@ int trainsNeedingOrders(const GameState& s, bool soon, std::array<Waiting, train
     return n;
 }
 
-// The habits of the dispatcher that plays ahead: every train that needs orders now is
-// sent as far towards its destination as the route rules allow, most urgent first,
-// without taking the last track where trains must pass.
-// Trains held back for the rest of the minute, by the block they stand in.
+// Trains held back, by the block they stand in.
 struct Held {
     std::array<int, trainCapacity> blocks{};
     int count = 0;
-    bool has(int b) const { return std::find(blocks.begin(), blocks.begin() + count, b) != blocks.begin() + count; }
+    bool has(int b) const {
+        return std::find(blocks.begin(), blocks.begin() + count, b) != blocks.begin() + count;
+    }
     void add(int b) {
         if (count < trainCapacity && !has(b)) blocks[static_cast<size_t>(count++)] = b;
     }
 };
 
-void playMinute(Lookahead& ahead, bool giveWay, const Held* held = nullptr) {
+struct HeldBack {
+    Held now;     // not moved again this minute
+    Held longer;  // held back on purpose, for a while
+};
+
+// The habits of the dispatcher that plays ahead: every train that needs orders now is
+// sent as far towards its destination as the route rules allow, most urgent first,
+// without taking the last track where trains must pass.
+
+void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
     std::array<Waiting, trainCapacity> waiting{};
     const int n = trainsNeedingOrders(ahead.line(), false, waiting);
     for (int i = 0; i < n; ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
         if (held != nullptr && held->has(from)) continue;
         std::array<int, maxDestinationsFrom> targets{};
-        const int count = orderedTargets(ahead.line(), from, targets);
+        const int count = orderedTargets(ahead.line(), from, targets, habit.nearestFirst);
         for (int k = 0; k < count; ++k) {
             const int to = targets[static_cast<size_t>(k)];
             if (!safe(ahead.line(), from, to)) continue;
-            if (giveWay && !givesWay(ahead.line(), from, to)) continue;
+            if (habit.giveWay && !givesWay(ahead.line(), from, to)) continue;
             if (ahead.move(from, to)) break;
         }
     }
@@ -449,29 +466,33 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
     if (n == 0) return wait;
 
     // Played ahead from here with one habit: the first move (if any), the rest of this
-    // minute without the trains held back, then the horizon.
-    auto playAheadWith = [&](const Move* first, const Held& held, bool giveWay) {
+    // minute without the trains held back, and the next minutes without those held back
+    // on purpose, then on to the horizon.
+    auto playAheadWith = [&](const Move* first, const HeldBack& held, Habit habit) {
         ahead_.load(s);
         int cost = 0;
         std::array<int16_t, trainCapacity + 1> streak{};
         if (first != nullptr) ahead_.move(first->from, first->to);
-        playMinute(ahead_, giveWay, &held);
+        playMinute(ahead_, habit, &held.now);
         for (int m = 0; m < effort_.horizon; ++m) {
             ahead_.tick();
             cost += standingCost(ahead_.line(), streak);
-            playMinute(ahead_, giveWay);
+            playMinute(ahead_, habit, m < effort_.holdMinutes ? &held.longer : nullptr);
         }
         const GameState& end = ahead_.line();
         return 10 * (end.score - pointsOwed(end)) - cost - stuckCost(end, streak);
     };
-    // Judged by the better of the two habits.
-    auto playAhead = [&](const Move* first, const Held& held) {
-        return std::max(playAheadWith(first, held, false), playAheadWith(first, held, true));
+    // Judged by the best of the habits.
+    auto playAhead = [&](const Move* first, const HeldBack& held) {
+        int best = playAheadWith(first, held, habits[0]);
+        for (size_t h = 1; h < habits.size(); ++h)
+            best = std::max(best, playAheadWith(first, held, habits[h]));
+        return best;
     };
 
     // Train by train, the most urgent first: its moves that the rules would take now
     // against holding it back this minute. The first train best moved is moved.
-    Held held;
+    HeldBack held;
     int judged = 0;
     for (int i = 0; i < n && judged < effort_.maxCandidates; ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
@@ -490,7 +511,7 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
             trial_.load(s);
         }
         if (count == 0) {
-            held.add(from);
+            held.now.add(from);
             continue;
         }
         judged += count;
@@ -503,8 +524,9 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
                 bestValue = value;
             }
         }
-        Held holding = held;
-        holding.add(from);
+        HeldBack holding = held;
+        holding.now.add(from);
+        holding.longer.add(from);
         if (playAhead(nullptr, holding) > bestValue) {
             held = holding;
             continue;
