@@ -423,8 +423,9 @@ int stuckCost(const GameState& s, const std::array<int16_t, trainCapacity + 1>& 
 // The points a railway will still lose for the trains on it that are already late.
 int pointsOwed(const GameState& s) {
     int owed = 0;
+    // On its way out too: a departure track pays when the train has left.
     for (int b = 1; b <= s.blockCount; ++b) {
-        if (!movable(s, b)) continue;
+        if (isEntryTrack(b) || !holdsTrain(s.block(b))) continue;
         const Train& t = s.train(s.block(b).train);
         if (t.trainClass != TrainClass::LightHelpers && t.allowance < 0) owed -= t.allowance;
     }
