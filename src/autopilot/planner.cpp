@@ -249,7 +249,9 @@ int minutesFromStation(int e, const GameState& s, int b) {
 // A train gives way to a more important one coming the other way: it is not sent on
 // towards a station that the other will reach before it, since the other would then
 // have to wait for it there; it waits where it is, and they pass.
-bool givesWay(const GameState& s, int from, int to) {
+constexpr int overtakeWindow = 12;  // minutes
+
+bool givesWay(const GameState& s, int from, int to, bool overtake) {
     const Train& mover = s.train(s.block(from).train);
     const int moverRank = rank(mover.trainClass);
     if (moverRank == 0) return true;
@@ -268,16 +270,21 @@ bool givesWay(const GameState& s, int from, int to) {
         const Block& front = s.block(b);
         const Train& other = s.train(front.train);
         if (rank(other.trainClass) >= moverRank) continue;
-        if (isEastbound(s, b) == isEastbound(s, from)) continue;
         const int eo = exitOf(s, front.train);
         const int otherLeft = minutesLeft(eo, b);
         const int atTo = minutesFromStation(eo, s, to);
         const int atFrom = minutesFromStation(eo, s, from);
         if (otherLeft >= unreachable || atTo >= unreachable || atFrom >= unreachable) continue;
-        // It still has to pass both stations, the one the move goes to first.
-        if (!(otherLeft >= atTo && atTo > atFrom)) continue;
-        const int arrives = otherLeft - atTo + front.timer;
-        if (arrives <= travel + 5) return false;
+        if (isEastbound(s, b) != isEastbound(s, from)) {
+            // Coming the other way: it still has to pass both stations, the one the move
+            // goes to first, and would get there before this train is through.
+            if (!(otherLeft >= atTo && atTo > atFrom)) continue;
+            if (otherLeft - atTo + front.timer <= travel + 5) return false;
+        } else if (overtake) {
+            // Close behind on the same way: it passes here first.
+            if (!(otherLeft > atFrom && atFrom > atTo)) continue;
+            if (otherLeft - atFrom + front.timer <= overtakeWindow) return false;
+        }
     }
     return true;
 }
@@ -314,9 +321,10 @@ int orderedTargets(const GameState& s, int from, std::array<int, maxDestinations
 struct Habit {
     bool giveWay;       // gives way to more important trains coming the other way
     bool nearestFirst;  // sends trains to the next station rather than as far as it can
+    bool overtake;      // and lets them pass from behind
 };
 
-constexpr std::array<Habit, 3> habits{{{false, false}, {true, false}, {true, true}}};
+constexpr std::array<Habit, 3> habits{{{false, false, false}, {true, false, true}, {true, true, false}}};
 
 struct Waiting {
     int block;
@@ -381,7 +389,7 @@ void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
         for (int k = 0; k < count; ++k) {
             const int to = targets[static_cast<size_t>(k)];
             if (!safe(ahead.line(), from, to)) continue;
-            if (habit.giveWay && !givesWay(ahead.line(), from, to)) continue;
+            if (habit.giveWay && !givesWay(ahead.line(), from, to, habit.overtake)) continue;
             if (ahead.move(from, to)) break;
         }
     }

@@ -31,7 +31,7 @@ std::string describe(const Decision& decision);
 // How hard the planner looks: counts only, so that a decision never depends on how fast
 // the machine is.
 struct Effort {
-    int horizon = 30;        // minutes each candidate is played ahead
+    int horizon = 60;        // minutes each candidate is played ahead
     int maxCandidates = 24;  // moves judged at one decision, the most urgent first
     int holdMinutes = 10;    // a train held back is played ahead as held for this long
 };
