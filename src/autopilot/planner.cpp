@@ -523,7 +523,8 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
             held.now.add(from);
             continue;
         }
-        judged += count;
+        // Holding it back is judged as one more candidate.
+        judged += count + 1;
         int best = -1;
         int bestValue = 0;
         for (int k = 0; k < count; ++k) {
