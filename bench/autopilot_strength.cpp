@@ -4,10 +4,11 @@
 // several at once, and prints per seed and in summary what each of the three reached.
 //
 //   autopilot-strength [--jobs N] [--first SEED] [--count N] [--horizon MINUTES]
-//                      [--candidates N] [SEED...]
+//                      [--candidates N] [--hold MINUTES] [SEED...]
 //
 // With no seeds given it plays the 200 fixed seeds 1 to 200. --horizon and --candidates
-// set the autopilot's effort (how far it plays each candidate ahead, how many it judges).
+// and --hold set the autopilot's effort (how far it plays each candidate ahead, how many it
+// judges, how long a train held back is played as held).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -303,6 +304,8 @@ int run(int argc, char** argv) {
             first = static_cast<uint64_t>(value());
         } else if (a == "--horizon") {
             effort.horizon = static_cast<int>(std::clamp<long long>(value(), 1, 720));
+        } else if (a == "--hold") {
+            effort.holdMinutes = static_cast<int>(std::clamp<long long>(value(), 0, 720));
         } else if (a == "--candidates") {
             effort.maxCandidates = static_cast<int>(std::clamp<long long>(value(), 1, 64));
         } else if (a == "--count") {
@@ -313,7 +316,7 @@ int run(int argc, char** argv) {
             if (a.empty() || end == nullptr || *end != '\0') {
                 std::fprintf(stderr,
                              "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
-                             "[--horizon MINUTES] [--candidates N] [SEED...]\n");
+                             "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [SEED...]\n");
                 return 2;
             }
             seeds.push_back(v);

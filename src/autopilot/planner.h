@@ -33,7 +33,7 @@ std::string describe(const Decision& decision);
 struct Effort {
     int horizon = 60;        // minutes each candidate is played ahead
     int maxCandidates = 24;  // moves judged at one decision, the most urgent first
-    int holdMinutes = 10;    // a train held back is played ahead as held for this long
+    int holdMinutes = 20;    // a train held back is played ahead as held for this long
 };
 
 // The autopilot's judgement. Every candidate move (and waiting) is tried on the picture
