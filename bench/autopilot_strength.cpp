@@ -350,9 +350,10 @@ int run(int argc, char** argv) {
         std::printf(" |");
         printOutcome(r.scripted);
         const Outcome& a = r.autopilot;
-        std::printf(" | %5lld %6lld\n",
-                    static_cast<long long>(a.decisions ? a.decisionNsTotal / a.decisions / 1000 : 0),
-                    static_cast<long long>(a.decisionNsWorst / 1000));
+        std::printf(
+            " | %5lld %6lld\n",
+            static_cast<long long>(a.decisions ? a.decisionNsTotal / a.decisions / 1000 : 0),
+            static_cast<long long>(a.decisionNsWorst / 1000));
         pilot.add(r.autopilot);
         nobody.add(r.nobody);
         scripted.add(r.scripted);
@@ -368,7 +369,8 @@ int run(int argc, char** argv) {
     std::printf("autopilot ahead of both in unclamped points on %d of %zu seeds\n", ahead,
                 pilot.score.size());
     std::printf("decisions: %lld, mean %.3f ms, worst %.3f ms\n", static_cast<long long>(decisions),
-                decisions ? static_cast<double>(totalNs) / static_cast<double>(decisions) / 1e6 : 0.0,
+                decisions ? static_cast<double>(totalNs) / static_cast<double>(decisions) / 1e6
+                          : 0.0,
                 static_cast<double>(worstNs) / 1e6);
     return failed == 0 ? 0 : 1;
 }

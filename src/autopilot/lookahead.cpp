@@ -29,7 +29,7 @@ struct WrongTrack {
     int last;
 };
 constexpr WrongTrack wrongTracks[] = {
-    {1, blk::bsf, blk::bsf}, {2, blk::bsp, blk::bsp}, {9, blk::sn + 1, blockCapacity},
+    {1, blk::bsf, blk::bsf}, {2, blk::bsp, blk::bsp},  {9, blk::sn + 1, blockCapacity},
     {11, blk::sn, blk::sn},  {11, blk::PD2, blk::PD2}, {11, blk::ws, blk::ws},
 };
 
@@ -67,8 +67,7 @@ bool Lookahead::passesChecks(int from, int to) const {
         const Block& su2 = s.block(blk::SU2);
         const bool sidingFull = su2.train != 0 && s.block(blk::SU3).train != 0;
         const Train& onSu2 = s.train(su2.train);
-        if (sidingFull && onSu2.helperSet != 0 && onSu2.helpersOffAt == summitStation)
-            return false;
+        if (sidingFull && onSu2.helperSet != 0 && onSu2.helpersOffAt == summitStation) return false;
     }
     const int fromStation = s.block(from).station;
     if (isEastbound(s, from) ? toStation < fromStation : toStation > fromStation) return false;
@@ -87,8 +86,7 @@ bool Lookahead::cutOffHelpers(int from, int to) {
     moveDialog(game_);
     while (platform_.keysLeft() > 0 && platform_.keyWaiting())
         platform_.readKey(game_.screen);
-    return s.block(from).train == train && s.train(train).helperSet == 0 &&
-           s.block(to).train != 0;
+    return s.block(from).train == train && s.train(train).helperSet == 0 && s.block(to).train != 0;
 }
 
 bool Lookahead::move(int from, int to) {

@@ -46,7 +46,7 @@ struct WrongTrack {
     int last;
 };
 constexpr WrongTrack wrongTracks[] = {
-    {1, blk::bsf, blk::bsf}, {2, blk::bsp, blk::bsp}, {9, blk::sn + 1, blockCapacity},
+    {1, blk::bsf, blk::bsf}, {2, blk::bsp, blk::bsp},  {9, blk::sn + 1, blockCapacity},
     {11, blk::sn, blk::sn},  {11, blk::PD2, blk::PD2}, {11, blk::ws, blk::ws},
 };
 
@@ -115,16 +115,27 @@ RouteBook makeRouteBook() {
         auto& left = book.minutesLeft[static_cast<size_t>(e)];
         left.fill(unreachable);
         switch (e) {
-        case 1: left[blk::bsp] = 0; break;
-        case 2: left[blk::bsf] = 0; break;
+        case 1:
+            left[blk::bsp] = 0;
+            break;
+        case 2:
+            left[blk::bsf] = 0;
+            break;
         case 8:
             for (int b = blk::MJ1; b <= blk::MJ4; ++b)
                 left[static_cast<size_t>(b)] = 0;
             break;
-        case 9: left[blk::sn] = 0; break;
-        case 11: left[blk::rv] = 0; break;
-        case 12: left[blk::ch] = 0; break;
-        default: break;
+        case 9:
+            left[blk::sn] = 0;
+            break;
+        case 11:
+            left[blk::rv] = 0;
+            break;
+        case 12:
+            left[blk::ch] = 0;
+            break;
+        default:
+            break;
         }
         for (bool changed = true; changed;) {
             changed = false;
@@ -164,10 +175,14 @@ int minutesLeft(int e, int b) {
 // Passenger trains first, then priority trains, then the rest, light helpers last.
 int rank(TrainClass c) {
     switch (c) {
-    case TrainClass::Passenger: return 0;
-    case TrainClass::Priority: return 1;
-    case TrainClass::LightHelpers: return 3;
-    default: return 2;
+    case TrainClass::Passenger:
+        return 0;
+    case TrainClass::Priority:
+        return 1;
+    case TrainClass::LightHelpers:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -178,9 +193,12 @@ int waitingWeight(const Train& t) {
     if (t.trainClass == TrainClass::LightHelpers) return 1;
     if (t.allowance < 0) return 0;
     switch (t.trainClass) {
-    case TrainClass::Passenger: return 3;
-    case TrainClass::Priority: return 2;
-    default: return 1;
+    case TrainClass::Passenger:
+        return 3;
+    case TrainClass::Priority:
+        return 2;
+    default:
+        return 1;
     }
 }
 
@@ -224,7 +242,8 @@ bool leavesRoomToPass(const GameState& s, int from, int to) {
 // helpers standing there and itself.
 bool leavesSummitOpen(const GameState& s, int from, int to) {
     if (to != blk::TE2 || !isEastbound(s, from)) return true;
-    return s.block(blk::SU2).state == BlockState::Free || s.block(blk::SU3).state == BlockState::Free;
+    return s.block(blk::SU2).state == BlockState::Free ||
+           s.block(blk::SU3).state == BlockState::Free;
 }
 
 bool isHelperCutOff(const GameState& s, int from) {
@@ -241,8 +260,7 @@ int minutesFromStation(int e, const GameState& s, int b) {
     const int station = placeOf(s, b);
     if (station == 0) return best;
     for (int k = std::max(1, b - 3); k <= std::min<int>(s.blockCount, b + 3); ++k)
-        if (placeOf(s, k) == station && !isEntryTrack(k))
-            best = std::min(best, minutesLeft(e, k));
+        if (placeOf(s, k) == station && !isEntryTrack(k)) best = std::min(best, minutesLeft(e, k));
     return best;
 }
 
@@ -312,8 +330,10 @@ int orderedTargets(const GameState& s, int from, std::array<int, maxDestinations
         if (s.block(to).state != BlockState::Free) continue;
         out[static_cast<size_t>(n++)] = to;
     }
-    std::stable_sort(out.begin(), out.begin() + n,
-                     [&](int a, int b) { return nearestFirst ? minutesLeft(e, a) > minutesLeft(e, b) : minutesLeft(e, a) < minutesLeft(e, b); });
+    std::stable_sort(out.begin(), out.begin() + n, [&](int a, int b) {
+        return nearestFirst ? minutesLeft(e, a) > minutesLeft(e, b)
+                            : minutesLeft(e, a) < minutesLeft(e, b);
+    });
     return n;
 }
 
@@ -324,7 +344,8 @@ struct Habit {
     bool overtake;      // and lets them pass from behind
 };
 
-constexpr std::array<Habit, 3> habits{{{false, false, false}, {true, false, true}, {true, true, false}}};
+constexpr std::array<Habit, 3> habits{
+    {{false, false, false}, {true, false, true}, {true, true, false}}};
 
 struct Waiting {
     int block;
@@ -347,9 +368,9 @@ int trainsNeedingOrders(const GameState& s, bool soon, std::array<Waiting, train
         const Train& t = s.train(block.train);
         const int start = startUpTime(t);
         const bool due = block.state == BlockState::Standing && block.timer <= start;
-        const bool coming = soon && ((block.state == BlockState::Standing &&
-                                      block.timer <= start + 2) ||
-                                     (block.state == BlockState::Destination && block.timer <= 2));
+        const bool coming =
+            soon && ((block.state == BlockState::Standing && block.timer <= start + 2) ||
+                     (block.state == BlockState::Destination && block.timer <= 2));
         if (!due && !coming) continue;
         out[static_cast<size_t>(n++)] = {b, rank(t.trainClass), t.allowance};
     }
