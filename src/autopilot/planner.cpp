@@ -213,9 +213,11 @@ bool movable(const GameState& s, int b) {
 
 // The station a track belongs to. The second tracks of Palmdale and Vincent carry a
 // number of their own in the block table; here they count with the first.
+constexpr int palmdaleSecond = 138;
+constexpr int vincentSecond = 144;
 int placeOf(const GameState& s, int b) {
     const int station = s.block(b).station;
-    if (station == blk::PD2 || station == blk::VI2) return station - 1;
+    if (station == palmdaleSecond || station == vincentSecond) return station - 1;
     return station;
 }
 
@@ -264,9 +266,10 @@ int minutesFromStation(int e, const GameState& s, int b) {
     return best;
 }
 
-// A train gives way to a more important one coming the other way: it is not sent on
+// A train gives way to a more important one. Coming the other way: it is not sent on
 // towards a station that the other will reach before it, since the other would then
-// have to wait for it there; it waits where it is, and they pass.
+// have to wait for it there; it waits where it is, and they pass. With `overtake`, also
+// one close behind: it waits where it is and lets the other by.
 constexpr int overtakeWindow = 12;  // minutes
 
 bool givesWay(const GameState& s, int from, int to, bool overtake) {
@@ -312,7 +315,8 @@ bool safe(const GameState& s, int from, int to) {
     return leavesRoomToPass(s, from, to) && leavesSummitOpen(s, from, to);
 }
 
-// The destinations of the train in `from` worth trying, the longest step first.
+// The destinations of the train in `from` that bring it nearer the end of its run and
+// are free, the longest step first (or the shortest).
 int orderedTargets(const GameState& s, int from, std::array<int, maxDestinationsFrom>& out,
                    bool nearestFirst = false) {
     int n = 0;
@@ -395,9 +399,10 @@ struct HeldBack {
     Held longer;  // held back on purpose, for a while
 };
 
-// The habits of the dispatcher that plays ahead: every train that needs orders now is
-// sent as far towards its destination as the route rules allow, most urgent first,
-// without taking the last track where trains must pass.
+// One minute of the dispatcher that plays ahead: every train that needs orders now
+// (except those held back) is sent on towards the end of its run, most urgent first, to
+// the first destination that the route rules take and that leaves a way past, as its
+// habit orders them and, by its habit, giving way.
 
 void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
     std::array<Waiting, trainCapacity> waiting{};

@@ -36,10 +36,15 @@ struct Effort {
     int holdMinutes = 20;    // a train held back is played ahead as held for this long
 };
 
-// The autopilot's judgement. Every candidate move (and waiting) is tried on the picture
-// with the game's own rules and played ahead with a dispatcher of simple habits; the one
-// that loses the fewest points (weighed in tenths, with the minutes trains stand waiting)
-// is chosen. Same picture and refusals, same decision.
+// The autopilot's judgement. Train by train, the most urgent first (passenger, then
+// priority trains, then the rest, light helpers last; the least time in hand first), each
+// move the rules would take now is tried on the picture with the game's own rules and
+// played ahead for the horizon by dispatchers of a few simple habits; so is holding the
+// train back. The first train for which a move plays out better than holding it back is
+// moved. A railway is judged in tenths of a point: the points it has, less those its late
+// trains still owe, less the minutes trains stood waiting (dearer for passenger and
+// priority trains) and more for trains shut in at the end. Same picture and refusals,
+// same decision.
 class Planner {
   public:
     explicit Planner(Effort effort = {}) : effort_(effort) {}
