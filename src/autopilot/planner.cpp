@@ -186,17 +186,18 @@ int rank(TrainClass c) {
     }
 }
 
-// What a minute of standing costs a train, in tenths of a point: a passenger train loses
-// its bonus, one with no time in hand loses a point (counted at the end of the look
-// ahead), and every other train holds a track that others need.
+// What a minute of standing costs a train, in tenths of a point: a passenger or priority
+// train loses its bonus and soon its time in hand, one with no time in hand loses a point
+// (counted at the end of the look ahead), and every other train holds a track that others
+// need.
 int waitingWeight(const Train& t) {
     if (t.trainClass == TrainClass::LightHelpers) return 1;
     if (t.allowance < 0) return 0;
     switch (t.trainClass) {
     case TrainClass::Passenger:
-        return 3;
+        return 5;
     case TrainClass::Priority:
-        return 2;
+        return 3;
     default:
         return 1;
     }
