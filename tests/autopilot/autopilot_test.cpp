@@ -2,6 +2,7 @@
 // and dispatches a shift well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -120,6 +121,50 @@ TEST(AutopilotRefusals, ARefusedMoveIsNotChosenAgain) {
         refused.push_back(d.move);
     }
     EXPECT_FALSE(chosen.empty());
+}
+
+// The game refuses a move that the autopilot's (here out of date) picture allows: the
+// move is typed once, refused, and not typed again in that minute; the minute still ends.
+TEST(AutopilotRefusals, ARefusedMoveIsNotTypedAgainInTheMinute) {
+    PilotedGame played(1965);
+    played.playUntil(60);
+    GameState& real = played.game->state;
+    Decision first = suggest(real);
+    while (first.wait) {
+        played.playUntil(real.timeNow + 1);
+        first = suggest(real);
+    }
+    // The autopilot keeps looking at the line as it was; in the game the track it wants
+    // is taken.
+    const GameState stale = real;
+    played.pilot.watch(stale);
+    Block& target = real.block(first.move.to);
+    target.state = BlockState::Reserved;
+    target.train = static_cast<int16_t>(first.move.train == 1 ? 2 : 1);
+
+    std::vector<Move> typed;
+    int seen = played.pilot.decisions();
+    played.headless.onWait = [&](const Screen& screen, int ms, bool input) {
+        if (!input && ms == messagePauseMs) played.messages.push_back(screen.rowText(messageRow));
+        if (played.pilot.decisions() != seen) {
+            seen = played.pilot.decisions();
+            if (!played.pilot.lastDecision().wait)
+                typed.push_back(played.pilot.lastDecision().move);
+        }
+    };
+    const int minute = real.timeNow;
+    do {
+        commandStep(*played.game);
+    } while (!real.minuteDone);
+    EXPECT_EQ(real.timeNow, minute);
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed.front(), first.move);
+    EXPECT_EQ(std::count(typed.begin(), typed.end(), first.move), 1);
+    int refusals = 0;
+    for (const std::string& m : played.messages)
+        if (startsWith(m, "That route is not clear") || startsWith(m, "That isn't possible"))
+            ++refusals;
+    EXPECT_GE(refusals, 1);
 }
 
 // Whole hours dispatched by the autopilot: every move it types is taken (no refusal, no
