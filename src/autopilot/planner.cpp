@@ -441,7 +441,7 @@ int standingCost(const GameState& s, std::array<int16_t, trainCapacity + 1>& str
 
 // Trains left waiting at the end of the look ahead will wait on. One that has stood for
 // long is shut in, and will lose a point a minute for as long again.
-constexpr int shutInMinutes = 30;
+constexpr int shutInMinutes = 45;
 int stuckCost(const GameState& s, const std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
     for (int b = 1; b <= s.blockCount; ++b) {
