@@ -1,0 +1,112 @@
+#include "autopilot/autopilot_platform.h"
+
+#include <string_view>
+
+#include "autopilot/picture.h"
+
+namespace quillory::autopilot {
+
+namespace {
+
+constexpr int messageRow = 24;
+constexpr std::string_view commandPrompt = "Press space bar for movement";
+constexpr std::string_view fromPrompt = "Move from: ";
+constexpr std::string_view toPrompt = "Move to: ";
+
+bool shows(const Screen& screen, std::string_view prompt) {
+    return screen.text(1, messageRow, static_cast<int>(prompt.size())) == prompt;
+}
+
+}  // namespace
+
+AutopilotPlatform::AutopilotPlatform(Platform& behind, Effort effort)
+    : behind_(behind), planner_(effort) {}
+
+void AutopilotPlatform::type(const std::string& text) {
+    for (char c : text)
+        typed_.push_back(static_cast<unsigned char>(c));
+}
+
+bool AutopilotPlatform::answer(const Screen& screen, int ms) {
+    if (shows(screen, commandPrompt) && ms >= 0) {
+        // A move that did not get as far as its second prompt was refused on the way.
+        stage_ = Stage::Idle;
+        if (handOverAsked_) {
+            dispatching_ = false;
+            if (onHandOver) onHandOver();
+            return false;
+        }
+        if (behind_.keyWaiting() || behind_.clickWaiting()) return false;
+        if (game_->timeNow != minute_) {
+            minute_ = game_->timeNow;
+            triedThisMinute_.clear();
+        }
+        ++decisions_;
+        decisionStarted();
+        last_ = planner_.decide(buildPicture(*game_), triedThisMinute_);
+        decisionEnded();
+        if (last_.wait) return false;
+        current_ = last_;
+        triedThisMinute_.push_back(current_.move);
+        stage_ = Stage::From;
+        ++movesTyped_;
+        type(" ");
+        return true;
+    }
+    if (stage_ == Stage::From && ms < 0 && shows(screen, fromPrompt)) {
+        stage_ = Stage::To;
+        type(current_.fromCode + "\r");
+        return true;
+    }
+    if (stage_ == Stage::To && ms < 0 && shows(screen, toPrompt)) {
+        stage_ = Stage::Idle;
+        type(current_.toCode + "\r");
+        return true;
+    }
+    return false;
+}
+
+bool AutopilotPlatform::waitForInput(const Screen& screen, int ms) {
+    if (typed_.empty() && dispatching_ && game_ != nullptr && answer(screen, ms)) {
+        behind_.present(screen);
+        return true;
+    }
+    if (!typed_.empty()) {
+        behind_.present(screen);
+        return true;
+    }
+    return behind_.waitForInput(screen, ms);
+}
+
+bool AutopilotPlatform::keyWaiting() {
+    if (!typed_.empty()) return true;
+    // In the middle of a move the watcher's keys wait.
+    if (stage_ != Stage::Idle) return false;
+    return behind_.keyWaiting();
+}
+
+int AutopilotPlatform::readKey(const Screen& screen) {
+    if (!typed_.empty()) {
+        const int k = typed_.front();
+        typed_.pop_front();
+        return k;
+    }
+    return behind_.readKey(screen);
+}
+
+bool AutopilotPlatform::clickWaiting() {
+    if (!typed_.empty() || stage_ != Stage::Idle) return false;
+    return behind_.clickWaiting();
+}
+
+std::optional<Click> AutopilotPlatform::takeClick() {
+    if (!typed_.empty() || stage_ != Stage::Idle) return std::nullopt;
+    return behind_.takeClick();
+}
+
+Decision suggest(const GameState& game) {
+    Planner planner;
+    return planner.decide(buildPicture(game));
+}
+
+}  // namespace quillory::autopilot

@@ -1,0 +1,80 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "autopilot/planner.h"
+#include "core/game_state.h"
+#include "platform/platform.h"
+
+namespace quillory::autopilot {
+
+// The autopilot at the keyboard: a platform in front of the real one. When the game waits
+// at "Press space bar for movement" it decides from its own picture of the line and
+// types the move as a player would (the space bar, then the place codes with Enter, each
+// at its own prompt); with nothing to do it types nothing and the minute ends. Everything
+// else passes through to the platform behind it.
+//
+// A key from behind (the watcher's) is left for the game between moves; while a move is
+// being typed, the watcher's keys and clicks wait until it is done.
+class AutopilotPlatform : public Platform {
+  public:
+    explicit AutopilotPlatform(Platform& behind, Effort effort = {});
+    // The railway it reads to build its picture; until it is given, everything passes
+    // through.
+    void watch(const GameState& game) { game_ = &game; }
+
+    // From the next command on the player has the shift: nothing more is typed.
+    void handOver() { handOverAsked_ = true; }
+    bool dispatching() const { return dispatching_; }
+    // Called once when the shift has been handed over, at the command prompt.
+    std::function<void()> onHandOver;
+
+    int movesTyped() const { return movesTyped_; }
+    int decisions() const { return decisions_; }
+    const Decision& lastDecision() const { return last_; }
+
+    void present(const Screen& screen) override { behind_.present(screen); }
+    bool waitForInput(const Screen& screen, int ms) override;
+    void delayMs(const Screen& screen, int ms) override { behind_.delayMs(screen, ms); }
+    bool keyWaiting() override;
+    int readKey(const Screen& screen) override;
+    bool clickWaiting() override;
+    std::optional<Click> takeClick() override;
+    int64_t nowMs() override { return behind_.nowMs(); }
+    uint64_t clockSeed() override { return behind_.clockSeed(); }
+    void toneOn(int hertz) override { behind_.toneOn(hertz); }
+    void toneOff() override { behind_.toneOff(); }
+    bool hasColour() override { return behind_.hasColour(); }
+    bool hasMouse() override { return behind_.hasMouse(); }
+
+  protected:
+    // Around every decision; a measuring tool times them here.
+    virtual void decisionStarted() {}
+    virtual void decisionEnded() {}
+
+  private:
+    enum class Stage { Idle, From, To };
+    // Answers the prompt on the screen; true when keys are queued.
+    bool answer(const Screen& screen, int ms);
+    void type(const std::string& text);
+
+    Platform& behind_;
+    const GameState* game_ = nullptr;
+    Planner planner_;
+    std::deque<int> typed_;
+    Stage stage_ = Stage::Idle;
+    Decision current_;
+    Decision last_;
+    int minute_ = -100000;
+    std::vector<Move> triedThisMinute_;
+    bool dispatching_ = true;
+    bool handOverAsked_ = false;
+    int movesTyped_ = 0;
+    int decisions_ = 0;
+};
+
+// The move the autopilot would make now, for a hint: changes nothing.
+Decision suggest(const GameState& game);
+
+}  // namespace quillory::autopilot
