@@ -90,7 +90,7 @@ void countPoints(HeadlessPlatform& platform, Outcome& out) {
     };
 }
 
-int trainsOnTheLine(const GameState& s) {
+int trainsOnTheLine(const Railway& s) {
     int left = 0;
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
@@ -132,10 +132,10 @@ Outcome playAutopilot(uint64_t seed) {
     TimedAutopilot pilot(headless, effort);
     Random random;
     auto game = std::make_unique<Game>(pilot, random);
-    pilot.watch(game->state);
+    pilot.watch(game->railway);
     runGame(*game, seed);
-    out.score = game->state.score;
-    out.trainsLeft = trainsOnTheLine(game->state);
+    out.score = game->railway.score;
+    out.trainsLeft = trainsOnTheLine(game->railway);
     out.moves = pilot.movesTyped();
     out.decisions = pilot.decisions();
     out.decisionNsTotal = pilot.totalNs;

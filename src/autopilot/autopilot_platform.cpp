@@ -104,7 +104,7 @@ std::optional<Click> AutopilotPlatform::takeClick() {
     return behind_.takeClick();
 }
 
-Decision suggest(const GameState& game) {
+Decision suggest(const Railway& game) {
     Planner planner;
     return planner.decide(buildPicture(game));
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "autopilot/planner.h"
-#include "core/game_state.h"
+#include "model/railway.h"
 #include "platform/platform.h"
 
 namespace quillory::autopilot {
@@ -22,7 +22,7 @@ class AutopilotPlatform : public Platform {
     explicit AutopilotPlatform(Platform& behind, Effort effort = {});
     // The railway it reads to build its picture; until it is given, everything passes
     // through.
-    void watch(const GameState& game) { game_ = &game; }
+    void watch(const Railway& game) { game_ = &game; }
 
     // From the next command on the player has the shift: nothing more is typed.
     void handOver() { handOverAsked_ = true; }
@@ -60,7 +60,7 @@ class AutopilotPlatform : public Platform {
     void type(const std::string& text);
 
     Platform& behind_;
-    const GameState* game_ = nullptr;
+    const Railway* game_ = nullptr;
     Planner planner_;
     std::deque<int> typed_;
     Stage stage_ = Stage::Idle;
@@ -75,6 +75,6 @@ class AutopilotPlatform : public Platform {
 };
 
 // The move the autopilot would make now, for a hint: changes nothing.
-Decision suggest(const GameState& game);
+Decision suggest(const Railway& game);
 
 }  // namespace quillory::autopilot

@@ -42,7 +42,7 @@ Train timetableTrain(const TrainDefinition& d) {
 
 // What the diagram and the move dialogue show of a train on the line (or listed as
 // arriving): its symbol, class, ends, time in hand, helpers and work.
-void copyShownTrain(GameState& picture, const GameState& game, int t) {
+void copyShownTrain(Railway& picture, const Railway& game, int t) {
     const Train& g = game.train(t);
     Train& p = picture.train(t);
     p.symbol = g.symbol;
@@ -68,7 +68,7 @@ void copyShownTrain(GameState& picture, const GameState& game, int t) {
     }
 }
 
-void buildRules(GameState& p) {
+void buildRules(Railway& p) {
     buildBlocks(p);
     p.terminalCount = 0;
     for (const TerminalDefinition& d : terminalTable)
@@ -86,18 +86,15 @@ void buildRules(GameState& p) {
 
 }  // namespace
 
-Picture buildPicture(const GameState& game) {
+Picture buildPicture(const Railway& game) {
     Picture picture;
-    GameState& p = picture.line;
+    Railway& p = picture.line;
     buildRules(p);
     p.timeNow = game.timeNow;
     p.shiftStart = game.shiftStart;
     p.shiftEnd = game.shiftEnd;
     p.score = game.score;
     p.startScore = game.startScore;
-    p.soundOn = false;
-    p.waitAfterError = false;
-    p.scoreLogging = false;
 
     // The line as the diagrams show it.
     for (int b = 1; b <= game.blockCount && b <= p.blockCount; ++b) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/game_state.h"
+#include "model/railway.h"
 
 namespace quillory::autopilot {
 
@@ -12,12 +12,12 @@ namespace quillory::autopilot {
 // The picture is kept as a railway record of its own, so that the autopilot can run the
 // game's own rules on it to try a move ahead; only the trains named above run in it.
 struct Picture {
-    GameState line;
+    Railway line;
 
     bool operator==(const Picture&) const = default;
 };
 
 // The one place where the autopilot looks at the game.
-Picture buildPicture(const GameState& game);
+Picture buildPicture(const Railway& game);
 
 }  // namespace quillory::autopilot

@@ -7,7 +7,7 @@
 #include "model/blocks.h"
 #include "model/place_codes.h"
 #include "model/terminal_table.h"
-#include "movement/move_command.h"
+#include "movement/move_rules.h"
 #include "movement/reservation.h"
 #include "movement/routes_allard_walong.h"
 #include "movement/routes_bakersfield_edison.h"
@@ -161,7 +161,7 @@ const RouteBook& routeBook() {
 
 // ---- Judging a railway ----------------------------------------------------------------
 
-int exitOf(const GameState& s, int train) {
+int exitOf(const Railway& s, int train) {
     const int d = s.train(train).destination;
     if (d < 1 || d > terminalCapacity) return 0;
     return s.terminals[static_cast<size_t>(d)].entryPoint;
@@ -207,7 +207,7 @@ bool holdsTrain(const Block& b) {
     return b.train != 0 && (b.state == BlockState::Standing || b.state == BlockState::Destination);
 }
 
-bool movable(const GameState& s, int b) {
+bool movable(const Railway& s, int b) {
     if (isEntryTrack(b) || isDepartureTrack(s, b)) return false;
     return holdsTrain(s.block(b));
 }
@@ -216,7 +216,7 @@ bool movable(const GameState& s, int b) {
 // number of their own in the block table; here they count with the first.
 constexpr int palmdaleSecond = 138;
 constexpr int vincentSecond = 144;
-int placeOf(const GameState& s, int b) {
+int placeOf(const Railway& s, int b) {
     const int station = s.block(b).station;
     if (station == palmdaleSecond || station == vincentSecond) return station - 1;
     return station;
@@ -224,7 +224,7 @@ int placeOf(const GameState& s, int b) {
 
 // A move must not take the last free track of a station whose other tracks hold trains
 // going the same way: a train from the other side could then never pass.
-bool leavesRoomToPass(const GameState& s, int from, int to) {
+bool leavesRoomToPass(const Railway& s, int from, int to) {
     const Block& target = s.block(to);
     if (target.kind != BlockKind::StationTrack) return true;
     const bool east = isEastbound(s, from);
@@ -243,13 +243,13 @@ bool leavesRoomToPass(const GameState& s, int from, int to) {
 // Tehachapi's TE2 is the only way up to Summit, and the way light helpers come back
 // down. A train sent up into TE2 while both Summit tracks are taken would shut in the
 // helpers standing there and itself.
-bool leavesSummitOpen(const GameState& s, int from, int to) {
+bool leavesSummitOpen(const Railway& s, int from, int to) {
     if (to != blk::TE2 || !isEastbound(s, from)) return true;
     return s.block(blk::SU2).state == BlockState::Free ||
            s.block(blk::SU3).state == BlockState::Free;
 }
 
-bool isHelperCutOff(const GameState& s, int from) {
+bool isHelperCutOff(const Railway& s, int from) {
     const Block& b = s.block(from);
     const Train& t = s.train(b.train);
     return (from == blk::SU2 || from == blk::SU3) && t.trainClass != TrainClass::LightHelpers &&
@@ -258,7 +258,7 @@ bool isHelperCutOff(const GameState& s, int from) {
 
 // The fewest minutes from a track of the station of block b to the end of a run by
 // entry point e.
-int minutesFromStation(int e, const GameState& s, int b) {
+int minutesFromStation(int e, const Railway& s, int b) {
     int best = minutesLeft(e, b);
     const int station = placeOf(s, b);
     if (station == 0) return best;
@@ -273,7 +273,7 @@ int minutesFromStation(int e, const GameState& s, int b) {
 // one close behind: it waits where it is and lets the other by.
 constexpr int overtakeWindow = 12;  // minutes
 
-bool givesWay(const GameState& s, int from, int to, bool overtake) {
+bool givesWay(const Railway& s, int from, int to, bool overtake) {
     const Train& mover = s.train(s.block(from).train);
     const int moverRank = rank(mover.trainClass);
     if (moverRank == 0) return true;
@@ -311,14 +311,14 @@ bool givesWay(const GameState& s, int from, int to, bool overtake) {
     return true;
 }
 
-bool safe(const GameState& s, int from, int to) {
+bool safe(const Railway& s, int from, int to) {
     if (isHelperCutOff(s, from)) return true;
     return leavesRoomToPass(s, from, to) && leavesSummitOpen(s, from, to);
 }
 
 // The destinations of the train in `from` that bring it nearer the end of its run and
 // are free, the longest step first (or the shortest).
-int orderedTargets(const GameState& s, int from, std::array<int, maxDestinationsFrom>& out,
+int orderedTargets(const Railway& s, int from, std::array<int, maxDestinationsFrom>& out,
                    bool nearestFirst = false) {
     int n = 0;
     if (isHelperCutOff(s, from)) {
@@ -365,7 +365,7 @@ bool before(const Waiting& a, const Waiting& b) {
 }
 
 // The trains that need orders now (or, with `soon`, within a few minutes), most urgent first.
-int trainsNeedingOrders(const GameState& s, bool soon, std::array<Waiting, trainCapacity>& out) {
+int trainsNeedingOrders(const Railway& s, bool soon, std::array<Waiting, trainCapacity>& out) {
     int n = 0;
     for (int b = 1; b <= s.blockCount && n < trainCapacity; ++b) {
         if (!movable(s, b)) continue;
@@ -424,7 +424,7 @@ void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
 
 // Tenths of the points lost while trains stand waiting, this minute. `streak` counts for
 // each train the minutes it has stood waiting without a break.
-int standingCost(const GameState& s, std::array<int16_t, trainCapacity + 1>& streak) {
+int standingCost(const Railway& s, std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
     std::array<bool, trainCapacity + 1> waited{};
     for (int b = 1; b <= s.blockCount; ++b) {
@@ -442,7 +442,7 @@ int standingCost(const GameState& s, std::array<int16_t, trainCapacity + 1>& str
 // Trains left waiting at the end of the look ahead will wait on. One that has stood for
 // long is shut in, and will lose a point a minute for as long again.
 constexpr int shutInMinutes = 45;
-int stuckCost(const GameState& s, const std::array<int16_t, trainCapacity + 1>& streak) {
+int stuckCost(const Railway& s, const std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
@@ -456,7 +456,7 @@ int stuckCost(const GameState& s, const std::array<int16_t, trainCapacity + 1>& 
 }
 
 // The points a railway will still lose for the trains on it that are already late.
-int pointsOwed(const GameState& s) {
+int pointsOwed(const Railway& s) {
     int owed = 0;
     // On its way out too: a departure track pays when the train has left.
     for (int b = 1; b <= s.blockCount; ++b) {
@@ -474,7 +474,7 @@ std::string trimmed(std::string text) {
 }
 
 // The place code that names a block at the move prompts: a terminal by its arrival track.
-std::string typedCode(const GameState& s, int b) {
+std::string typedCode(const Railway& s, int b) {
     return trimmed(s.block(isDepartureTrack(s, b) ? b - 1 : b).code);
 }
 
@@ -495,7 +495,7 @@ std::string describe(const Decision& d) {
 }
 
 Decision Planner::decide(const Picture& picture, std::span<const Move> refused) {
-    const GameState& s = picture.line;
+    const Railway& s = picture.line;
     Decision wait;
     std::array<Waiting, trainCapacity> waiting{};
     const int n = trainsNeedingOrders(s, true, waiting);
@@ -515,7 +515,7 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
             cost += standingCost(ahead_.line(), streak);
             playMinute(ahead_, habit, m < effort_.holdMinutes ? &held.longer : nullptr);
         }
-        const GameState& end = ahead_.line();
+        const Railway& end = ahead_.line();
         return 10 * (end.score - pointsOwed(end)) - cost - stuckCost(end, streak);
     };
     // Judged by the best of the habits.

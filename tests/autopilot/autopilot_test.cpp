@@ -16,7 +16,7 @@
 #include "core/minute_tick.h"
 #include "model/blocks.h"
 #include "model/place_codes.h"
-#include "movement/command_step.h"
+#include "core/command_step.h"
 #include "support/start_up.h"
 
 namespace quillory::autopilot {
@@ -38,18 +38,18 @@ struct PilotedGame {
         headless.setKeepScreens(false);
         testing::answerStartUp(headless);
         game = std::make_unique<Game>(pilot, random);
-        pilot.watch(game->state);
+        pilot.watch(game->railway);
         startUp(*game, seed);
         headless.onWait = [this](const Screen& screen, int ms, bool input) {
             if (!input && ms == messagePauseMs) messages.push_back(screen.rowText(messageRow));
         };
     }
     void playUntil(int minute) {
-        GameState& s = game->state;
+        Railway& s = game->railway;
         while (s.timeNow < minute && !s.shiftOver) {
             do {
                 commandStep(*game);
-            } while (!s.minuteDone);
+            } while (!game->minuteDone);
             if (!s.shiftOver) minuteTick(*game);
         }
     }
@@ -64,9 +64,9 @@ bool startsWith(const std::string& text, std::string_view prefix) {
 TEST(AutopilotFairPlay, WhatThePlayerCannotSeeDoesNotChangeTheDecision) {
     PilotedGame played(1965);
     played.playUntil(150);
-    const GameState& seen = played.game->state;
+    const Railway& seen = played.game->railway;
 
-    GameState other = seen;
+    Railway other = seen;
     std::vector<bool> shown(trainCapacity + 1, false);
     for (int b = 1; b <= other.blockCount; ++b) {
         const int t = other.block(b).train;
@@ -91,7 +91,7 @@ TEST(AutopilotFairPlay, WhatThePlayerCannotSeeDoesNotChangeTheDecision) {
     EXPECT_EQ(decision, suggest(other));
 
     // What the player does see does count: a train on the line with less time in hand.
-    GameState visible = seen;
+    Railway visible = seen;
     for (int b = 1; b <= visible.blockCount; ++b) {
         const Block& block = visible.block(b);
         if (!isEntryTrack(b) && block.train != 0) {
@@ -108,9 +108,9 @@ TEST(AutopilotRefusals, ARefusedMoveIsNotChosenAgain) {
     // The first minute from 0100 at which some train is to be moved.
     Planner planner;
     played.playUntil(60);
-    while (planner.decide(buildPicture(played.game->state)).wait)
-        played.playUntil(played.game->state.timeNow + 1);
-    const Picture picture = buildPicture(played.game->state);
+    while (planner.decide(buildPicture(played.game->railway)).wait)
+        played.playUntil(played.game->railway.timeNow + 1);
+    const Picture picture = buildPicture(played.game->railway);
     std::vector<Move> refused;
     std::set<std::tuple<int, int, int>> chosen;
     for (int k = 0; k < 6; ++k) {
@@ -128,7 +128,7 @@ TEST(AutopilotRefusals, ARefusedMoveIsNotChosenAgain) {
 TEST(AutopilotRefusals, ARefusedMoveIsNotTypedAgainInTheMinute) {
     PilotedGame played(1965);
     played.playUntil(60);
-    GameState& real = played.game->state;
+    Railway& real = played.game->railway;
     Decision first = suggest(real);
     while (first.wait) {
         played.playUntil(real.timeNow + 1);
@@ -136,7 +136,7 @@ TEST(AutopilotRefusals, ARefusedMoveIsNotTypedAgainInTheMinute) {
     }
     // The autopilot keeps looking at the line as it was; in the game the track it wants
     // is taken.
-    const GameState stale = real;
+    const Railway stale = real;
     played.pilot.watch(stale);
     Block& target = real.block(first.move.to);
     target.state = BlockState::Reserved;
@@ -155,7 +155,7 @@ TEST(AutopilotRefusals, ARefusedMoveIsNotTypedAgainInTheMinute) {
     const int minute = real.timeNow;
     do {
         commandStep(*played.game);
-    } while (!real.minuteDone);
+    } while (!played.game->minuteDone);
     EXPECT_EQ(real.timeNow, minute);
     ASSERT_FALSE(typed.empty());
     EXPECT_EQ(typed.front(), first.move);
@@ -181,7 +181,7 @@ TEST(AutopilotShift, DispatchesWithoutRefusalsAndKeepsTheScore) {
             lastDecisions = played.pilot.decisions();
             const Decision& d = played.pilot.lastDecision();
             if (!d.wait &&
-                !typed.insert({played.game->state.timeNow, d.move.train, d.move.from, d.move.to})
+                !typed.insert({played.game->railway.timeNow, d.move.train, d.move.from, d.move.to})
                      .second)
                 ++repeats;
         }
@@ -197,7 +197,7 @@ TEST(AutopilotShift, DispatchesWithoutRefusalsAndKeepsTheScore) {
         EXPECT_EQ(m.find("wrong route"), std::string::npos) << m;
     }
     // The score after six hours, less what the late trains still on the line will cost.
-    const GameState& s = played.game->state;
+    const Railway& s = played.game->railway;
     int owed = 0;
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
