@@ -15,8 +15,11 @@ namespace quillory::autopilot {
 // at its own prompt); with nothing to do it types nothing and the minute ends. Everything
 // else passes through to the platform behind it.
 //
-// A key from behind (the watcher's) is left for the game between moves; while a move is
-// being typed, the watcher's keys and clicks wait until it is done.
+// The watcher keeps the keys that only look or set the pace: at the command prompt D, A, +,
+// - and Esc (and Q, which ends the shift) reach the game, T hands the shift over at that
+// command, and every other key and every click is ignored while the autopilot dispatches.
+// While a move is being typed, the watcher's keys and clicks wait until it is done. At the
+// game's other prompts (the arrivals, the options, a question) they pass through.
 class AutopilotPlatform : public Platform {
   public:
     explicit AutopilotPlatform(Platform& behind, Effort effort = {});
@@ -34,9 +37,15 @@ class AutopilotPlatform : public Platform {
     int decisions() const { return decisions_; }
     const Decision& lastDecision() const { return last_; }
 
-    void present(const Screen& screen) override { behind_.present(screen); }
+    void present(const Screen& screen) override {
+        screen_ = &screen;
+        behind_.present(screen);
+    }
     bool waitForInput(const Screen& screen, int ms) override;
-    void delayMs(const Screen& screen, int ms) override { behind_.delayMs(screen, ms); }
+    void delayMs(const Screen& screen, int ms) override {
+        screen_ = &screen;
+        behind_.delayMs(screen, ms);
+    }
     bool keyWaiting() override;
     int readKey(const Screen& screen) override;
     bool clickWaiting() override;
@@ -58,9 +67,16 @@ class AutopilotPlatform : public Platform {
     // Answers the prompt on the screen; true when keys are queued.
     bool answer(const Screen& screen, int ms);
     void type(const std::string& text);
+    // The game's screen says "Press space bar for movement" and the autopilot has the shift.
+    bool filtering() const;
+    // Takes the watcher's keys and clicks waiting behind: queues the first one the game may
+    // have, or the hand-over for T, and drops the rest.
+    void takeWatcherInput();
+    void handOverNow();
 
     Platform& behind_;
     const Railway* game_ = nullptr;
+    const Screen* screen_ = nullptr;  // the game's screen, as last shown
     Planner planner_;
     std::deque<int> typed_;
     Stage stage_ = Stage::Idle;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace quillory {
 
 namespace {
@@ -222,7 +224,7 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
     bool repeatable = true;
     if (code == "k") {
         a.kind = AnswerKind::Key;
-        if (!r.space("a key code") || !r.number(int64_t{0x100}, a.value, "a key code"))
+        if (!r.space("a key code") || !r.number(int64_t{keys::HandOver}, a.value, "a key code"))
             return false;
     } else if (code == "p" || code == "q" || code == "w") {
         a.kind = code == "p"   ? AnswerKind::KeyPoll
