@@ -102,6 +102,22 @@ fi
 grep -c '^BM_' build/bench-smoke.txt | sed 's/$/ benchmarks ran/'
 # ---- end of bench
 
+# ---- strength: the autopilot against nobody and the scripted dispatcher, on 3 seeds
+section "autopilot strength on 3 seeds (the 200-seed run is in docs/autopilot.md)"
+build/bench/autopilot-strength --jobs 3 1 2 3 | tail -6
+# ---- end of strength
+
+# ---- across compilers: a record made by the g++ build replays to its summary with clang
+section "records across compilers"
+rm -f build/across.rec
+build/quillory --autopilot --seed 11 --check --record build/across.rec | grep -v '^Record:' \
+  > build/across-gpp.txt
+build-clang/quillory --replay build/across.rec --check | grep -v '^Record:' \
+  > build/across-clang.txt
+diff build/across-gpp.txt build/across-clang.txt
+cat build/across-clang.txt
+# ---- end of across compilers
+
 # ---- package: the Debian package, built with Debian's own flags
 section "Debian package: build, contents, run from a scratch root, lintian"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
