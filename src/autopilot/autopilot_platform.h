@@ -56,6 +56,7 @@ class AutopilotPlatform : public Platform {
     void toneOff() override { behind_.toneOff(); }
     bool hasColour() override { return behind_.hasColour(); }
     bool hasMouse() override { return behind_.hasMouse(); }
+    bool waitsInRealTime() override { return behind_.waitsInRealTime(); }
 
   protected:
     // Around every decision; a measuring tool times them here.

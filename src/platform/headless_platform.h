@@ -70,6 +70,7 @@ class HeadlessPlatform : public Platform {
     void toneOff() override { tones_.push_back({now_, 0}); }
     bool hasColour() override { return colour_; }
     bool hasMouse() override { return mouse_; }
+    bool waitsInRealTime() override { return false; }
 
   private:
     struct Event {

@@ -58,6 +58,10 @@ class Platform {
 
     virtual bool hasColour() = 0;
     virtual bool hasMouse() = 0;
+
+    // Whether its waits and pauses take real time (a terminal's do; a headless platform's
+    // clock jumps instead), so that a program may be ended in the middle of one.
+    virtual bool waitsInRealTime() { return true; }
 };
 
 }  // namespace quillory

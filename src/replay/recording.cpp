@@ -12,6 +12,7 @@ RecordingPlatform::RecordingPlatform(Platform& inner, RecordWriter& writer, Reco
     header_.clockBase = inner_.nowMs();
     header_.colour = inner_.hasColour();
     header_.mouse = inner_.hasMouse();
+    realTime_ = inner_.waitsInRealTime();
     writer_.header(header_);
 }
 
@@ -24,14 +25,14 @@ void RecordingPlatform::write(int64_t atMs, char code, int64_t value) {
 }
 
 bool RecordingPlatform::waitForInput(const Screen& screen, int ms) {
-    writer_.flush();
+    if (realTime_) writer_.flush();
     const bool input = inner_.waitForInput(screen, ms);
     write(elapsedMs(), 'w', input ? 1 : 0);
     return input;
 }
 
 void RecordingPlatform::delayMs(const Screen& screen, int ms) {
-    writer_.flush();
+    if (realTime_) writer_.flush();
     inner_.delayMs(screen, ms);
     writer_.answer(elapsedMs(), "d");
 }
@@ -44,7 +45,7 @@ bool RecordingPlatform::keyWaiting() {
 
 int RecordingPlatform::readKey(const Screen& screen) {
     // Only a read that has to wait for the key can be where the program is ended.
-    if (!inner_.keyWaiting()) writer_.flush();
+    if (realTime_ && !inner_.keyWaiting()) writer_.flush();
     const int key = inner_.readKey(screen);
     write(elapsedMs(), 'k', key);
     return key;

@@ -13,7 +13,8 @@ namespace quillory {
 // In front of the real platform: passes every call through and writes down every answer
 // the game gets, in the order it asks, with the time. Before every wait that can block
 // in the terminal the record is flushed, so that a program ended there (a signal, a hang-up)
-// leaves its record up to that wait. As an observer of the shift it writes the hash of the
+// leaves its record up to that wait; in front of a platform whose waits take no real time
+// (headless) it is written at the end. As an observer of the shift it writes the hash of the
 // railway at the end of every minute.
 class RecordingPlatform : public Platform, public ShiftObserver {
   public:
@@ -41,6 +42,7 @@ class RecordingPlatform : public Platform, public ShiftObserver {
     void toneOff() override { inner_.toneOff(); }
     bool hasColour() override { return inner_.hasColour(); }
     bool hasMouse() override { return inner_.hasMouse(); }
+    bool waitsInRealTime() override { return inner_.waitsInRealTime(); }
 
     void endOfMinute(const Railway& railway) override;
 
@@ -50,6 +52,7 @@ class RecordingPlatform : public Platform, public ShiftObserver {
     Platform& inner_;
     RecordWriter& writer_;
     RecordHeader header_;
+    bool realTime_ = true;  // the inner platform's waits take real time
 };
 
 // In front of the game's files: every read with what it found, every write with its outcome.
