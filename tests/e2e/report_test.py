@@ -12,7 +12,7 @@
   the saved game reaches the page unescaped; Chromium draws it (report_browser.py);
 - --report on a missing, a damaged and a hostile record is refused as --replay refuses it:
   the file and the line on standard error, exit status 1, nothing on standard output and
-  no page written.
+  no page written; so is -o naming the record itself, which stays as it was.
 Exit status 0 when every test passes; otherwise 1, with what failed.
 """
 
@@ -172,14 +172,14 @@ def test_continued_shift_report(binary):
         seen = []
         with tmuxdriver.Session([binary, "--seed", "7"], cwd=workdir) as s:
             to_diagram(s, continue_answer="y")
-            start_rows = s.wait_for("Time now: 0555", row=1)
+            s.wait_for("Time now: 0555", row=1)
             s.send_keys("Escape")
             s.wait_for("Simulation Options", row=5)
             s.send_keys("w")
             s.wait_until_gone("Simulation Options")
             s.send_keys("d")  # to the west diagram, where 1-807 waits on WA1
             until(s, seen, lambda r: "Bakersfield BSP" in r[3])
-            move(s, seen, "WA1", "MC1")  # eastbound 1-807 sent west: a point lost
+            move(s, seen, "WA1", "MC1")  # westbound 1-807 sent east: a point lost
             until(s, seen, lambda r: r[23].startswith(MOVEMENT))
             check(seen and seen[-1] == "You lose 1 point for selecting a wrong route",
                   "the wrong route showed %r" % seen)
@@ -242,8 +242,8 @@ def test_continued_shift_report(binary):
         check(len(wrong) == 1 and wrong[0]["time"] in ("0555", "0556"),
               "the wrong route in the data: %r" % wrong)
 
-        # The trains on the diagrams at the end are the runs still on the line and those
-        # waiting outside; the hostile symbols among them as they were saved.
+        # The trains drawn on the diagrams at the end are the runs still on the line (the
+        # hostile symbols among them as they were saved); the others wait outside.
         runs = data["runs"]
         drawn = sorted(diagram_trains(west, WEST_IDLE) + diagram_trains(east, EAST_IDLE))
         left_on = sorted(r["symbol"].strip() for r in runs if r["end"] == "on the line")
@@ -256,20 +256,40 @@ def test_continued_shift_report(binary):
               "the arrivals screen lists %r, the data has outside %r" % (listed, outside))
         # 1-807, sent off WA1, runs; the wrong route was charged to it.
         mover = [r for r in runs if r["symbol"].strip() == "1-807"]
-        check(len(mover) == 1 and mover[0]["states"][-1] == "R" and
+        check(len(mover) == 1 and data["places"][mover[0]["blocks"][0]] == "WA1" and
+              mover[0]["states"][-1] == "R" and
               data["places"][mover[0]["blocks"][-1]] != "WA1" and
               changes[changes.index(wrong[0])]["run"] == runs.index(mover[0]) and
               mover[0]["pointsLost"] >= 1, "1-807 off WA1: %r" % mover)
 
-        # Where the runs began agrees with the saved game's positions at 0555.
-        started = {r["symbol"].strip(): r for r in runs if r.get("onLineAtStart")}
-        check(set(HOSTILE.values()) | {"1-807", "W7002"} <= set(started),
-              "the runs on the line at the start: %r" % sorted(started))
-        for symbol, place in (("</x>&", "CA2"), ("1-807", "WA1"), ("W7002", "WFH"),
-                              ("\"'<y>", "AN1")):
-            r = started[symbol]
-            check(r["first"] == 355 and data["places"][r["blocks"][0]] == place,
-                  "%s starts at %r in %r" % (symbol, r["first"], data["places"][r["blocks"][0]]))
+        # Where the runs began agrees with the saved game's positions at 0555: every train
+        # in a block of the saved game starts a run there (on the line or on its entry
+        # track), and no other run starts then.
+        trains = [l for l in saved if re.fullmatch(r"(?: *-?\d+){9} .{5}", l)]
+        blocks = [l for l in saved if re.fullmatch(r" *\d+ +-?\d+ +\d+", l)]
+        check(len(trains) >= 60 and len(blocks) >= 162, "the saved game's sections: %d trains, "
+              "%d blocks" % (len(trains), len(blocks)))
+        placed = {}
+        for number, line in enumerate(blocks, 1):
+            train, _, state = map(int, line.split())
+            # Standing or passing on the line; an entry track (151 to 162) holds its train
+            # as bound for it.
+            if state in (3, 4) or (151 <= number <= 162 and train):
+                placed.setdefault(train, []).append((number, state))
+        begun = {r["train"]: r for r in runs if r["first"] == 355}
+        check(sorted(begun) == sorted(placed), "runs from 0555 for trains %r, the saved game "
+              "has trains %r in blocks" % (sorted(begun), sorted(placed)))
+        for train, where in placed.items():
+            r = begun[train]
+            check(r["symbol"] == trains[train - 1][-5:].rstrip(), "train %d is %r, saved as %r"
+                  % (train, r["symbol"], trains[train - 1][-5:]))
+            entry = all(151 <= b <= 162 for b, _ in where)
+            standing = [b for b, state in where if state == 3]
+            check(r["states"][0] in ("EH" if entry else "RSW") and
+                  bool(r.get("onLineAtStart")) != entry and
+                  (not standing or r["blocks"][0] == standing[0]),
+                  "%s in blocks %r of the saved game starts in %s (%s)"
+                  % (r["symbol"], where, data["places"][r["blocks"][0]], r["states"][0]))
 
         # Nothing of the saved game reaches the page unescaped.
         for symbol in HOSTILE.values():
@@ -348,6 +368,14 @@ def test_report_refusals(binary):
             status, out, err = check_run(binary, workdir, "--report", name)
             check(status == 1 and not out and err == r.stderr, "--report %s: %d %r %r"
                   % (name, status, out, err))
+        # -o naming the record itself would put the page in the record's place.
+        for other in ("good.rec", "./good.rec"):
+            status, out, err = check_run(binary, workdir, "--report", "good.rec", "-o", other)
+            check(status == 1 and not out and
+                  err == "quillory: %s: that is the record itself; the report is not written\n"
+                  % other, "--report good.rec -o %s: %d %r %r" % (other, status, out, err))
+            with open(os.path.join(workdir, "good.rec"), encoding="ascii") as f:
+                check(f.read().split("\n") == good, "-o %s replaced the record" % other)
         check(not [f for f in os.listdir(workdir) if f.endswith(".html")],
               "a refused record left a page: %r" % os.listdir(workdir))
     finally:
