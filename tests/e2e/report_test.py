@@ -29,7 +29,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import report_browser  # noqa: E402
 import tmuxdriver  # noqa: E402
-from play_test import EAST_IDLE, WEST_IDLE  # noqa: E402
+from play_test import EAST_IDLE, WEST_IDLE, speed_bar_lit  # noqa: E402
 from replay_test import check_run, listing, quit_with, read_lines, summary, to_diagram, \
     write_lines  # noqa: E402
 
@@ -135,6 +135,19 @@ def move(s, seen, start, end):
     s.send_keys("Enter")
 
 
+def slow_down(s, seen):
+    """Slows the clock until no square of the speed bar is lit: a minute in 4.1 s or more.
+    A "-" sent while a message waits would be lost: each is sent and seen to take."""
+    for _ in range(40):
+        until(s, seen, lambda r: r[23].startswith(MOVEMENT))
+        if speed_bar_lit(s) == 0:
+            s.send_keys("-", "-", "-", "-")  # slower still, for good measure
+            return
+        s.send_keys("-")
+        time.sleep(0.1)
+    raise Failure("the clock did not slow down")
+
+
 def message_of(change):
     """The message line that shows a score change."""
     points, reason = change["points"], change["reason"]
@@ -187,7 +200,7 @@ def test_continued_shift_report(binary):
             until(s, seen, lambda r: clock_of(r) >= 6 * 60 + 1, timeout=120)
             # Slow the clock, then read both diagrams just after a minute has begun, so
             # that the game ends in the minute they show.
-            s.send_keys(*["-"] * 30)
+            slow_down(s, seen)
             clock = clock_of(until(s, seen, lambda r: True))
             rows = until(s, seen, lambda r: clock_of(r) > clock, timeout=30)
             west = rows
