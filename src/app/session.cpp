@@ -1,7 +1,9 @@
 #include "app/session.h"
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
+#include <system_error>
 
 #include "core/main_loop.h"
 #include "core/rating.h"
@@ -213,7 +215,15 @@ int reportRecord(const std::string& recordName, const std::optional<std::string>
         out << page << std::flush;
         return out ? 0 : 1;
     }
-    const std::string line = writeShiftReport(output ? *output : reportNameFor(recordName), page);
+    const std::string target = output ? *output : reportNameFor(recordName);
+    // The page would take the record's place, and the shift could never be seen again.
+    std::error_code same;
+    if (std::filesystem::equivalent(target, recordName, same)) {
+        err << "quillory: " << target << ": that is the record itself; the report is not "
+                                         "written\n";
+        return 1;
+    }
+    const std::string line = writeShiftReport(target, page);
     if (line.rfind("Report: not written", 0) == 0) {
         err << "quillory: " << line << "\n";
         return 1;

@@ -137,7 +137,8 @@ def test_continued_shift_replayed(binary):
             check(s.exit_status() == 0, "the continued shift ended with status %d"
                   % s.exit_status())
             lines = summary(s)
-        records = listing(os.path.join(workdir, "shifts"))
+        # The shift's report stands beside its record.
+        records = [f for f in listing(os.path.join(workdir, "shifts")) if f.endswith(".rec")]
         check(len(records) == 1 and re.fullmatch(r"\d{4}-\d\d-\d\d-\d{4}\.rec", records[0]),
               "shifts/ holds %r" % records)
         name = "shifts/" + records[0]
@@ -192,7 +193,8 @@ def test_seed_printed_plays_the_same_shift(binary):
             s.exit_status()
         check(again[3:23] == first[3:23], "--seed %s shows another line:\n%s\n---\n%s"
               % (seed, "\n".join(first), "\n".join(again)))
-        check(len(listing(os.path.join(workdir, "shifts"))) == 1, "records: %r"
+        check(len([f for f in listing(os.path.join(workdir, "shifts")) if f.endswith(".rec")])
+              == 1, "records: %r"
               % listing(workdir))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
@@ -235,8 +237,8 @@ def test_record_file_refusals(binary):
                   "record line %r" % summary(s)[3])
         with open(os.path.join(workdir, "old.rec")) as f:
             check(f.readline() == "quillory record 1\n", "old.rec was not replaced")
-        check(sorted(os.listdir(workdir)) == ["QT41LOG.SAV", "folder", "old.rec"] or
-              sorted(os.listdir(workdir)) == ["folder", "old.rec"],
+        check(sorted(os.listdir(workdir)) == ["QT41LOG.SAV", "folder", "old.html", "old.rec"] or
+              sorted(os.listdir(workdir)) == ["folder", "old.html", "old.rec"],
               "files: %r" % sorted(os.listdir(workdir)))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
