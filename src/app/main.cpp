@@ -48,17 +48,45 @@ std::unique_ptr<autopilot::AutopilotPlatform> autopilotFor(const CommandLine& co
     return pilot;
 }
 
+// --record FILE names a place a record may not go: said on standard error.
+bool recordTargetRefused(const CommandLine& command) {
+    if (!command.recordFile) return false;
+    std::string why;
+    if (recordTargetAcceptable(*command.recordFile, why)) return false;
+    std::cerr << "quillory: " << why << "\n";
+    return true;
+}
+
+// The record's seams, in front of the keyboard and the disk when there is a record.
+struct RecordSeams {
+    std::unique_ptr<RecordingPlatform> platform;
+    std::unique_ptr<RecordingFiles> files;
+
+    RecordSeams(RecordWriter* writer, Platform& keyboard, Files& disk, uint64_t seed,
+                std::time_t started, Dispatchers& dispatchers) {
+        if (!writer) return;
+        RecordHeader header;
+        header.program = QUILLORY_VERSION;
+        header.started = startedText(started);
+        header.seed = seed;
+        platform = std::make_unique<RecordingPlatform>(keyboard, *writer, header);
+        files = std::make_unique<RecordingFiles>(disk, *writer, *platform);
+        dispatchers.recording = platform.get();
+    }
+};
+
+// The summary's line of the record.
+std::string recordSummary(const RecordWriter* writer, const char* withoutOne) {
+    if (!writer) return withoutOne;
+    if (!writer->failure().empty()) return "Record: not written (" + writer->failure() + ")";
+    return recordLine(writer->name());
+}
+
 // --autopilot --check: the whole shift dispatched headless at full speed, the start-up
 // answered as a player would (no saved game, no Dispatcher's List, whose draws would change
 // the shift); no file is written but the record asked for with --record.
 int autopilotCheck(const CommandLine& command) {
-    if (command.recordFile) {
-        std::string why;
-        if (!recordTargetAcceptable(*command.recordFile, why)) {
-            std::cerr << "quillory: " << why << "\n";
-            return 2;
-        }
-    }
+    if (recordTargetRefused(command)) return 2;
     const std::time_t started = std::time(nullptr);
     HeadlessPlatform keyboard;
     keyboard.setKeepScreens(false);
@@ -75,19 +103,10 @@ int autopilotCheck(const CommandLine& command) {
     std::unique_ptr<RecordWriter> writer;
     if (command.recordFile) writer = openNamedRecord(*command.recordFile);
     DiskFiles disk;
-    std::unique_ptr<RecordingPlatform> recording;
-    std::unique_ptr<RecordingFiles> recordingFiles;
-    if (writer) {
-        RecordHeader header;
-        header.program = QUILLORY_VERSION;
-        header.started = startedText(started);
-        header.seed = seed;
-        recording = std::make_unique<RecordingPlatform>(*pilot, *writer, header);
-        recordingFiles = std::make_unique<RecordingFiles>(disk, *writer, *recording);
-        dispatchers.recording = recording.get();
-    }
+    RecordSeams seams(writer.get(), *pilot, disk, seed, started, dispatchers);
+    auto& recording = seams.platform;
     Platform& platform = recording ? static_cast<Platform&>(*recording) : *pilot;
-    LastReadFiles files(recordingFiles ? static_cast<Files&>(*recordingFiles) : disk);
+    LastReadFiles files(seams.files ? static_cast<Files&>(*seams.files) : disk);
     Random random;
     auto owned = std::make_unique<Game>(platform, random, files);
     game = owned.get();
@@ -98,10 +117,7 @@ int autopilotCheck(const CommandLine& command) {
     outcome.playedAt = startedText(started);
     playShift(*game, seed, files, outcome);
     if (recording) recording->finish();
-    outcome.record = !writer ? "Record: none"
-                     : !writer->failure().empty()
-                         ? "Record: not written (" + writer->failure() + ")"
-                         : recordLine(writer->name());
+    outcome.record = recordSummary(writer.get(), "Record: none");
     outcome.dispatcher = dispatcherLine(dispatchers.notes);
     std::cout << summaryText(outcome) << std::flush;
     return 0;
@@ -109,13 +125,7 @@ int autopilotCheck(const CommandLine& command) {
 
 // A shift in the terminal, recorded unless the command line says otherwise.
 int play(const CommandLine& command) {
-    if (command.recordFile) {
-        std::string why;
-        if (!recordTargetAcceptable(*command.recordFile, why)) {
-            std::cerr << "quillory: " << why << "\n";
-            return 2;
-        }
-    }
+    if (recordTargetRefused(command)) return 2;
     const std::time_t started = std::time(nullptr);
     std::unique_ptr<RecordWriter> writer;
     if (command.recordFile)
@@ -132,19 +142,10 @@ int play(const CommandLine& command) {
         Dispatchers dispatchers;
         auto pilot = autopilotFor(command, *terminal, pilotGame, dispatchers);
         Platform& keyboard = pilot ? static_cast<Platform&>(*pilot) : *terminal;
-        std::unique_ptr<RecordingPlatform> recording;
-        std::unique_ptr<RecordingFiles> recordingFiles;
-        if (writer) {
-            RecordHeader header;
-            header.program = QUILLORY_VERSION;
-            header.started = startedText(started);
-            header.seed = seed;
-            recording = std::make_unique<RecordingPlatform>(keyboard, *writer, header);
-            recordingFiles = std::make_unique<RecordingFiles>(disk, *writer, *recording);
-            dispatchers.recording = recording.get();
-        }
+        RecordSeams seams(writer.get(), keyboard, disk, seed, started, dispatchers);
+        auto& recording = seams.platform;
         Platform& platform = recording ? static_cast<Platform&>(*recording) : keyboard;
-        LastReadFiles files(recordingFiles ? static_cast<Files&>(*recordingFiles) : disk);
+        LastReadFiles files(seams.files ? static_cast<Files&>(*seams.files) : disk);
         Random random;
         auto game = std::make_unique<Game>(platform, random, files);
         if (recording) game->observers.push_back(recording.get());
@@ -162,12 +163,7 @@ int play(const CommandLine& command) {
         playShift(*game, seed, files, outcome, history.get());
         if (recording) recording->finish();
         terminal->shutdown();
-        if (!writer)
-            outcome.record = "Record: none (--no-record)";
-        else if (!writer->failure().empty())
-            outcome.record = "Record: not written (" + writer->failure() + ")";
-        else
-            outcome.record = recordLine(writer->name());
+        outcome.record = recordSummary(writer.get(), "Record: none (--no-record)");
         if (writer && !writer->name().empty())
             outcome.report =
                 writeShiftReport(reportNameFor(writer->name()), shiftReportPage(*history, outcome));

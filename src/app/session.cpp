@@ -181,35 +181,49 @@ bool loadRecord(const std::string& fileName, Record& record, std::string& error)
     return true;
 }
 
-int reportRecord(const std::string& recordName, const std::optional<std::string>& output,
-                 std::ostream& out, std::ostream& err) {
+namespace {
+
+// Loads the record and plays it headless to its end (or to where it stops), as the game
+// played it, with the history watching when one is given. False, with the reason on `err`,
+// for a record that cannot be read or does not fit the game.
+bool playRecordHeadless(const std::string& fileName, ShiftOutcome& outcome, ShiftHistory* history,
+                        std::ostream& err) {
     Record record;
     std::string error;
-    if (!loadRecord(recordName, record, error)) {
+    if (!loadRecord(fileName, record, error)) {
         err << "quillory: " << error << "\n";
-        return 1;
+        return false;
     }
-    RecordCursor cursor(record, recordName);
+    RecordCursor cursor(record, fileName);
     ReplayPlatform platform(cursor);
     ReplayFiles replayFiles(cursor);
     LastReadFiles files(replayFiles);
     Random random;
     auto game = std::make_unique<Game>(platform, random, files);
     game->observers.push_back(&platform);
-    ShiftHistory history;
-    ShiftOutcome outcome;
     outcome.playedAt = record.header.started;
     try {
-        playShift(*game, record.header.seed, files, outcome, &history);
+        playShift(*game, record.header.seed, files, outcome, history);
         cursor.expectEnd();
     } catch (const RecordEnded&) {
-        finishHistory(*game, history);
+        if (history != nullptr) finishHistory(*game, *history);
         finishOutcome(*game, outcome);
         outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
     } catch (const ReplayError& wrong) {
         err << "quillory: " << wrong.what() << "\n";
-        return 1;
+        return false;
     }
+    outcome.dispatcher = dispatcherLine(cursor.dispatchers());
+    return true;
+}
+
+}  // namespace
+
+int reportRecord(const std::string& recordName, const std::optional<std::string>& output,
+                 std::ostream& out, std::ostream& err) {
+    ShiftHistory history;
+    ShiftOutcome outcome;
+    if (!playRecordHeadless(recordName, outcome, &history, err)) return 1;
     const std::string page = shiftReportPage(history, outcome);
     if (output && *output == "-") {
         out << page << std::flush;
@@ -219,8 +233,9 @@ int reportRecord(const std::string& recordName, const std::optional<std::string>
     // The page would take the record's place, and the shift could never be seen again.
     std::error_code same;
     if (std::filesystem::equivalent(target, recordName, same)) {
-        err << "quillory: " << target << ": that is the record itself; the report is not "
-                                         "written\n";
+        err << "quillory: " << target
+            << ": that is the record itself; the report is not "
+               "written\n";
         return 1;
     }
     const std::string line = writeShiftReport(target, page);
@@ -233,32 +248,9 @@ int reportRecord(const std::string& recordName, const std::optional<std::string>
 }
 
 int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& err) {
-    Record record;
-    std::string error;
-    if (!loadRecord(fileName, record, error)) {
-        err << "quillory: " << error << "\n";
-        return 1;
-    }
-    RecordCursor cursor(record, fileName);
-    ReplayPlatform platform(cursor);
-    ReplayFiles replayFiles(cursor);
-    LastReadFiles files(replayFiles);
-    Random random;
-    auto game = std::make_unique<Game>(platform, random, files);
-    game->observers.push_back(&platform);
     ShiftOutcome outcome;
     outcome.record = "Record: " + fileName + " (checked)";
-    try {
-        playShift(*game, record.header.seed, files, outcome);
-        cursor.expectEnd();
-    } catch (const RecordEnded&) {
-        finishOutcome(*game, outcome);
-        outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
-    } catch (const ReplayError& wrong) {
-        err << "quillory: " << wrong.what() << "\n";
-        return 1;
-    }
-    outcome.dispatcher = dispatcherLine(cursor.dispatchers());
+    if (!playRecordHeadless(fileName, outcome, nullptr, err)) return 1;
     out << summaryText(outcome);
     return 0;
 }
