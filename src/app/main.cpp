@@ -42,6 +42,9 @@ std::unique_ptr<autopilot::AutopilotPlatform> autopilotFor(const CommandLine& co
                                                            Dispatchers& dispatchers) {
     if (!command.autopilot) return nullptr;
     auto pilot = std::make_unique<autopilot::AutopilotPlatform>(keyboard);
+    pilot->onTakeOver = [&game, &dispatchers] {
+        if (game != nullptr) dispatchers.note(true, game->railway.timeNow);
+    };
     pilot->onHandOver = [&game, &dispatchers] {
         if (game != nullptr) dispatchers.note(false, game->railway.timeNow);
     };
@@ -112,7 +115,6 @@ int autopilotCheck(const CommandLine& command) {
     game = owned.get();
     if (recording) game->observers.push_back(recording.get());
     pilot->watch(game->railway);
-    dispatchers.note(true, game->railway.timeNow);
     ShiftOutcome outcome;
     outcome.playedAt = startedText(started);
     playShift(*game, seed, files, outcome);
@@ -152,7 +154,6 @@ int play(const CommandLine& command) {
         if (pilot) {
             pilotGame = game.get();
             pilot->watch(game->railway);
-            dispatchers.note(true, game->railway.timeNow);
         }
 
         ShiftOutcome outcome;

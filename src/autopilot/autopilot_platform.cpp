@@ -72,6 +72,10 @@ void AutopilotPlatform::takeWatcherInput() {
 
 bool AutopilotPlatform::answer(const Screen& screen, int ms) {
     if (shows(screen, commandPrompt) && ms >= 0) {
+        if (!tookOver_) {
+            tookOver_ = true;
+            if (onTakeOver) onTakeOver();
+        }
         // A move that did not get as far as its second prompt was refused on the way.
         stage_ = Stage::Idle;
         if (handOverAsked_) {

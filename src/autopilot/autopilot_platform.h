@@ -32,6 +32,8 @@ class AutopilotPlatform : public Platform {
     bool dispatching() const { return dispatching_; }
     // Called once when the shift has been handed over, at the command prompt.
     std::function<void()> onHandOver;
+    // Called once at the first command prompt, when it begins to dispatch.
+    std::function<void()> onTakeOver;
 
     int movesTyped() const { return movesTyped_; }
     int decisions() const { return decisions_; }
@@ -87,6 +89,7 @@ class AutopilotPlatform : public Platform {
     std::vector<Move> triedThisMinute_;
     bool dispatching_ = true;
     bool handOverAsked_ = false;
+    bool tookOver_ = false;
     int movesTyped_ = 0;
     int decisions_ = 0;
 };
