@@ -1,12 +1,21 @@
 // The monkey soak: whole shifts of the real game loop on the headless platform, driven
 // by a seeded stream of random keys and clicks, with the game checked between any two of
-// its steps.
+// its steps. Every game is recorded, and the records of some shifts are played again on
+// the headless platform: the railway at every answer the game gets and the screen at every
+// present must be those of the game that made the record.
 //
-//   QUILLORY_SOAK_SHIFTS=10000 build/quillory_tests --gtest_filter='Soak*'
+//   QUILLORY_SOAK_SHIFTS=10000 build/quillory_tests --gtest_filter='Batches/Soak*'
 //
 // runs the long soak (the shifts are shared out among the batches, which ctest runs side
-// by side). QUILLORY_SOAK_SEED changes the seeds; QUILLORY_SOAK_ONLY=N replays shift N,
-// and QUILLORY_SOAK_TRACE=1 prints every change of the message line as it goes.
+// by side). QUILLORY_SOAK_REPLAY_EVERY=N replays one shift in N (0: none; by default one
+// in 20, one shift in each batch of the 200), and
+//
+//   QUILLORY_SOAK_SHIFTS=1000 QUILLORY_SOAK_REPLAY_EVERY=1 ctest --test-dir build -j8 -R Soak
+//
+// is the long replay: 1,000 shifts, every record played again. QUILLORY_SOAK_SEED changes
+// the seeds; QUILLORY_SOAK_ONLY=N plays shift N alone, and QUILLORY_SOAK_TRACE=1 prints
+// every change of the message line as it goes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +27,17 @@
 #include <vector>
 
 #include "core/main_loop.h"
+#include "display/primitives.h"
 #include "model/invariants.h"
 #include "model/place_codes.h"
+#include "platform/files.h"
 #include "platform/headless_platform.h"
+#include "platform/safe_file.h"
+#include "replay/railway_hash.h"
+#include "replay/record.h"
+#include "replay/record_writer.h"
+#include "replay/recording.h"
+#include "replay/replay.h"
 #include "support/temp_dir.h"
 #include "ui/file_names.h"
 
@@ -77,6 +94,11 @@ struct Figures {
     long checks = 0;
     long unknownPrompts = 0;
     long helpersCutOff = 0;
+    long replayed = 0;
+    long answersCompared = 0;
+    long screensCompared = 0;
+    long recordBytes = 0;
+    long largestRecord = 0;
 
     void add(const Figures& f) {
         shifts += f.shifts;
@@ -93,6 +115,11 @@ struct Figures {
         checks += f.checks;
         unknownPrompts += f.unknownPrompts;
         helpersCutOff += f.helpersCutOff;
+        replayed += f.replayed;
+        answersCompared += f.answersCompared;
+        screensCompared += f.screensCompared;
+        recordBytes += f.recordBytes;
+        largestRecord = std::max(largestRecord, f.largestRecord);
     }
 };
 
@@ -472,9 +499,217 @@ class Monkey {
     bool trace_ = std::getenv("QUILLORY_SOAK_TRACE") != nullptr;
 };
 
-// One shift, and the continued games of a shift saved part-way. Returns its faults.
-std::vector<std::string> soakShift(uint64_t seed, Figures& figures) {
+// ---- The record of a game, and its replay ----
+
+// One step of a game that its replay can see: the railway as it stands at an answer the
+// game gets (before it has it), or the screen at a present.
+struct Step {
+    uint64_t hash = 0;
+    bool screen = false;
+    bool operator==(const Step&) const = default;
+};
+
+// Every cell, its colours, and the cursor.
+uint64_t screenHash(const Screen& screen) {
+    uint64_t h = 0xCBF29CE484222325ULL;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001B3ULL; };
+    for (int row = 1; row <= Screen::rows; ++row)
+        for (int column = 1; column <= Screen::columns; ++column) {
+            const Cell& c = screen.at(column, row);
+            mix(uint64_t{c.ch} | uint64_t{c.fg} << 32 | uint64_t{c.bg} << 40 |
+                uint64_t{c.blink} << 48);
+        }
+    mix(static_cast<uint64_t>(screen.cursorColumn()) |
+        static_cast<uint64_t>(screen.cursorRow()) << 16 | uint64_t{screen.cursorVisible()} << 32);
+    return h;
+}
+
+// The steps of the game that makes a record, as they happen: noted only for a record that
+// is played again, since the hashes cost more than the game in the sanitizer build.
+struct Steps {
+    bool noting = false;
+    const Railway* railway = nullptr;  // once the game is made
+    std::vector<Step> steps;
+    void answer() {
+        if (noting) steps.push_back({railway != nullptr ? railwayHash(*railway) : 0, false});
+    }
+    void screen(const Screen& s) {
+        if (noting) steps.push_back({screenHash(s), true});
+    }
+};
+
+// In front of the recorder: notes the steps of the game that makes the record where its
+// replay sees them. The replay shows the screen of a wait or a pause before it takes the
+// answer, so that is the order here too. As the first observer of the shift it notes the
+// railway at the end of every minute before the recorder writes its hash.
+class NotingPlatform : public Platform, public ShiftObserver {
+  public:
+    NotingPlatform(RecordingPlatform& inner, Steps& steps) : inner_(inner), steps_(steps) {}
+
+    void present(const Screen& s) override {
+        steps_.screen(s);
+        inner_.present(s);
+    }
+    bool waitForInput(const Screen& s, int ms) override {
+        steps_.screen(s);
+        steps_.answer();
+        return inner_.waitForInput(s, ms);
+    }
+    void delayMs(const Screen& s, int ms) override {
+        steps_.screen(s);
+        steps_.answer();
+        inner_.delayMs(s, ms);
+    }
+    bool keyWaiting() override {
+        steps_.answer();
+        return inner_.keyWaiting();
+    }
+    int readKey(const Screen& s) override {
+        steps_.answer();
+        return inner_.readKey(s);
+    }
+    bool clickWaiting() override {
+        steps_.answer();
+        return inner_.clickWaiting();
+    }
+    std::optional<Click> takeClick() override {
+        steps_.answer();
+        return inner_.takeClick();
+    }
+    int64_t nowMs() override {
+        steps_.answer();
+        return inner_.nowMs();
+    }
+    uint64_t clockSeed() override {
+        steps_.answer();
+        return inner_.clockSeed();
+    }
+    void toneOn(int hertz) override { inner_.toneOn(hertz); }
+    void toneOff() override { inner_.toneOff(); }
+    bool hasColour() override { return inner_.hasColour(); }
+    bool hasMouse() override { return inner_.hasMouse(); }
+    void endOfMinute(const Railway&) override { steps_.answer(); }
+
+  private:
+    RecordingPlatform& inner_;
+    Steps& steps_;
+};
+
+class NotingFiles : public Files {
+  public:
+    NotingFiles(Files& inner, Steps& steps) : inner_(inner), steps_(steps) {}
+    ReadStatus read(const std::string& name, size_t maxBytes, std::string& contents) override {
+        steps_.answer();
+        return inner_.read(name, maxBytes, contents);
+    }
+    bool replace(const std::string& name, const std::string& contents) override {
+        steps_.answer();
+        return inner_.replace(name, contents);
+    }
+    AppendStatus append(const std::string& name, const std::string& text) override {
+        steps_.answer();
+        return inner_.append(name, text);
+    }
+
+  private:
+    Files& inner_;
+    Steps& steps_;
+};
+
+// The replay no longer plays the recorded game.
+struct Diverged {
+    std::string why;
+};
+
+// Compares the steps of a replay, as they come, with those of the game that made the record.
+class StepCheck {
+  public:
+    explicit StepCheck(const std::vector<Step>& recorded) : recorded_(recorded) {}
+
+    void see(Step step, const Answer* answer) {
+        if (next_ >= recorded_.size())
+            throw Diverged{"the replay goes on after the " + std::to_string(answers_) +
+                           " answers of the recorded game, with " +
+                           (step.screen ? "a screen" : "another answer")};
+        const Step& expected = recorded_[next_++];
+        if (step.screen) ++screens_;
+        if (!step.screen) ++answers_;
+        if (step == expected) return;
+        std::string why = "the replay differs from the recorded game at answer " +
+                          std::to_string(answers_ + (step.screen ? 1 : 0));
+        if (answer != nullptr) why += " (line " + std::to_string(answer->line) + " of the record)";
+        why += step.screen != expected.screen ? ": a screen against an answer"
+               : step.screen                  ? ": the screen shown before it"
+                                              : ": the railway";
+        throw Diverged{why};
+    }
+    void finish() const {
+        if (next_ != recorded_.size())
+            throw Diverged{"the replay ends after " + std::to_string(answers_) +
+                           " answers, the recorded game went on"};
+    }
+    long answers() const { return answers_; }
+    long screens() const { return screens_; }
+
+  private:
+    const std::vector<Step>& recorded_;
+    size_t next_ = 0;
+    long answers_ = 0;
+    long screens_ = 0;
+};
+
+// Plays a record again headless, the way a replay is run: the seed from its header, every
+// answer from the record. Returns what went wrong, or "" when it played the same game.
+std::string replayGame(const std::string& recordName, const std::vector<Step>& recorded,
+                       Figures& figures) {
+    std::string text;
+    const ReadStatus read = readFileSafely(recordName, largestRecord, text);
+    if (read != ReadStatus::Ok) {
+        std::error_code ec;
+        return "the record cannot be read back (" + std::string(readStatusWord(read)) + ", " +
+               std::to_string(std::filesystem::file_size(recordName, ec)) + " bytes)";
+    }
+    figures.recordBytes += static_cast<long>(text.size());
+    figures.largestRecord = std::max(figures.largestRecord, static_cast<long>(text.size()));
+    Record record;
+    RecordError error;
+    if (!parseRecord(text, record, error)) return describe(recordName, error);
+    RecordCursor cursor(record, recordName);
+    ReplayPlatform platform(cursor);
+    ReplayFiles files(cursor);
+    Random random;
+    Game game(platform, random, files);
+    game.observers = {&platform};
+    StepCheck check(recorded);
+    cursor.onAnswer = [&](const Answer& a) { check.see({railwayHash(game.railway), false}, &a); };
+    platform.onPresent = [&](const Screen& s) { check.see({screenHash(s), true}, nullptr); };
+    std::string wrong;
+    try {
+        startUp(game, record.header.seed);
+        runShift(game);
+        endShift(game);
+        cursor.expectEnd();
+        check.finish();
+    } catch (const Diverged& d) {
+        wrong = d.why;
+    } catch (const std::exception& e) {
+        wrong = std::string("the replay stops: ") + e.what();
+    }
+    ++figures.replayed;
+    figures.answersCompared += check.answers();
+    figures.screensCompared += check.screens();
+    if (!wrong.empty())
+        wrong += "; at " + clockText(game.railway.timeNow) +
+                 " in the replay, whose message line is: " + trimmed(game.screen.rowText(24));
+    return wrong;
+}
+
+// One shift, and the continued games of a shift saved part-way, each game recorded; with
+// `replay`, every record is played again. Returns its faults.
+std::vector<std::string> soakShift(uint64_t seed, bool replay, Figures& figures) {
     testing::TempDir dir;
+    // Beside the game's files, where no name the game makes can reach.
+    std::filesystem::create_directory("records");
     std::vector<std::string> faults;
     Random draw(seed);
     ++figures.shifts;
@@ -482,35 +717,51 @@ std::vector<std::string> soakShift(uint64_t seed, Figures& figures) {
         HeadlessPlatform platform;
         platform.setMouse(draw(2) == 0);
         platform.setColour(draw(5) != 0);
-        Random random;
-        Game game(platform, random);
-        Monkey monkey(platform, game, draw.next() | (uint64_t{draw.next()} << 32), figures);
-        monkey.preferContinue = g > 0;
-        ++figures.games;
+        const uint64_t low = draw.next();
+        const uint64_t monkeySeed = low | uint64_t{draw.next()} << 32;
+        const uint64_t gameSeed = draw.next();
         const std::string prefix =
             "shift seed " + std::to_string(seed) + ", game " + std::to_string(g + 1) + ": ";
+        const std::string recordName = "records/game-" + std::to_string(g + 1) + ".rec";
+        const int fd = ::open(recordName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            faults.push_back(prefix + "cannot open " + recordName);
+            break;
+        }
+        RecordWriter writer(fd, recordName);
+        RecordHeader header;
+        header.program = "soak";
+        header.started = "2026-12-25 00:00";
+        header.seed = gameSeed;
+        RecordingPlatform recording(platform, writer, header);
+        DiskFiles disk;
+        RecordingFiles recordingFiles(disk, writer, recording);
+        Steps steps;
+        steps.noting = replay;
+        NotingPlatform noting(recording, steps);
+        NotingFiles files(recordingFiles, steps);
+        Random random;
+        Game game(noting, random, files);
+        steps.railway = &game.railway;
+        game.observers = {&noting, &recording};
+        Monkey monkey(platform, game, monkeySeed, figures);
+        monkey.preferContinue = g > 0;
+        ++figures.games;
+        bool early = false;
         try {
-            startUp(game, draw.next());
+            startUp(game, gameSeed);
             if (game.railway.timeNow != game.railway.shiftStart) ++figures.continued;
             runShift(game);
             monkey.checkScore("at the end of the shift");
-            const bool early = game.railway.timeNow < game.railway.shiftEnd;
+            early = game.railway.timeNow < game.railway.shiftEnd;
             if (early) ++figures.quitEarly;
             // Whether this game saves: the file it continued (if any) goes first.
             std::filesystem::remove(diskName(game.names.savedGameName));
             // The rating replaces the score by the final one: no check after it.
             endShift(game);
+            recording.finish();
             for (const std::string& f : monkey.faults)
                 faults.push_back(prefix + f);
-            if (!early || !std::filesystem::exists(diskName(game.names.savedGameName))) break;
-            ++figures.saved;
-            // QUILLORY_SOAK_KEEP=DIR keeps a copy of every saved game (seed corpora).
-            if (const char* keep = std::getenv("QUILLORY_SOAK_KEEP"))
-                std::filesystem::copy_file(
-                    diskName(game.names.savedGameName),
-                    std::filesystem::path(keep) /
-                        (std::to_string(seed) + "-" + std::to_string(g + 1) + ".SAV"),
-                    std::filesystem::copy_options::overwrite_existing);
         } catch (const GameStuck& stuck) {
             faults.push_back(prefix + "stuck: " + stuck.why + "\n" + platform.shown().rowText(24));
             break;
@@ -521,6 +772,20 @@ std::vector<std::string> soakShift(uint64_t seed, Figures& figures) {
             faults.push_back(prefix + e.what() + "; the screen:\n" + screen);
             break;
         }
+        if (!writer.failure().empty()) faults.push_back(prefix + "record: " + writer.failure());
+        if (replay) {
+            const std::string wrong = replayGame(recordName, steps.steps, figures);
+            if (!wrong.empty()) faults.push_back(prefix + wrong);
+        }
+        if (!early || !std::filesystem::exists(diskName(game.names.savedGameName))) break;
+        ++figures.saved;
+        // QUILLORY_SOAK_KEEP=DIR keeps a copy of every saved game (seed corpora).
+        if (const char* keep = std::getenv("QUILLORY_SOAK_KEEP"))
+            std::filesystem::copy_file(
+                diskName(game.names.savedGameName),
+                std::filesystem::path(keep) /
+                    (std::to_string(seed) + "-" + std::to_string(g + 1) + ".SAV"),
+                std::filesystem::copy_options::overwrite_existing);
     }
     return faults;
 }
@@ -531,22 +796,27 @@ TEST_P(Soak, RandomShiftsKeepEveryRule) {
     const long shifts = envNumber("QUILLORY_SOAK_SHIFTS", defaultShifts);
     const auto baseSeed = static_cast<uint64_t>(envNumber("QUILLORY_SOAK_SEED", 1));
     const long only = envNumber("QUILLORY_SOAK_ONLY", -1);
+    const long replayEvery = envNumber("QUILLORY_SOAK_REPLAY_EVERY", 20);
     Figures figures;
     std::vector<std::string> faults;
     for (long n = GetParam(); n < shifts; n += batches) {
         if (only >= 0 && n != only) continue;
         const uint64_t seed = baseSeed * 1'000'003ULL + static_cast<uint64_t>(n);
-        for (std::string& f : soakShift(seed, figures))
+        // Round by round of the batches, so that every batch replays its share.
+        const bool replay = replayEvery > 0 && (n / batches) % replayEvery == 0;
+        for (std::string& f : soakShift(seed, replay, figures))
             faults.push_back("shift " + std::to_string(n) + ", " + f);
     }
     std::printf("soak batch %d: %ld shifts, %ld games (%ld quit early, %ld saved, %ld continued), "
                 "%ld commands (%ld moves, %ld helpers cut off), %ld keys, %ld clicks, %ld "
                 "simulated minutes, %ld score "
-                "announcements, %ld checks, %ld unknown prompts, %zu faults\n",
+                "announcements, %ld checks, %ld unknown prompts; %ld games replayed (%ld answers "
+                "and %ld screens compared, records of %ld bytes, the largest %ld); %zu faults\n",
                 GetParam(), figures.shifts, figures.games, figures.quitEarly, figures.saved,
                 figures.continued, figures.commands, figures.moves, figures.helpersCutOff,
                 figures.keys, figures.clicks, figures.minutes, figures.announcements,
-                figures.checks, figures.unknownPrompts, faults.size());
+                figures.checks, figures.unknownPrompts, figures.replayed, figures.answersCompared,
+                figures.screensCompared, figures.recordBytes, figures.largestRecord, faults.size());
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
 }
