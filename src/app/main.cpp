@@ -8,9 +8,11 @@
 
 #include "app/command_line.h"
 #include "app/session.h"
+#include "autopilot/autopilot_platform.h"
 #include "core/game.h"
 #include "display/primitives.h"
 #include "model/random.h"
+#include "platform/headless_platform.h"
 #include "platform/terminal_platform.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
@@ -20,6 +22,90 @@
 using namespace quillory;
 
 namespace {
+
+// Who dispatched, for the summary and the record: the autopilot from the start, and the
+// player from the minute it handed the shift over.
+struct Dispatchers {
+    std::vector<RecordCursor::DispatcherNote> notes;
+    RecordingPlatform* recording = nullptr;
+
+    void note(bool autopilot, int minute) {
+        notes.push_back({autopilot, minute});
+        if (recording) recording->noteDispatcher(autopilot, minute);
+    }
+};
+
+// With --autopilot, the autopilot stands between the game and the keyboard (the record is
+// made in front of it, so that it replays without the autopilot).
+std::unique_ptr<autopilot::AutopilotPlatform> autopilotFor(const CommandLine& command,
+                                                           Platform& keyboard, Game*& game,
+                                                           Dispatchers& dispatchers) {
+    if (!command.autopilot) return nullptr;
+    auto pilot = std::make_unique<autopilot::AutopilotPlatform>(keyboard);
+    pilot->onHandOver = [&game, &dispatchers] {
+        if (game != nullptr) dispatchers.note(false, game->railway.timeNow);
+    };
+    return pilot;
+}
+
+// --autopilot --check: the whole shift dispatched headless at full speed, the start-up
+// answered as a player would (no saved game, no Dispatcher's List, whose draws would change
+// the shift); no file is written but the record asked for with --record.
+int autopilotCheck(const CommandLine& command) {
+    if (command.recordFile) {
+        std::string why;
+        if (!recordTargetAcceptable(*command.recordFile, why)) {
+            std::cerr << "quillory: " << why << "\n";
+            return 2;
+        }
+    }
+    const std::time_t started = std::time(nullptr);
+    HeadlessPlatform keyboard;
+    keyboard.setKeepScreens(false);
+    keyboard.setMouse(false);
+    keyboard.key('n', 1);                 // no saved game
+    keyboard.key(' ', 2);                 // the traffic report
+    keyboard.key('n', 3);                 // no Dispatcher's List
+    keyboard.key('q', int64_t{1} << 50);  // the finish, long after the shift
+    const uint64_t seed =
+        command.seed ? *command.seed : static_cast<uint64_t>(started) * 2654435761U;
+    Game* game = nullptr;
+    Dispatchers dispatchers;
+    auto pilot = autopilotFor(command, keyboard, game, dispatchers);
+    std::unique_ptr<RecordWriter> writer;
+    if (command.recordFile) writer = openNamedRecord(*command.recordFile);
+    DiskFiles disk;
+    std::unique_ptr<RecordingPlatform> recording;
+    std::unique_ptr<RecordingFiles> recordingFiles;
+    if (writer) {
+        RecordHeader header;
+        header.program = QUILLORY_VERSION;
+        header.started = startedText(started);
+        header.seed = seed;
+        recording = std::make_unique<RecordingPlatform>(*pilot, *writer, header);
+        recordingFiles = std::make_unique<RecordingFiles>(disk, *writer, *recording);
+        dispatchers.recording = recording.get();
+    }
+    Platform& platform = recording ? static_cast<Platform&>(*recording) : *pilot;
+    LastReadFiles files(recordingFiles ? static_cast<Files&>(*recordingFiles) : disk);
+    Random random;
+    auto owned = std::make_unique<Game>(platform, random, files);
+    game = owned.get();
+    if (recording) game->observers.push_back(recording.get());
+    pilot->watch(game->railway);
+    dispatchers.note(true, game->railway.timeNow);
+    ShiftOutcome outcome;
+    outcome.playedAt = startedText(started);
+    playShift(*game, seed, files, outcome);
+    if (recording) recording->finish();
+    outcome.record = !writer ? "Record: none"
+                     : !writer->failure().empty()
+                         ? "Record: not written (" + writer->failure() + ")"
+                         : recordLine(writer->name());
+    outcome.dispatcher = dispatcherLine(dispatchers.notes);
+    std::cout << summaryText(outcome) << std::flush;
+    return 0;
+}
 
 // A shift in the terminal, recorded unless the command line says otherwise.
 int play(const CommandLine& command) {
@@ -42,6 +128,10 @@ int play(const CommandLine& command) {
         terminal = std::make_unique<TerminalPlatform>();
         const uint64_t seed = command.seed ? *command.seed : terminal->clockSeed();
         DiskFiles disk;
+        Game* pilotGame = nullptr;
+        Dispatchers dispatchers;
+        auto pilot = autopilotFor(command, *terminal, pilotGame, dispatchers);
+        Platform& keyboard = pilot ? static_cast<Platform&>(*pilot) : *terminal;
         std::unique_ptr<RecordingPlatform> recording;
         std::unique_ptr<RecordingFiles> recordingFiles;
         if (writer) {
@@ -49,14 +139,20 @@ int play(const CommandLine& command) {
             header.program = QUILLORY_VERSION;
             header.started = startedText(started);
             header.seed = seed;
-            recording = std::make_unique<RecordingPlatform>(*terminal, *writer, header);
+            recording = std::make_unique<RecordingPlatform>(keyboard, *writer, header);
             recordingFiles = std::make_unique<RecordingFiles>(disk, *writer, *recording);
+            dispatchers.recording = recording.get();
         }
-        Platform& platform = recording ? static_cast<Platform&>(*recording) : *terminal;
+        Platform& platform = recording ? static_cast<Platform&>(*recording) : keyboard;
         LastReadFiles files(recordingFiles ? static_cast<Files&>(*recordingFiles) : disk);
         Random random;
         auto game = std::make_unique<Game>(platform, random, files);
         if (recording) game->observers.push_back(recording.get());
+        if (pilot) {
+            pilotGame = game.get();
+            pilot->watch(game->railway);
+            dispatchers.note(true, game->railway.timeNow);
+        }
 
         ShiftOutcome outcome;
         outcome.playedAt = startedText(started);
@@ -77,6 +173,7 @@ int play(const CommandLine& command) {
                 writeShiftReport(reportNameFor(writer->name()), shiftReportPage(*history, outcome));
         else if (writer)
             outcome.report = "Report: not written (" + writer->failure() + ")";
+        if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
         std::cout << summaryText(outcome) << std::flush;
         return 0;
     } catch (const std::exception& error) {
@@ -135,6 +232,7 @@ int replay(const std::string& fileName) {
             outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->railway));
             stopped = true;
         }
+        outcome.dispatcher = dispatcherLine(cursor.dispatchers());
         if (!stopped) showRecordEnd(*terminal, game->screen);
         terminal->shutdown();
         std::cout << summaryText(outcome) << std::flush;
@@ -166,6 +264,7 @@ int main(int argc, char** argv) {
     try {
         if (command.reportFile)
             return reportRecord(*command.reportFile, command.reportOutput, std::cout, std::cerr);
+        if (command.autopilot && command.check) return autopilotCheck(command);
         if (command.replayFile && command.check)
             return checkRecord(*command.replayFile, std::cout, std::cerr);
         if (command.replayFile) return replay(*command.replayFile);

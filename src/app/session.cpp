@@ -131,6 +131,14 @@ std::string shellWord(const std::string& text) {
     return out + "'";
 }
 
+std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& notes) {
+    if (notes.empty() || !notes.front().autopilot) return {};
+    for (const RecordCursor::DispatcherNote& note : notes)
+        if (!note.autopilot)
+            return "Dispatcher: autopilot until " + clockText(note.minute) + ", then you";
+    return "Dispatcher: autopilot";
+}
+
 std::string recordLine(const std::string& fileName) {
     return "Record: " + fileName + " (replay: quillory --replay " + shellWord(fileName) + ")";
 }
@@ -141,6 +149,7 @@ std::string summaryText(const ShiftOutcome& o) {
     if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
     text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
     if (!o.report.empty()) text += o.report + "\n";
+    if (!o.dispatcher.empty()) text += o.dispatcher + "\n";
     return text;
 }
 
@@ -239,6 +248,7 @@ int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& er
         err << "quillory: " << wrong.what() << "\n";
         return 1;
     }
+    outcome.dispatcher = dispatcherLine(cursor.dispatchers());
     out << summaryText(outcome);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "history/shift_history.h"
 #include "platform/files.h"
 #include "replay/record.h"
+#include "replay/replay.h"
 
 namespace quillory {
 
@@ -43,6 +44,7 @@ struct ShiftOutcome {
     std::string points;         // "Points lost: 12", as the status line shows it at the end
     std::string record;         // "Record: ..."
     std::string report;         // "Report: ...", or empty when no report was asked for
+    std::string dispatcher;     // "Dispatcher: autopilot ...", or empty when you dispatched
     std::string playedAt;       // the local date and time the shift was started
 };
 
@@ -59,6 +61,9 @@ int clockAtEnd(const Railway& railway);
 void finishOutcome(const Game& game, ShiftOutcome& outcome);
 
 std::string summaryText(const ShiftOutcome& outcome);
+// "Dispatcher: autopilot", or "Dispatcher: autopilot until 0312, then you"; empty when the
+// player dispatched all along.
+std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& notes);
 // "Record: FILE (replay: quillory --replay FILE)".
 std::string recordLine(const std::string& fileName);
 // The file name as a shell takes it: quoted when it holds anything but plain characters.

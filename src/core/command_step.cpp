@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "autopilot/autopilot_platform.h"
 #include "core/move_dialog.h"
 #include "display/arrivals.h"
 #include "display/primitives.h"
@@ -13,7 +14,7 @@ namespace quillory {
 
 namespace {
 
-enum class Command { Move, Arrivals, Quit, OtherScreen, Slower, Faster, None };
+enum class Command { Move, Arrivals, Quit, OtherScreen, Slower, Faster, Hint, HandedOver, None };
 
 // The command labels of the legend and the status line, by region id 1 to 5.
 constexpr std::array<Command, 5> labelCommands{
@@ -23,13 +24,14 @@ struct KeyCommand {
     char key;
     Command command;
 };
-constexpr std::array<KeyCommand, 6> keyCommands{{
+constexpr std::array<KeyCommand, 7> keyCommands{{
     {' ', Command::Move},
     {'A', Command::Arrivals},
     {'Q', Command::Quit},
     {'D', Command::OtherScreen},
     {'-', Command::Slower},
     {'+', Command::Faster},
+    {'?', Command::Hint},
 }};
 
 // A click on a place, or anywhere but a command label, acts as the space bar.
@@ -41,10 +43,19 @@ Command commandOfRegion(int id) {
 // Keys are taken in either case; a key with no command (the options menu's "#" among
 // them) only ends the command, so that the screen is drawn again.
 Command commandOfKey(int key) {
+    if (key == keys::HandOver) return Command::HandedOver;
     const char k = upperCaseKey(key);
     for (const KeyCommand& c : keyCommands)
         if (c.key == k) return c.command;
     return Command::None;
+}
+
+// A message in the information colour, for the time of a message.
+void showMessage(Game& game, const std::string& text) {
+    clearMessageLine(game);
+    game.screen.setTextColour(game.scheme.infoColour);
+    game.screen.write(text);
+    messagePause(game);
 }
 
 void showArrivals(Game& game) {
@@ -85,6 +96,13 @@ void carryOut(Game& game, Command command) {
         break;
     case Command::Faster:
         game.minuteWait = static_cast<int16_t>(std::max(game.minuteWait - 5, fastestMinuteWait));
+        break;
+    case Command::Hint:
+        // The autopilot's next move, from what the player can see; nothing changes.
+        showMessage(game, "Suggestion: " + autopilot::describe(autopilot::suggest(game.railway)));
+        break;
+    case Command::HandedOver:
+        showMessage(game, "You have the shift");
         break;
     case Command::Move:
     case Command::None:

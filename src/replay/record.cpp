@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace quillory {
 
 namespace {
@@ -222,7 +224,7 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
     bool repeatable = true;
     if (code == "k") {
         a.kind = AnswerKind::Key;
-        if (!r.space("a key code") || !r.number(int64_t{0x100}, a.value, "a key code"))
+        if (!r.space("a key code") || !r.number(int64_t{keys::HandOver}, a.value, "a key code"))
             return false;
     } else if (code == "p" || code == "q" || code == "w") {
         a.kind = code == "p"   ? AnswerKind::KeyPoll
@@ -295,6 +297,16 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
             if (d < 0) return r.fail("expected a hash of 8 lower-case hex digits");
             a.hash = a.hash * 16 + static_cast<uint32_t>(d);
         }
+    } else if (code == "t") {
+        repeatable = false;
+        a.kind = AnswerKind::Dispatcher;
+        if (!r.space("who dispatches")) return false;
+        const std::string_view who = r.word();
+        if (who != "autopilot" && who != "you")
+            return r.fail("expected autopilot or you, not '" + std::string(who) + "'");
+        a.row = who == "autopilot" ? 1 : 0;
+        if (!r.space("the time of the railway") || !r.number(latestMinute, a.value, "a time"))
+            return false;
     } else if (code == "end") {
         repeatable = false;
         a.kind = AnswerKind::End;

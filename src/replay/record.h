@@ -45,6 +45,8 @@ enum class AnswerKind : uint8_t {
     Replace,    // f ok|failed NAME: a file written whole
     Append,     // a done|notopened|failed NAME: text added to a file
     Minute,     // m TIME HASH: the railway at the end of a minute
+    Dispatcher, // t autopilot|you TIME: who dispatches from the game's minute TIME on; no
+                // answer the game receives, only a note for the summary
     End,        // end: the program came to its end
 };
 
@@ -65,7 +67,7 @@ struct Answer {
     int line = 0;        // in the file
     AnswerKind kind = AnswerKind::End;
     int16_t column = 0;  // of a Click; 0: none
-    int16_t row = 0;
+    int16_t row = 0;     // of a Click; of a Dispatcher, 1 for the autopilot, 0 for you
     uint32_t name = 0;  // index into Record::texts, of Read, Replace, Append
     uint32_t text = 0;  // of a Read that found the file
 };

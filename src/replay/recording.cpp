@@ -82,6 +82,12 @@ uint64_t RecordingPlatform::clockSeed() {
     return seed;
 }
 
+void RecordingPlatform::noteDispatcher(bool autopilot, int minute) {
+    std::string body = autopilot ? "t autopilot " : "t you ";
+    body += std::to_string(minute);
+    writer_.answer(elapsedMs(), body);
+}
+
 void RecordingPlatform::endOfMinute(const Railway& state) {
     char body[32];
     std::snprintf(body, sizeof body, "m %d %08x", static_cast<int>(state.timeNow),

@@ -25,6 +25,8 @@ class RecordingPlatform : public Platform, public ShiftObserver {
     int64_t elapsedMs() { return inner_.nowMs() - header_.clockBase; }
     // The program's end: the last line and the close.
     void finish() { writer_.finish(elapsedMs()); }
+    // A note of who dispatches from the game's minute on: no answer, only for the summary.
+    void noteDispatcher(bool autopilot, int minute);
 
     void present(const Screen& screen) override { inner_.present(screen); }
     bool waitForInput(const Screen& screen, int ms) override;

@@ -36,6 +36,8 @@ const char* kindName(AnswerKind kind) {
         return "text added to a file";
     case AnswerKind::Minute:
         return "the end of a minute";
+    case AnswerKind::Dispatcher:
+        return "a note of who dispatches";
     case AnswerKind::End:
         return "the end of the program";
     }
@@ -59,8 +61,17 @@ constexpr std::array<int, 10> speeds = {1, 2, 4, 8, 16, 32, 64, 128, 512, 0};
     throw ReplayError(describe(fileName_, RecordError{answer.line, what}));
 }
 
+void RecordCursor::skipNotes() {
+    const std::vector<Answer>& answers = record_.answers;
+    while (index_ < answers.size() && answers[index_].kind == AnswerKind::Dispatcher) {
+        const Answer& note = answers[index_++];
+        dispatchers_.push_back({note.row == 1, static_cast<int>(note.value)});
+    }
+}
+
 const Answer& RecordCursor::take(AnswerKind kind, const char* what) {
     const std::vector<Answer>& answers = record_.answers;
+    skipNotes();
     if (index_ >= answers.size()) throw RecordEnded();
     const Answer& a = answers[index_];
     if (a.kind != kind) {
@@ -81,6 +92,7 @@ const Answer& RecordCursor::take(AnswerKind kind, const char* what) {
 
 void RecordCursor::expectEnd() {
     const std::vector<Answer>& answers = record_.answers;
+    skipNotes();
     if (index_ >= answers.size()) return;
     const Answer& a = answers[index_];
     if (a.kind == AnswerKind::End) {

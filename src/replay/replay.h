@@ -41,13 +41,22 @@ class RecordCursor {
     const std::string& fileName() const { return fileName_; }
     // Answers taken so far, counting each repeat.
     long taken() const { return taken_; }
+    // Who dispatched from which minute on, as the record noted it so far.
+    struct DispatcherNote {
+        bool autopilot = false;
+        int minute = 0;
+    };
+    const std::vector<DispatcherNote>& dispatchers() const { return dispatchers_; }
     // Called with every answer as it is taken, before the game has it: a soak run compares
     // the state of the game there with that of the run that made the record.
     std::function<void(const Answer&)> onAnswer;
 
   private:
+    void skipNotes();
+
     const Record& record_;
     std::string fileName_;
+    std::vector<DispatcherNote> dispatchers_;
     size_t index_ = 0;
     uint32_t repeatsTaken_ = 0;
     long taken_ = 0;

@@ -214,6 +214,16 @@ int lineWith(const std::vector<std::string>& lines, const std::string& code) {
     return 0;
 }
 
+int lineWithLast(const std::vector<std::string>& lines, const std::string& code) {
+    int last = 0;
+    for (size_t k = 7; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        const std::string body = l[0] >= '0' && l[0] <= '9' ? l.substr(l.find(' ') + 1) : l;
+        if (body.rfind(code, 0) == 0) last = static_cast<int>(k + 1);
+    }
+    return last;
+}
+
 TEST(Replay, CheckPrintsTheSummaryOfTheShiftRecorded) {
     TempDir dir;
     writeAll("the.rec", aRecord());
@@ -284,6 +294,8 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
         {"a click for a key", changed(firstKey, "c 5 5"),
          "the.rec: line " + std::to_string(firstKey) +
              ": the game asks for a key, the record has a click taken"},
+        {"someone else dispatching", changed(firstKey, "t robot 3"),
+         "the.rec: line " + std::to_string(firstKey) + ": expected autopilot or you"},
         {"header cut", "quillory record 1\nprogram test\n",
          "the.rec: line 3: the record stops before its header is complete"},
     };
@@ -354,6 +366,44 @@ TEST(Replay, TheHashSeesEveryPartOfTheRailway) {
     for (size_t k = 0; k < changed.size(); ++k)
         EXPECT_NE(railwayHash(changed[k]), plain) << k;
     EXPECT_EQ(railwayHash(Railway{}), plain);
+}
+
+}  // namespace
+}  // namespace quillory
+
+namespace quillory {
+namespace {
+
+// Notes of who dispatches are no answers: the replay steps over them, and the summary says
+// who had the shift.
+TEST(Replay, DispatcherNotesReachTheSummaryAndNothingElse) {
+    const std::vector<std::string> lines = linesOf(aRecord());
+    const size_t firstKey = static_cast<size_t>(lineWith(lines, "k "));
+    const size_t lastKey = static_cast<size_t>(lineWithLast(lines, "k "));
+    struct Case {
+        std::vector<std::pair<size_t, std::string>> notes;  // before which line
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{{firstKey, "t autopilot 0"}}, "Dispatcher: autopilot"},
+        {{{firstKey, "t autopilot 0"}, {lastKey, "t you 312"}},
+         "Dispatcher: autopilot until 0512, then you"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> l = lines;
+        for (auto it = c.notes.rbegin(); it != c.notes.rend(); ++it)
+            l.insert(l.begin() + static_cast<long>(it->first - 1), it->second);
+        TempDir dir;
+        writeAll("the.rec", joined(l));
+        std::ostringstream out, err;
+        ASSERT_EQ(checkRecord("the.rec", out, err), 0) << err.str();
+        const std::vector<std::string> summary = linesOf(out.str());
+        ASSERT_EQ(summary.size(), c.expected.empty() ? 4u : 5u) << out.str();
+        if (!c.expected.empty()) {
+            EXPECT_EQ(summary[4], c.expected);
+        }
+    }
 }
 
 }  // namespace

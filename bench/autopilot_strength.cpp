@@ -1,0 +1,381 @@
+// autopilot-strength: how well the autopilot dispatches, beside nobody at the keyboard
+// and the benchmarks' scripted dispatcher. Plays each seed's whole shift headless (the
+// start-up answered as usual, N to the Dispatcher's List), one process per seed and
+// several at once, and prints per seed and in summary what each of the three reached.
+//
+//   autopilot-strength [--jobs N] [--first SEED] [--count N] [--horizon MINUTES]
+//                      [--candidates N] [--hold MINUTES] [SEED...]
+//
+// With no seeds given it plays the 200 fixed seeds 1 to 200. --horizon and --candidates
+// and --hold set the autopilot's effort (how far it plays each candidate ahead, how many it
+// judges, how long a train held back is played as held).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "autopilot/autopilot_platform.h"
+#include "core/main_loop.h"
+#include "core/rating.h"
+#include "scripted_dispatcher.h"
+#include "support/start_up.h"
+
+namespace quillory::bench {
+namespace {
+
+constexpr int messageRow = 24;
+// A message stays on the message line for this pause.
+constexpr int messagePauseMs = 2000;
+
+autopilot::Effort effort;
+
+struct Outcome {
+    int score = 0;  // the final score, as rated
+    int lost = 0;   // points lost for delays
+    int wrongRoutes = 0;
+    int notClear = 0;
+    int gained = 0;
+    int trainsLeft = 0;
+    int moves = 0;
+    int64_t decisionNsTotal = 0;
+    int64_t decisionNsWorst = 0;
+    int decisions = 0;
+    int unclamped() const { return 70 - lost - wrongRoutes - notClear + gained; }
+};
+
+struct SeedResult {
+    uint64_t seed = 0;
+    Outcome autopilot;
+    Outcome nobody;
+    Outcome scripted;
+    bool ok = false;
+};
+
+int leadingNumber(std::string_view text) {
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// Counts the points as the message line announces them, once per message pause.
+void countPoints(HeadlessPlatform& platform, Outcome& out) {
+    platform.onWait = [&out](const Screen& screen, int ms, bool input) {
+        if (input || ms != messagePauseMs) return;
+        const std::string line = screen.rowText(messageRow);
+        constexpr std::string_view lose = "You lose ";
+        constexpr std::string_view gain = "You gain ";
+        if (line.rfind(lose, 0) == 0) {
+            const int n = leadingNumber(std::string_view(line).substr(lose.size()));
+            if (line.find("selecting a wrong route") != std::string::npos)
+                out.wrongRoutes += n;
+            else
+                out.lost += n;
+        } else if (line.rfind(gain, 0) == 0) {
+            out.gained += leadingNumber(std::string_view(line).substr(gain.size()));
+        } else if (line.rfind("That route is not clear", 0) == 0) {
+            out.notClear += 1;
+        }
+    };
+}
+
+int trainsOnTheLine(const Railway& s) {
+    int left = 0;
+    for (int b = 1; b <= s.blockCount; ++b) {
+        const Block& block = s.block(b);
+        if (block.train != 0 &&
+            (block.state == BlockState::Standing || block.state == BlockState::Destination))
+            ++left;
+    }
+    return left;
+}
+
+// The autopilot, with every decision timed.
+class TimedAutopilot : public autopilot::AutopilotPlatform {
+  public:
+    using AutopilotPlatform::AutopilotPlatform;
+    int64_t totalNs = 0;
+    int64_t worstNs = 0;
+
+  protected:
+    void decisionStarted() override { start_ = std::chrono::steady_clock::now(); }
+    void decisionEnded() override {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now() - start_)
+                            .count();
+        totalNs += ns;
+        worstNs = std::max<int64_t>(worstNs, ns);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+Outcome playAutopilot(uint64_t seed) {
+    Outcome out;
+    HeadlessPlatform headless;
+    headless.setKeepScreens(false);
+    countPoints(headless, out);
+    testing::answerStartUp(headless);
+    headless.key('q', int64_t{1} << 40);
+    TimedAutopilot pilot(headless, effort);
+    Random random;
+    auto game = std::make_unique<Game>(pilot, random);
+    pilot.watch(game->railway);
+    runGame(*game, seed);
+    out.score = game->railway.score;
+    out.trainsLeft = trainsOnTheLine(game->railway);
+    out.moves = pilot.movesTyped();
+    out.decisions = pilot.decisions();
+    out.decisionNsTotal = pilot.totalNs;
+    out.decisionNsWorst = pilot.worstNs;
+    return out;
+}
+
+Outcome playHeadless(HeadlessPlatform& platform, uint64_t seed) {
+    Outcome out;
+    platform.setKeepScreens(false);
+    countPoints(platform, out);
+    const ShiftResult r = runHeadlessShift(platform, seed);
+    out.score = r.score;
+    out.trainsLeft = r.trainsLeft;
+    return out;
+}
+
+SeedResult playSeed(uint64_t seed) {
+    SeedResult r;
+    r.seed = seed;
+    r.autopilot = playAutopilot(seed);
+    HeadlessPlatform nobody;
+    r.nobody = playHeadless(nobody, seed);
+    DispatcherPlatform scripted;
+    r.scripted = playHeadless(scripted, seed);
+    r.scripted.moves = scripted.movesTyped();
+    r.ok = true;
+    return r;
+}
+
+// Plays the seeds in child processes, at most `jobs` at a time, in the order given.
+std::vector<SeedResult> playAll(const std::vector<uint64_t>& seeds, int jobs) {
+    std::vector<SeedResult> results(seeds.size());
+    struct Running {
+        pid_t pid;
+        int fd;
+        size_t index;
+    };
+    std::vector<Running> running;
+    size_t next = 0;
+    auto collect = [&](Running r) {
+        SeedResult got;
+        size_t read = 0;
+        auto* bytes = reinterpret_cast<char*>(&got);
+        while (read < sizeof got) {
+            const ssize_t n = ::read(r.fd, bytes + read, sizeof got - read);
+            if (n <= 0) break;
+            read += static_cast<size_t>(n);
+        }
+        ::close(r.fd);
+        int status = 0;
+        ::waitpid(r.pid, &status, 0);
+        if (read == sizeof got && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            results[r.index] = got;
+        else
+            results[r.index].seed = seeds[r.index];
+    };
+    while (next < seeds.size() || !running.empty()) {
+        while (next < seeds.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (::pipe(fds) != 0) {
+                std::perror("pipe");
+                std::exit(2);
+            }
+            std::fflush(stdout);
+            const pid_t pid = ::fork();
+            if (pid < 0) {
+                std::perror("fork");
+                std::exit(2);
+            }
+            if (pid == 0) {
+                ::close(fds[0]);
+                const SeedResult r = playSeed(seeds[next]);
+                const auto* bytes = reinterpret_cast<const char*>(&r);
+                size_t written = 0;
+                while (written < sizeof r) {
+                    const ssize_t n = ::write(fds[1], bytes + written, sizeof r - written);
+                    if (n <= 0) ::_exit(3);
+                    written += static_cast<size_t>(n);
+                }
+                ::_exit(0);
+            }
+            ::close(fds[1]);
+            running.push_back({pid, fds[0], next});
+            ++next;
+        }
+        // The oldest first, so that results come in order.
+        collect(running.front());
+        running.erase(running.begin());
+    }
+    return results;
+}
+
+std::string ratingWord(int score) {
+    std::string text(ratingText(score));
+    return text.substr(0, text.find_first_of(" !."));
+}
+
+void printOutcome(const Outcome& o) {
+    std::printf(" %3d %-10s %5d %3d %4d %3d %3d %3d %4d", o.score, ratingWord(o.score).c_str(),
+                o.unclamped(), o.trainsLeft, o.lost, o.wrongRoutes, o.notClear, o.gained, o.moves);
+}
+
+int median(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Column {
+    std::vector<int> score, unclamped, left, lost, wrong, notClear, gained, moves;
+    void add(const Outcome& o) {
+        score.push_back(o.score);
+        unclamped.push_back(o.unclamped());
+        left.push_back(o.trainsLeft);
+        lost.push_back(o.lost);
+        wrong.push_back(o.wrongRoutes);
+        notClear.push_back(o.notClear);
+        gained.push_back(o.gained);
+        moves.push_back(o.moves);
+    }
+};
+
+double mean(const std::vector<int>& v) {
+    if (v.empty()) return 0;
+    double sum = 0;
+    for (int x : v)
+        sum += x;
+    return sum / static_cast<double>(v.size());
+}
+
+void printSummary(const char* name, const Column& c) {
+    const int below = static_cast<int>(
+        std::count_if(c.score.begin(), c.score.end(), [](int s) { return s < 40; }));
+    std::printf("%-10s median score %3d (%s), lowest %3d, below fair %3d; means: unclamped %7.1f"
+                " left %5.1f delays %6.1f wrong %4.1f not clear %4.1f gained %5.1f moves %6.1f\n",
+                name, median(c.score), ratingWord(median(c.score)).c_str(),
+                c.score.empty() ? 0 : *std::min_element(c.score.begin(), c.score.end()), below,
+                mean(c.unclamped), mean(c.left), mean(c.lost), mean(c.wrong), mean(c.notClear),
+                mean(c.gained), mean(c.moves));
+}
+
+int run(int argc, char** argv) {
+    int jobs = 8;
+    uint64_t first = 1;
+    int count = 200;
+    std::vector<uint64_t> seeds;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&]() -> long long {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a number\n", argv[i]);
+                std::exit(2);
+            }
+            char* end = nullptr;
+            const long long v = std::strtoll(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || v < 0) {
+                std::fprintf(stderr, "not a number: %s\n", argv[i]);
+                std::exit(2);
+            }
+            return v;
+        };
+        if (a == "--jobs") {
+            jobs = static_cast<int>(std::clamp<long long>(value(), 1, 64));
+        } else if (a == "--first") {
+            first = static_cast<uint64_t>(value());
+        } else if (a == "--horizon") {
+            effort.horizon = static_cast<int>(std::clamp<long long>(value(), 1, 720));
+        } else if (a == "--hold") {
+            effort.holdMinutes = static_cast<int>(std::clamp<long long>(value(), 0, 720));
+        } else if (a == "--candidates") {
+            effort.maxCandidates = static_cast<int>(std::clamp<long long>(value(), 1, 64));
+        } else if (a == "--count") {
+            count = static_cast<int>(std::clamp<long long>(value(), 0, 100000));
+        } else {
+            char* end = nullptr;
+            const unsigned long long v = std::strtoull(argv[i], &end, 10);
+            if (a.empty() || end == nullptr || *end != '\0') {
+                std::fprintf(stderr,
+                             "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
+                             "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [SEED...]\n");
+                return 2;
+            }
+            seeds.push_back(v);
+        }
+    }
+    if (seeds.empty())
+        for (int k = 0; k < count; ++k)
+            seeds.push_back(first + static_cast<uint64_t>(k));
+
+    std::printf("Columns per dispatcher: score rating unclamped left delays wrong notclear gained"
+                " moves; autopilot decision mean/worst in microseconds\n");
+    std::printf("%6s | %-49s | %-49s | %-49s | %s\n", "seed", "autopilot", "nobody", "scripted",
+                "decision");
+    const std::vector<SeedResult> results = playAll(seeds, jobs);
+    Column pilot, nobody, scripted;
+    int ahead = 0;
+    int failed = 0;
+    int64_t totalNs = 0;
+    int64_t worstNs = 0;
+    int64_t decisions = 0;
+    for (const SeedResult& r : results) {
+        if (!r.ok) {
+            std::printf("%6llu | failed\n", static_cast<unsigned long long>(r.seed));
+            ++failed;
+            continue;
+        }
+        std::printf("%6llu |", static_cast<unsigned long long>(r.seed));
+        printOutcome(r.autopilot);
+        std::printf(" |");
+        printOutcome(r.nobody);
+        std::printf(" |");
+        printOutcome(r.scripted);
+        const Outcome& a = r.autopilot;
+        std::printf(
+            " | %5lld %6lld\n",
+            static_cast<long long>(a.decisions ? a.decisionNsTotal / a.decisions / 1000 : 0),
+            static_cast<long long>(a.decisionNsWorst / 1000));
+        pilot.add(r.autopilot);
+        nobody.add(r.nobody);
+        scripted.add(r.scripted);
+        if (a.unclamped() > r.nobody.unclamped() && a.unclamped() > r.scripted.unclamped()) ++ahead;
+        totalNs += a.decisionNsTotal;
+        worstNs = std::max(worstNs, a.decisionNsWorst);
+        decisions += a.decisions;
+    }
+    std::printf("\n%zu seeds, %d failed\n", results.size(), failed);
+    printSummary("autopilot", pilot);
+    printSummary("nobody", nobody);
+    printSummary("scripted", scripted);
+    std::printf("autopilot ahead of both in unclamped points on %d of %zu seeds\n", ahead,
+                pilot.score.size());
+    std::printf("decisions: %lld, mean %.3f ms, worst %.3f ms\n", static_cast<long long>(decisions),
+                decisions ? static_cast<double>(totalNs) / static_cast<double>(decisions) / 1e6
+                          : 0.0,
+                static_cast<double>(worstNs) / 1e6);
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace quillory::bench
+
+int main(int argc, char** argv) { return quillory::bench::run(argc, argv); }

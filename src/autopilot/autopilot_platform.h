@@ -1,0 +1,96 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "autopilot/planner.h"
+#include "model/railway.h"
+#include "platform/platform.h"
+
+namespace quillory::autopilot {
+
+// The autopilot at the keyboard: a platform in front of the real one. When the game waits
+// at "Press space bar for movement" it decides from its own picture of the line and
+// types the move as a player would (the space bar, then the place codes with Enter, each
+// at its own prompt); with nothing to do it types nothing and the minute ends. Everything
+// else passes through to the platform behind it.
+//
+// The watcher keeps the keys that only look or set the pace: at the command prompt D, A, +,
+// - and Esc (and Q, which ends the shift) reach the game, T hands the shift over at that
+// command, and every other key and every click is ignored while the autopilot dispatches.
+// While a move is being typed, the watcher's keys and clicks wait until it is done. At the
+// game's other prompts (the arrivals, the options, a question) they pass through.
+class AutopilotPlatform : public Platform {
+  public:
+    explicit AutopilotPlatform(Platform& behind, Effort effort = {});
+    // The railway it reads to build its picture; until it is given, everything passes
+    // through.
+    void watch(const Railway& game) { game_ = &game; }
+
+    // From the next command on the player has the shift: nothing more is typed.
+    void handOver() { handOverAsked_ = true; }
+    bool dispatching() const { return dispatching_; }
+    // Called once when the shift has been handed over, at the command prompt.
+    std::function<void()> onHandOver;
+
+    int movesTyped() const { return movesTyped_; }
+    int decisions() const { return decisions_; }
+    const Decision& lastDecision() const { return last_; }
+
+    void present(const Screen& screen) override {
+        screen_ = &screen;
+        behind_.present(screen);
+    }
+    bool waitForInput(const Screen& screen, int ms) override;
+    void delayMs(const Screen& screen, int ms) override {
+        screen_ = &screen;
+        behind_.delayMs(screen, ms);
+    }
+    bool keyWaiting() override;
+    int readKey(const Screen& screen) override;
+    bool clickWaiting() override;
+    std::optional<Click> takeClick() override;
+    int64_t nowMs() override { return behind_.nowMs(); }
+    uint64_t clockSeed() override { return behind_.clockSeed(); }
+    void toneOn(int hertz) override { behind_.toneOn(hertz); }
+    void toneOff() override { behind_.toneOff(); }
+    bool hasColour() override { return behind_.hasColour(); }
+    bool hasMouse() override { return behind_.hasMouse(); }
+
+  protected:
+    // Around every decision; a measuring tool times them here.
+    virtual void decisionStarted() {}
+    virtual void decisionEnded() {}
+
+  private:
+    enum class Stage { Idle, From, To };
+    // Answers the prompt on the screen; true when keys are queued.
+    bool answer(const Screen& screen, int ms);
+    void type(const std::string& text);
+    // The game's screen says "Press space bar for movement" and the autopilot has the shift.
+    bool filtering() const;
+    // Takes the watcher's keys and clicks waiting behind: queues the first one the game may
+    // have, or the hand-over for T, and drops the rest.
+    void takeWatcherInput();
+    void handOverNow();
+
+    Platform& behind_;
+    const Railway* game_ = nullptr;
+    const Screen* screen_ = nullptr;  // the game's screen, as last shown
+    Planner planner_;
+    std::deque<int> typed_;
+    Stage stage_ = Stage::Idle;
+    Decision current_;
+    Decision last_;
+    int minute_ = -100000;
+    std::vector<Move> triedThisMinute_;
+    bool dispatching_ = true;
+    bool handOverAsked_ = false;
+    int movesTyped_ = 0;
+    int decisions_ = 0;
+};
+
+// The move the autopilot would make now, for a hint: changes nothing.
+Decision suggest(const Railway& game);
+
+}  // namespace quillory::autopilot

@@ -1,0 +1,583 @@
+#include "autopilot/planner.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/block_table.h"
+#include "model/blocks.h"
+#include "model/place_codes.h"
+#include "model/terminal_table.h"
+#include "movement/move_rules.h"
+#include "movement/reservation.h"
+#include "movement/routes_allard_walong.h"
+#include "movement/routes_bakersfield_edison.h"
+#include "movement/routes_beyond_mojave.h"
+#include "movement/routes_cameron_mojave.h"
+#include "movement/routes_marcel_monolith.h"
+#include "movement/routes_sandcut_caliente.h"
+
+namespace quillory::autopilot {
+
+namespace {
+
+constexpr int summitStation = 85;
+constexpr int unreachable = 1 << 20;
+constexpr int maxDestinationsFrom = maxRows * maxDestinations + 1;
+constexpr int entryPoints = 12;
+
+// ---- The line as the route book describes it ----------------------------------------
+
+int stationOf(int b) { return blockTable[static_cast<size_t>(b - 1)].station; }
+
+int runMinutes(int b, int direction) {
+    const BlockDefinition& d = blockTable[static_cast<size_t>(b - 1)];
+    return direction == East ? d.east[1] : d.west[1];
+}
+
+struct Edge {
+    int from;
+    int to;
+    int minutes;  // at middle speed, along the first way the route book gives
+};
+
+struct WrongTrack {
+    int entryPoint;
+    int first;
+    int last;
+};
+constexpr WrongTrack wrongTracks[] = {
+    {1, blk::bsf, blk::bsf}, {2, blk::bsp, blk::bsp},  {9, blk::sn + 1, blockCapacity},
+    {11, blk::sn, blk::sn},  {11, blk::PD2, blk::PD2}, {11, blk::ws, blk::ws},
+};
+
+// A move that the rules would not call a wrong route for a train leaving by entry point e.
+bool rightWay(int e, int from, int to) {
+    const bool east = !(e >= 1 && e <= 5 && from != blk::CH);
+    if (east ? stationOf(to) < stationOf(from) : stationOf(to) > stationOf(from)) return false;
+    for (const WrongTrack& w : wrongTracks)
+        if (w.entryPoint == e && to >= w.first && to <= w.last) return false;
+    return true;
+}
+
+struct RouteBook {
+    std::array<std::array<int, maxDestinationsFrom>, blockCapacity + 1> to{};
+    // Minutes to the end of the run, by the entry point the train leaves by.
+    std::array<std::array<int, blockCapacity + 1>, entryPoints + 1> minutesLeft{};
+};
+
+template <size_t N>
+void addPlaces(const std::array<RoutePlace, N>& places, std::vector<Edge>& edges) {
+    for (const RoutePlace& p : places) {
+        for (int f : p.from) {
+            if (f == 0) continue;
+            for (const RouteRow& r : p.rows) {
+                for (int t : r.to) {
+                    if (t == 0) continue;
+                    const int d = moveDirection(f, t);
+                    int minutes = runMinutes(t, d);
+                    for (const Alternative& alt : r.alternatives) {
+                        if (!alt.used) continue;
+                        for (int b : alt.route)
+                            if (b != 0) minutes += runMinutes(b, d);
+                        break;
+                    }
+                    edges.push_back({f, t, std::max(minutes, 1)});
+                }
+            }
+        }
+    }
+}
+
+RouteBook makeRouteBook() {
+    RouteBook book;
+    std::vector<Edge> edges;
+    addPlaces(routes::bakersfieldEdison, edges);
+    addPlaces(routes::sandcutCaliente, edges);
+    addPlaces(routes::allardWalong, edges);
+    addPlaces(routes::marcelMonolith, edges);
+    addPlaces(routes::cameronMojave, edges);
+    addPlaces(routes::beyondMojave, edges);
+    std::array<int, blockCapacity + 1> count{};
+    auto add = [&](int f, int t) {
+        auto& list = book.to[static_cast<size_t>(f)];
+        auto& n = count[static_cast<size_t>(f)];
+        for (int i = 0; i < n; ++i)
+            if (list[static_cast<size_t>(i)] == t) return;
+        if (n + 1 < maxDestinationsFrom) list[static_cast<size_t>(n++)] = t;
+    };
+    // Helpers come off onto the other Summit track.
+    add(blk::SU2, blk::SU3);
+    add(blk::SU3, blk::SU2);
+    for (const Edge& e : edges)
+        add(e.from, e.to);
+
+    for (int e = 1; e <= entryPoints; ++e) {
+        auto& left = book.minutesLeft[static_cast<size_t>(e)];
+        left.fill(unreachable);
+        switch (e) {
+        case 1:
+            left[blk::bsp] = 0;
+            break;
+        case 2:
+            left[blk::bsf] = 0;
+            break;
+        case 8:
+            for (int b = blk::MJ1; b <= blk::MJ4; ++b)
+                left[static_cast<size_t>(b)] = 0;
+            break;
+        case 9:
+            left[blk::sn] = 0;
+            break;
+        case 11:
+            left[blk::rv] = 0;
+            break;
+        case 12:
+            left[blk::ch] = 0;
+            break;
+        default:
+            break;
+        }
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const Edge& edge : edges) {
+                if (!rightWay(e, edge.from, edge.to)) continue;
+                const int via = left[static_cast<size_t>(edge.to)];
+                if (via >= unreachable) continue;
+                int& here = left[static_cast<size_t>(edge.from)];
+                if (via + edge.minutes < here) {
+                    here = via + edge.minutes;
+                    changed = true;
+                }
+            }
+        }
+    }
+    return book;
+}
+
+const RouteBook& routeBook() {
+    static const RouteBook book = makeRouteBook();
+    return book;
+}
+
+// ---- Judging a railway ----------------------------------------------------------------
+
+int exitOf(const Railway& s, int train) {
+    const int d = s.train(train).destination;
+    if (d < 1 || d > terminalCapacity) return 0;
+    return s.terminals[static_cast<size_t>(d)].entryPoint;
+}
+
+int minutesLeft(int e, int b) {
+    if (e < 1 || e > entryPoints) return unreachable;
+    return routeBook().minutesLeft[static_cast<size_t>(e)][static_cast<size_t>(b)];
+}
+
+// Passenger trains first, then priority trains, then the rest, light helpers last.
+int rank(TrainClass c) {
+    switch (c) {
+    case TrainClass::Passenger:
+        return 0;
+    case TrainClass::Priority:
+        return 1;
+    case TrainClass::LightHelpers:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+// What a minute of standing costs a train, in tenths of a point: a passenger or priority
+// train loses its bonus and soon its time in hand, one with no time in hand loses a point
+// (counted at the end of the look ahead), and every other train holds a track that others
+// need.
+int waitingWeight(const Train& t) {
+    if (t.trainClass == TrainClass::LightHelpers) return 1;
+    if (t.allowance < 0) return 0;
+    switch (t.trainClass) {
+    case TrainClass::Passenger:
+        return 5;
+    case TrainClass::Priority:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+bool holdsTrain(const Block& b) {
+    return b.train != 0 && (b.state == BlockState::Standing || b.state == BlockState::Destination);
+}
+
+bool movable(const Railway& s, int b) {
+    if (isEntryTrack(b) || isDepartureTrack(s, b)) return false;
+    return holdsTrain(s.block(b));
+}
+
+// The station a track belongs to. The second tracks of Palmdale and Vincent carry a
+// number of their own in the block table; here they count with the first.
+constexpr int palmdaleSecond = 138;
+constexpr int vincentSecond = 144;
+int placeOf(const Railway& s, int b) {
+    const int station = s.block(b).station;
+    if (station == palmdaleSecond || station == vincentSecond) return station - 1;
+    return station;
+}
+
+// A move must not take the last free track of a station whose other tracks hold trains
+// going the same way: a train from the other side could then never pass.
+bool leavesRoomToPass(const Railway& s, int from, int to) {
+    const Block& target = s.block(to);
+    if (target.kind != BlockKind::StationTrack) return true;
+    const bool east = isEastbound(s, from);
+    bool otherFree = false;
+    bool otherWay = false;
+    for (int b = std::max(1, to - 3); b <= std::min<int>(s.blockCount, to + 3); ++b) {
+        const Block& track = s.block(b);
+        if (b == to || placeOf(s, b) != placeOf(s, to) || track.kind != BlockKind::StationTrack)
+            continue;
+        if (track.state == BlockState::Free) otherFree = true;
+        if (holdsTrain(track) && isEastbound(s, b) != east) otherWay = true;
+    }
+    return otherFree || otherWay;
+}
+
+// Tehachapi's TE2 is the only way up to Summit, and the way light helpers come back
+// down. A train sent up into TE2 while both Summit tracks are taken would shut in the
+// helpers standing there and itself.
+bool leavesSummitOpen(const Railway& s, int from, int to) {
+    if (to != blk::TE2 || !isEastbound(s, from)) return true;
+    return s.block(blk::SU2).state == BlockState::Free ||
+           s.block(blk::SU3).state == BlockState::Free;
+}
+
+bool isHelperCutOff(const Railway& s, int from) {
+    const Block& b = s.block(from);
+    const Train& t = s.train(b.train);
+    return (from == blk::SU2 || from == blk::SU3) && t.trainClass != TrainClass::LightHelpers &&
+           t.helperSet != 0 && t.helpersOffAt == summitStation && b.state == BlockState::Standing;
+}
+
+// The fewest minutes from a track of the station of block b to the end of a run by
+// entry point e.
+int minutesFromStation(int e, const Railway& s, int b) {
+    int best = minutesLeft(e, b);
+    const int station = placeOf(s, b);
+    if (station == 0) return best;
+    for (int k = std::max(1, b - 3); k <= std::min<int>(s.blockCount, b + 3); ++k)
+        if (placeOf(s, k) == station && !isEntryTrack(k)) best = std::min(best, minutesLeft(e, k));
+    return best;
+}
+
+// A train gives way to a more important one. Coming the other way: it is not sent on
+// towards a station that the other will reach before it, since the other would then
+// have to wait for it there; it waits where it is, and they pass. With `overtake`, also
+// one close behind: it waits where it is and lets the other by.
+constexpr int overtakeWindow = 12;  // minutes
+
+bool givesWay(const Railway& s, int from, int to, bool overtake) {
+    const Train& mover = s.train(s.block(from).train);
+    const int moverRank = rank(mover.trainClass);
+    if (moverRank == 0) return true;
+    // Only where the other has a track to pass on.
+    const int station = placeOf(s, from);
+    bool room = false;
+    for (int k = std::max(1, from - 3); k <= std::min<int>(s.blockCount, from + 3); ++k)
+        if (k != from && placeOf(s, k) == station && !isEntryTrack(k) &&
+            s.block(k).kind != BlockKind::MainLine && s.block(k).state == BlockState::Free)
+            room = true;
+    if (!room) return true;
+    const int e = exitOf(s, s.block(from).train);
+    const int travel = minutesLeft(e, from) - minutesLeft(e, to);
+    for (int b = 1; b <= s.blockCount; ++b) {
+        if (b == from || !movable(s, b)) continue;
+        const Block& front = s.block(b);
+        const Train& other = s.train(front.train);
+        if (rank(other.trainClass) >= moverRank) continue;
+        const int eo = exitOf(s, front.train);
+        const int otherLeft = minutesLeft(eo, b);
+        const int atTo = minutesFromStation(eo, s, to);
+        const int atFrom = minutesFromStation(eo, s, from);
+        if (otherLeft >= unreachable || atTo >= unreachable || atFrom >= unreachable) continue;
+        if (isEastbound(s, b) != isEastbound(s, from)) {
+            // Coming the other way: it still has to pass both stations, the one the move
+            // goes to first, and would get there before this train is through.
+            if (!(otherLeft >= atTo && atTo > atFrom)) continue;
+            if (otherLeft - atTo + front.timer <= travel + 5) return false;
+        } else if (overtake) {
+            // Close behind on the same way: it passes here first.
+            if (!(otherLeft > atFrom && atFrom > atTo)) continue;
+            if (otherLeft - atFrom + front.timer <= overtakeWindow) return false;
+        }
+    }
+    return true;
+}
+
+bool safe(const Railway& s, int from, int to) {
+    if (isHelperCutOff(s, from)) return true;
+    return leavesRoomToPass(s, from, to) && leavesSummitOpen(s, from, to);
+}
+
+// The destinations of the train in `from` that bring it nearer the end of its run and
+// are free, the longest step first (or the shortest).
+int orderedTargets(const Railway& s, int from, std::array<int, maxDestinationsFrom>& out,
+                   bool nearestFirst = false) {
+    int n = 0;
+    if (isHelperCutOff(s, from)) {
+        out[0] = from == blk::SU2 ? blk::SU3 : blk::SU2;
+        return 1;
+    }
+    const int e = exitOf(s, s.block(from).train);
+    const int here = minutesLeft(e, from);
+    for (int to : destinationsFrom(from)) {
+        if (to == blk::SU3 && from == blk::SU2) continue;
+        if (to == blk::SU2 && from == blk::SU3) continue;
+        const int there = minutesLeft(e, to);
+        if (there >= here) continue;
+        if (s.block(to).state != BlockState::Free) continue;
+        out[static_cast<size_t>(n++)] = to;
+    }
+    std::stable_sort(out.begin(), out.begin() + n, [&](int a, int b) {
+        return nearestFirst ? minutesLeft(e, a) > minutesLeft(e, b)
+                            : minutesLeft(e, a) < minutesLeft(e, b);
+    });
+    return n;
+}
+
+// A habit of the dispatcher that plays ahead.
+struct Habit {
+    bool giveWay;       // gives way to more important trains coming the other way
+    bool nearestFirst;  // sends trains to the next station rather than as far as it can
+    bool overtake;      // and lets them pass from behind
+};
+
+constexpr std::array<Habit, 3> habits{
+    {{false, false, false}, {true, false, true}, {true, true, false}}};
+
+struct Waiting {
+    int block;
+    int rank;
+    int allowance;
+};
+
+bool before(const Waiting& a, const Waiting& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.allowance != b.allowance) return a.allowance < b.allowance;
+    return a.block < b.block;
+}
+
+// The trains that need orders now (or, with `soon`, within a few minutes), most urgent first.
+int trainsNeedingOrders(const Railway& s, bool soon, std::array<Waiting, trainCapacity>& out) {
+    int n = 0;
+    for (int b = 1; b <= s.blockCount && n < trainCapacity; ++b) {
+        if (!movable(s, b)) continue;
+        const Block& block = s.block(b);
+        const Train& t = s.train(block.train);
+        const int start = startUpTime(t);
+        const bool due = block.state == BlockState::Standing && block.timer <= start;
+        const bool coming =
+            soon && ((block.state == BlockState::Standing && block.timer <= start + 2) ||
+                     (block.state == BlockState::Destination && block.timer <= 2));
+        if (!due && !coming) continue;
+        out[static_cast<size_t>(n++)] = {b, rank(t.trainClass), t.allowance};
+    }
+    std::stable_sort(out.begin(), out.begin() + n, before);
+    return n;
+}
+
+// Trains held back, by the block they stand in.
+struct Held {
+    std::array<int, trainCapacity> blocks{};
+    int count = 0;
+    bool has(int b) const {
+        return std::find(blocks.begin(), blocks.begin() + count, b) != blocks.begin() + count;
+    }
+    void add(int b) {
+        if (count < trainCapacity && !has(b)) blocks[static_cast<size_t>(count++)] = b;
+    }
+};
+
+struct HeldBack {
+    Held now;     // not moved again this minute
+    Held longer;  // held back on purpose, for a while
+};
+
+// One minute of the dispatcher that plays ahead: every train that needs orders now
+// (except those held back) is sent on towards the end of its run, most urgent first, to
+// the first destination that the route rules take and that leaves a way past, as its
+// habit orders them and, by its habit, giving way.
+
+void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
+    std::array<Waiting, trainCapacity> waiting{};
+    const int n = trainsNeedingOrders(ahead.line(), false, waiting);
+    for (int i = 0; i < n; ++i) {
+        const int from = waiting[static_cast<size_t>(i)].block;
+        if (held != nullptr && held->has(from)) continue;
+        std::array<int, maxDestinationsFrom> targets{};
+        const int count = orderedTargets(ahead.line(), from, targets, habit.nearestFirst);
+        for (int k = 0; k < count; ++k) {
+            const int to = targets[static_cast<size_t>(k)];
+            if (!safe(ahead.line(), from, to)) continue;
+            if (habit.giveWay && !givesWay(ahead.line(), from, to, habit.overtake)) continue;
+            if (ahead.move(from, to)) break;
+        }
+    }
+}
+
+// Tenths of the points lost while trains stand waiting, this minute. `streak` counts for
+// each train the minutes it has stood waiting without a break.
+int standingCost(const Railway& s, std::array<int16_t, trainCapacity + 1>& streak) {
+    int cost = 0;
+    std::array<bool, trainCapacity + 1> waited{};
+    for (int b = 1; b <= s.blockCount; ++b) {
+        const Block& block = s.block(b);
+        if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
+        if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
+        cost += waitingWeight(s.train(block.train));
+        waited[static_cast<size_t>(block.train)] = true;
+    }
+    for (size_t t = 1; t < streak.size(); ++t)
+        streak[t] = waited[t] ? static_cast<int16_t>(streak[t] + 1) : int16_t{0};
+    return cost;
+}
+
+// Trains left waiting at the end of the look ahead will wait on. One that has stood for
+// long is shut in, and will lose a point a minute for as long again.
+constexpr int shutInMinutes = 45;
+int stuckCost(const Railway& s, const std::array<int16_t, trainCapacity + 1>& streak) {
+    int cost = 0;
+    for (int b = 1; b <= s.blockCount; ++b) {
+        const Block& block = s.block(b);
+        if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
+        if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
+        const int waited = streak[static_cast<size_t>(block.train)];
+        cost += 10 * waitingWeight(s.train(block.train)) + 5;
+        if (waited >= shutInMinutes) cost += 10 * waited;
+    }
+    return cost;
+}
+
+// The points a railway will still lose for the trains on it that are already late.
+int pointsOwed(const Railway& s) {
+    int owed = 0;
+    // On its way out too: a departure track pays when the train has left.
+    for (int b = 1; b <= s.blockCount; ++b) {
+        if (isEntryTrack(b) || !holdsTrain(s.block(b))) continue;
+        const Train& t = s.train(s.block(b).train);
+        if (t.trainClass != TrainClass::LightHelpers && t.allowance < 0) owed -= t.allowance;
+    }
+    return owed;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// The place code that names a block at the move prompts: a terminal by its arrival track.
+std::string typedCode(const Railway& s, int b) {
+    return trimmed(s.block(isDepartureTrack(s, b) ? b - 1 : b).code);
+}
+
+}  // namespace
+
+std::span<const int> destinationsFrom(int from) {
+    if (from < 1 || from > blockCapacity) return {};
+    const auto& list = routeBook().to[static_cast<size_t>(from)];
+    size_t n = 0;
+    while (n < list.size() && list[n] != 0)
+        ++n;
+    return {list.data(), n};
+}
+
+std::string describe(const Decision& d) {
+    if (d.wait) return "wait";
+    return "move " + d.symbol + " from " + d.fromCode + " to " + d.toCode;
+}
+
+Decision Planner::decide(const Picture& picture, std::span<const Move> refused) {
+    const Railway& s = picture.line;
+    Decision wait;
+    std::array<Waiting, trainCapacity> waiting{};
+    const int n = trainsNeedingOrders(s, true, waiting);
+    if (n == 0) return wait;
+
+    // Played ahead from here with one habit: the first move (if any), the rest of this
+    // minute without the trains held back, and the next minutes without those held back
+    // on purpose, then on to the horizon.
+    auto playAheadWith = [&](const Move* first, const HeldBack& held, Habit habit) {
+        ahead_.load(s);
+        int cost = 0;
+        std::array<int16_t, trainCapacity + 1> streak{};
+        if (first != nullptr) ahead_.move(first->from, first->to);
+        playMinute(ahead_, habit, &held.now);
+        for (int m = 0; m < effort_.horizon; ++m) {
+            ahead_.tick();
+            cost += standingCost(ahead_.line(), streak);
+            playMinute(ahead_, habit, m < effort_.holdMinutes ? &held.longer : nullptr);
+        }
+        const Railway& end = ahead_.line();
+        return 10 * (end.score - pointsOwed(end)) - cost - stuckCost(end, streak);
+    };
+    // Judged by the best of the habits.
+    auto playAhead = [&](const Move* first, const HeldBack& held) {
+        int best = playAheadWith(first, held, habits[0]);
+        for (size_t h = 1; h < habits.size(); ++h)
+            best = std::max(best, playAheadWith(first, held, habits[h]));
+        return best;
+    };
+
+    // Train by train, the most urgent first: its moves that the rules would take now
+    // against holding it back this minute. The first train best moved is moved.
+    HeldBack held;
+    int judged = 0;
+    for (int i = 0; i < n && judged < effort_.maxCandidates; ++i) {
+        const int from = waiting[static_cast<size_t>(i)].block;
+        const int train = s.block(from).train;
+        std::array<int, maxDestinationsFrom> targets{};
+        const int targetCount = orderedTargets(s, from, targets);
+        std::array<Move, maxDestinationsFrom> moves{};
+        int count = 0;
+        trial_.load(s);
+        for (int k = 0; k < targetCount && judged + count < effort_.maxCandidates; ++k) {
+            const Move m{train, from, targets[static_cast<size_t>(k)]};
+            if (std::find(refused.begin(), refused.end(), m) != refused.end()) continue;
+            if (!safe(s, from, m.to)) continue;
+            if (!trial_.move(m.from, m.to)) continue;
+            moves[static_cast<size_t>(count++)] = m;
+            trial_.load(s);
+        }
+        if (count == 0) {
+            held.now.add(from);
+            continue;
+        }
+        // Holding it back is judged as one more candidate.
+        judged += count + 1;
+        int best = -1;
+        int bestValue = 0;
+        for (int k = 0; k < count; ++k) {
+            const int value = playAhead(&moves[static_cast<size_t>(k)], held);
+            if (best < 0 || value > bestValue) {
+                best = k;
+                bestValue = value;
+            }
+        }
+        HeldBack holding = held;
+        holding.now.add(from);
+        holding.longer.add(from);
+        if (playAhead(nullptr, holding) > bestValue) {
+            held = holding;
+            continue;
+        }
+        const Move& m = moves[static_cast<size_t>(best)];
+        Decision d;
+        d.wait = false;
+        d.move = m;
+        d.symbol = trimmed(s.train(m.train).symbol);
+        d.fromCode = typedCode(s, m.from);
+        d.toCode = typedCode(s, m.to);
+        return d;
+    }
+    return wait;
+}
+
+}  // namespace quillory::autopilot
