@@ -22,12 +22,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "autopilot/autopilot_platform.h"
 #include "core/main_loop.h"
 #include "display/primitives.h"
+#include "model/blocks.h"
 #include "model/invariants.h"
 #include "model/place_codes.h"
 #include "platform/files.h"
@@ -79,6 +83,26 @@ int announcedChange(const std::string& line) {
     return loss ? -points : points;
 }
 
+// How often a state deep in the shift was reached: in how many shifts, how many times.
+struct Reach {
+    long offered = 0;  // shifts whose timetable had it
+    long shifts = 0;
+    long times = 0;
+};
+
+// The part of the shifts that offered a state in which the autopilot must reach it, as
+// measured on 400 shifts: every one of them cuts off helpers, brings light helpers home and
+// sends trains out at every edge that trains leave by, and does the work at CL, MC and RO
+// whenever the timetable has it; the work at MJ is done in about two shifts in three that
+// have it. The one train bound for edge 12 comes from edge 8, where no train comes on the
+// line, so that edge has no floor.
+const std::map<std::string, double> floors = {
+    {"helpers cut off", 1.0}, {"light helpers home", 1.0}, {"out at edge 1", 1.0},
+    {"out at edge 2", 1.0},   {"out at edge 8", 1.0},      {"out at edge 9", 1.0},
+    {"out at edge 11", 1.0},  {"work at CL", 1.0},         {"work at MC", 1.0},
+    {"work at RO", 1.0},      {"work at MJ", 0.4},
+};
+
 struct Figures {
     long shifts = 0;
     long games = 0;
@@ -99,6 +123,10 @@ struct Figures {
     long screensCompared = 0;
     long recordBytes = 0;
     long largestRecord = 0;
+    long pilotShifts = 0;
+    long pilotMoves = 0;
+    // Of the shifts the autopilot dispatched, by state: "helpers cut off", "out by bsp" ...
+    std::map<std::string, Reach> deep;
 
     void add(const Figures& f) {
         shifts += f.shifts;
@@ -120,6 +148,13 @@ struct Figures {
         screensCompared += f.screensCompared;
         recordBytes += f.recordBytes;
         largestRecord = std::max(largestRecord, f.largestRecord);
+        pilotShifts += f.pilotShifts;
+        pilotMoves += f.pilotMoves;
+        for (const auto& [state, reach] : f.deep) {
+            deep[state].offered += reach.offered;
+            deep[state].shifts += reach.shifts;
+            deep[state].times += reach.times;
+        }
     }
 };
 
@@ -132,10 +167,15 @@ struct GameStuck {
 // chosen from what the screen shows.
 class Monkey {
   public:
-    Monkey(HeadlessPlatform& platform, Game& game, uint64_t seed, Figures& figures)
-        : platform_(platform), game_(game), random_(seed), figures_(figures) {
+    // With `pilot` the autopilot dispatches in front of the platform: the monkey answers
+    // every other prompt as before, never quits, and at the command prompt now and then
+    // presses a key that the autopilot lets through (it only looks or sets the pace).
+    Monkey(HeadlessPlatform& platform, Game& game, uint64_t seed, Figures& figures,
+           bool pilot = false)
+        : platform_(platform), game_(game), random_(seed), figures_(figures), pilot_(pilot) {
         budget_ = 20 + random_(800);
         quitAt_ = random_(3) == 0 ? random_(budget_ + 1) : -1;
+        if (pilot_) quitAt_ = -1;
         platform_.onWait = [this](const Screen& screen, int ms, bool input) {
             wait(screen, ms, input);
         };
@@ -206,6 +246,16 @@ class Monkey {
         }
         // A click still to come does not answer a wait for a key: only keys count here.
         if (platform_.keysLeft() > 0 || (commandWait && platform_.clicksLeft() > 0)) return;
+        if (commandWait && pilot_) {
+            if (chance(2)) {
+                static constexpr int looks[] = {'A', 'd', '+', '-', keys::Esc};
+                ++figures_.commands;
+                lastCommand_ = "a look under the autopilot";
+                at_ = platform_.nowMs() + random_(ms + 1);
+                press(looks[random_(static_cast<int>(std::size(looks)))]);
+            }
+            return;
+        }
         if (commandWait) {
             if (commands_ >= budget_) return;  // the rest of the shift runs by itself
             // Sometimes a command at once, mostly after a few idle minutes.
@@ -483,6 +533,7 @@ class Monkey {
     Random random_;
     Figures& figures_;
     int budget_ = 0;
+    bool pilot_ = false;
     int quitAt_ = -1;
     int commands_ = 0;
     int64_t at_ = 0;
@@ -497,6 +548,72 @@ class Monkey {
     SimTime lastTime_ = 0;
     std::string lastCommand_ = "the start";
     bool trace_ = std::getenv("QUILLORY_SOAK_TRACE") != nullptr;
+};
+
+// ---- The deep states of a shift ----
+
+// Counts what a shift reached that takes a dispatcher who knows the line: helpers cut off
+// at Summit, light helpers back home, the work done at each place where the timetable has
+// some, and trains out by each edge of the territory.
+class DeepStates : public ShiftObserver {
+  public:
+    // Every state the railway offers, at none so far, so that one never reached shows.
+    void begin(const Railway& s) {
+        counts_["helpers cut off"];
+        counts_["light helpers home"];
+        for (int t = 1; t <= trainCapacity; ++t) {
+            const Train& train = s.train(t);
+            if (train.schedTime == 0) continue;
+            if (train.trainClass != TrainClass::LightHelpers && train.destination != 0)
+                counts_[edgeName(s, train)];
+            for (int stop : train.workStop)
+                if (stop != 0) counts_["work at " + placeName(s, stop)];
+        }
+    }
+    void endOfMinute(const Railway&) override {}
+    void happened(const Railway& s, const Event& e) override {
+        const bool light = e.train != 0 && s.train(e.train).trainClass == TrainClass::LightHelpers;
+        switch (e.kind) {
+        case EventKind::HelpersCutOff:
+            ++counts_["helpers cut off"];
+            break;
+        case EventKind::TrainLeft:
+        case EventKind::TrainArrived:
+            if (light) ++counts_["light helpers home"];
+            // A train that ends its run at Mojave counts for the edge it is bound for.
+            if (!light) ++counts_[edgeName(s, s.train(e.train))];
+            break;
+        case EventKind::WorkStop:
+            ++counts_["work at " + placeName(s, s.block(e.block).station)];
+            break;
+        default:
+            break;
+        }
+    }
+    void addTo(std::map<std::string, Reach>& deep) const {
+        for (const auto& [state, n] : counts_) {
+            Reach& r = deep[state];
+            ++r.offered;
+            r.times += n;
+            if (n > 0) ++r.shifts;
+        }
+    }
+
+  private:
+    // A station by the first two letters of its tracks' codes: "SU".
+    static std::string placeName(const Railway& s, int station) {
+        for (int b = 1; b <= s.blockCount; ++b)
+            if (s.block(b).station == station && s.block(b).kind == BlockKind::StationTrack)
+                return s.block(b).code.substr(0, 2);
+        return "station " + std::to_string(station);
+    }
+    // The edge a train leaves by: the entry point of its destination.
+    static std::string edgeName(const Railway& s, const Train& train) {
+        const int entry = s.terminals[static_cast<size_t>(train.destination)].entryPoint;
+        return "out at edge " + std::to_string(entry);
+    }
+
+    std::map<std::string, long> counts_;
 };
 
 // ---- The record of a game, and its replay ----
@@ -706,7 +823,7 @@ std::string replayGame(const std::string& recordName, const std::vector<Step>& r
 
 // One shift, and the continued games of a shift saved part-way, each game recorded; with
 // `replay`, every record is played again. Returns its faults.
-std::vector<std::string> soakShift(uint64_t seed, bool replay, Figures& figures) {
+std::vector<std::string> soakShift(uint64_t seed, bool replay, bool pilot, Figures& figures) {
     testing::TempDir dir;
     // Beside the game's files, where no name the game makes can reach.
     std::filesystem::create_directory("records");
@@ -733,7 +850,12 @@ std::vector<std::string> soakShift(uint64_t seed, bool replay, Figures& figures)
         header.program = "soak";
         header.started = "2026-12-25 00:00";
         header.seed = gameSeed;
-        RecordingPlatform recording(platform, writer, header);
+        // The autopilot stands behind the record, as at the keyboard: the record replays
+        // without it.
+        std::optional<autopilot::AutopilotPlatform> autopilot;
+        if (pilot) autopilot.emplace(platform);
+        RecordingPlatform recording(autopilot ? static_cast<Platform&>(*autopilot) : platform,
+                                    writer, header);
         DiskFiles disk;
         RecordingFiles recordingFiles(disk, writer, recording);
         Steps steps;
@@ -744,13 +866,19 @@ std::vector<std::string> soakShift(uint64_t seed, bool replay, Figures& figures)
         Game game(noting, random, files);
         steps.railway = &game.railway;
         game.observers = {&noting, &recording};
-        Monkey monkey(platform, game, monkeySeed, figures);
+        DeepStates deep;
+        if (autopilot) {
+            autopilot->watch(game.railway);
+            game.observers.push_back(&deep);
+        }
+        Monkey monkey(platform, game, monkeySeed, figures, pilot);
         monkey.preferContinue = g > 0;
         ++figures.games;
         bool early = false;
         try {
             startUp(game, gameSeed);
             if (game.railway.timeNow != game.railway.shiftStart) ++figures.continued;
+            deep.begin(game.railway);
             runShift(game);
             monkey.checkScore("at the end of the shift");
             early = game.railway.timeNow < game.railway.shiftEnd;
@@ -760,6 +888,11 @@ std::vector<std::string> soakShift(uint64_t seed, bool replay, Figures& figures)
             // The rating replaces the score by the final one: no check after it.
             endShift(game);
             recording.finish();
+            if (autopilot) {
+                ++figures.pilotShifts;
+                figures.pilotMoves += autopilot->movesTyped();
+                deep.addTo(figures.deep);
+            }
             for (const std::string& f : monkey.faults)
                 faults.push_back(prefix + f);
         } catch (const GameStuck& stuck) {
@@ -797,14 +930,17 @@ TEST_P(Soak, RandomShiftsKeepEveryRule) {
     const auto baseSeed = static_cast<uint64_t>(envNumber("QUILLORY_SOAK_SEED", 1));
     const long only = envNumber("QUILLORY_SOAK_ONLY", -1);
     const long replayEvery = envNumber("QUILLORY_SOAK_REPLAY_EVERY", 20);
+    const long pilotEvery = envNumber("QUILLORY_SOAK_AUTOPILOT_EVERY", 20);
     Figures figures;
     std::vector<std::string> faults;
     for (long n = GetParam(); n < shifts; n += batches) {
         if (only >= 0 && n != only) continue;
         const uint64_t seed = baseSeed * 1'000'003ULL + static_cast<uint64_t>(n);
         // Round by round of the batches, so that every batch replays its share.
-        const bool replay = replayEvery > 0 && (n / batches) % replayEvery == 0;
-        for (std::string& f : soakShift(seed, replay, figures))
+        const long round = n / batches;
+        const bool replay = replayEvery > 0 && round % replayEvery == 0;
+        const bool pilot = pilotEvery > 0 && round % pilotEvery == 1 % pilotEvery;
+        for (std::string& f : soakShift(seed, replay, pilot, figures))
             faults.push_back("shift " + std::to_string(n) + ", " + f);
     }
     std::printf("soak batch %d: %ld shifts, %ld games (%ld quit early, %ld saved, %ld continued), "
@@ -817,6 +953,24 @@ TEST_P(Soak, RandomShiftsKeepEveryRule) {
                 figures.keys, figures.clicks, figures.minutes, figures.announcements,
                 figures.checks, figures.unknownPrompts, figures.replayed, figures.answersCompared,
                 figures.screensCompared, figures.recordBytes, figures.largestRecord, faults.size());
+    if (figures.pilotShifts > 0) {
+        std::printf("soak batch %d: the autopilot dispatched %ld shifts (%ld moves); reached in "
+                    "how many, how often:",
+                    GetParam(), figures.pilotShifts, figures.pilotMoves);
+        for (const auto& [state, reach] : figures.deep)
+            std::printf(" %s %ld of %ld (%ld),", state.c_str(), reach.shifts, reach.offered,
+                        reach.times);
+        std::printf("\n");
+        for (const auto& [state, part] : floors) {
+            const Reach reach = figures.deep.count(state) ? figures.deep.at(state) : Reach{};
+            const auto floor = static_cast<long>(part * static_cast<double>(reach.offered));
+            if (reach.shifts < floor)
+                faults.push_back(
+                    "the autopilot reached \"" + state + "\" in only " +
+                    std::to_string(reach.shifts) + " of the " + std::to_string(reach.offered) +
+                    " shifts that offered it, fewer than its floor of " + std::to_string(floor));
+        }
+    }
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
 }
