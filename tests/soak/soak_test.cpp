@@ -2,13 +2,16 @@
 // by a seeded stream of random keys and clicks, with the game checked between any two of
 // its steps. Every game is recorded, and the records of some shifts are played again on
 // the headless platform: the railway at every answer the game gets and the screen at every
-// present must be those of the game that made the record.
+// present must be those of the game that made the record. In some shifts the autopilot
+// dispatches (the monkey answers the other prompts): they must reach the states deep in a
+// shift that the monkey seldom gets to, each in enough of them.
 //
 //   QUILLORY_SOAK_SHIFTS=10000 build/quillory_tests --gtest_filter='Batches/Soak*'
 //
 // runs the long soak (the shifts are shared out among the batches, which ctest runs side
-// by side). QUILLORY_SOAK_REPLAY_EVERY=N replays one shift in N (0: none; by default one
-// in 20, one shift in each batch of the 200), and
+// by side). QUILLORY_SOAK_REPLAY_EVERY=N replays one shift in N, and
+// QUILLORY_SOAK_AUTOPILOT_EVERY=N lets the autopilot dispatch one shift in N (0: none; by
+// default one in 20 of each, one shift in each batch of the 200). And
 //
 //   QUILLORY_SOAK_SHIFTS=1000 QUILLORY_SOAK_REPLAY_EVERY=1 ctest --test-dir build -j8 -R Soak
 //
@@ -93,9 +96,9 @@ struct Reach {
 // The part of the shifts that offered a state in which the autopilot must reach it, as
 // measured on 400 shifts: every one of them cuts off helpers, brings light helpers home and
 // sends trains out at every edge that trains leave by, and does the work at CL, MC and RO
-// whenever the timetable has it; the work at MJ is done in about two shifts in three that
-// have it. The one train bound for edge 12 comes from edge 8, where no train comes on the
-// line, so that edge has no floor.
+// whenever the timetable has it; the work at MJ is done in about three shifts in four that
+// have it. The one train bound for edge 12 starts from edge 8 and came on the line in none
+// of them, so that edge has no floor.
 const std::map<std::string, double> floors = {
     {"helpers cut off", 1.0}, {"light helpers home", 1.0}, {"out at edge 1", 1.0},
     {"out at edge 2", 1.0},   {"out at edge 8", 1.0},      {"out at edge 9", 1.0},
