@@ -128,7 +128,7 @@ struct Figures {
     long largestRecord = 0;
     long pilotShifts = 0;
     long pilotMoves = 0;
-    // Of the shifts the autopilot dispatched, by state: "helpers cut off", "out by bsp" ...
+    // Of the shifts the autopilot dispatched, by state: "helpers cut off", "out at edge 9" ...
     std::map<std::string, Reach> deep;
 
     void add(const Figures& f) {
@@ -261,8 +261,11 @@ class Monkey {
         }
         if (commandWait) {
             if (commands_ >= budget_) return;  // the rest of the shift runs by itself
-            // Sometimes a command at once, mostly after a few idle minutes.
-            at_ = platform_.nowMs() + random_(4) * (random_(3 * ms + 1) + 1);
+            // Sometimes a command at once, mostly after a few idle minutes. (Each draw in
+            // a statement of its own: the order of operands is the compiler's, and the
+            // same seed must play the same shift with every compiler.)
+            const int idle = random_(4);
+            at_ = platform_.nowMs() + idle * (random_(3 * ms + 1) + 1);
             command();
             return;
         }
@@ -288,10 +291,12 @@ class Monkey {
     }
     // Without a mouse there are no clicks: a key stands in.
     void randomClick() {
-        if (game_.mouse.mousePresent)
-            clickAt(1 + random_(80), 1 + random_(25));
-        else
+        if (game_.mouse.mousePresent) {
+            const int column = 1 + random_(80);
+            clickAt(column, 1 + random_(25));
+        } else {
             press(printableButQuit());
+        }
     }
     bool chance(int percent) { return random_(100) < percent; }
 
@@ -391,9 +396,10 @@ class Monkey {
             "SU 3", "\x7f\x7f", "~~~", "-1", "K\bJ1", "../x", "MJ9",  "AL1AL1", "BSP ",
             "!!"};
         std::string t = texts[random_(static_cast<int>(std::size(texts)))];
-        if (chance(10))
-            t = std::string(static_cast<size_t>(random_(200)),
-                            static_cast<char>('A' + random_(26)));
+        if (chance(10)) {
+            const auto length = static_cast<size_t>(random_(200));
+            t = std::string(length, static_cast<char>('A' + random_(26)));
+        }
         return t;
     }
     // Text at a place prompt, ended by Enter (or, now and then, an Esc or Ctrl-A first).
@@ -522,7 +528,8 @@ class Monkey {
         } else if (r < 16) {
             press(junkKey());
         } else if (r < 26 && game_.mouse.mousePresent) {
-            clickAt(static_cast<int>(letters) + 2 + 2 * random_(2) - random_(2), 24);
+            const int letter = random_(2);
+            clickAt(static_cast<int>(letters) + 2 + 2 * letter - random_(2), 24);
         } else if (continueOffer) {
             const int c = random_(100);
             press(preferContinue ? (c < 80 ? 'y' : c < 90 ? '~' : 'n') : (c < 20 ? 'y' : 'n'));
