@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/report.png, the picture of a shift report in the README: the report of the
-# busy headless shift the tests play (or of the report given), as headless Chromium draws it.
+# Makes docs/report.png, the picture of a shift report in the README: the report of a
+# whole shift the autopilot dispatches on seed 1965 (or of the report given), as headless
+# Chromium draws it.
 # Usage: scripts/report-picture.sh [REPORT.html]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,11 +12,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 if [ -z "$report" ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=ON >/dev/null
-  cmake --build build -j "$(nproc)" --target quillory_tests
-  # The test writes report-samples/busy-shift.html into its working directory.
-  tests="$(pwd)/build/quillory_tests"
-  (cd "$work" && "$tests" --gtest_filter='BusyShiftReport.*' >/dev/null)
-  report="$work/report-samples/busy-shift.html"
+  cmake --build build -j "$(nproc)" --target quillory
+  build/quillory --autopilot --seed 1965 --check --record "$work/shift.rec" >/dev/null
+  build/quillory --report "$work/shift.rec" -o "$work/shift.html" >/dev/null
+  report="$work/shift.html"
 fi
 [ -f "$report" ] || { echo "no report at $report" >&2; exit 1; }
 
