@@ -1,5 +1,6 @@
 #include "history/shift_history.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "history/railway_reading.h"
@@ -46,6 +47,8 @@ TrainRun ShiftHistory::newRun(const Railway& state, int train, SimTime minute) c
     run.originName = facts.originName;
     run.destinationName = facts.destinationName;
     run.first = minute;
+    // Room for the rest of the shift at once: a minute's sighting then never moves the run.
+    run.minutes.reserve(static_cast<size_t>(std::max(shiftEnd_ - minute + 2, 1)));
     return run;
 }
 
