@@ -72,28 +72,4 @@ void presentEvents(Office& game, const Events& events) {
         presentEvent(game, event);
 }
 
-void losePoints(Office& game, int points, std::string_view reason) {
-    Events events;
-    losePoints(game.railway, events, points, reason);
-    presentEvents(game, events);
-}
-
-void gainPoints(Office& game, int points, std::string_view reason) {
-    Events events;
-    gainPoints(game.railway, events, points, reason);
-    presentEvents(game, events);
-}
-
-void timekeepingBonus(Office& game, int points, int train) {
-    Events events;
-    timekeepingBonus(game.railway, events, points, train);
-    presentEvents(game, events);
-}
-
-void routeNotClear(Office& game) {
-    Events events;
-    routeNotClear(game.railway, events);
-    presentEvents(game, events);
-}
-
 }  // namespace quillory

@@ -12,12 +12,4 @@ namespace quillory {
 void presentEvent(Office& game, const Event& event);
 void presentEvents(Office& game, const Events& events);
 
-// A score change made and shown at once.
-void losePoints(Office& game, int points, std::string_view reason);
-void gainPoints(Office& game, int points, std::string_view reason);
-// A bonus for the timekeeping of passenger or priority train `train`; nothing for 0 points.
-void timekeepingBonus(Office& game, int points, int train);
-// "That route is not clear", and one point lost without a tone.
-void routeNotClear(Office& game);
-
 }  // namespace quillory

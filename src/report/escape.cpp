@@ -34,29 +34,46 @@ size_t utf8Length(std::string_view text, size_t i) {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
+// A byte above ASCII at text[i]: its well-formed UTF-8 sequence goes out as it is, anything
+// else as `bad`, and i moves to the sequence's last byte. False for an ASCII byte.
+bool appendBeyondAscii(std::string& out, std::string_view text, size_t& i, std::string_view bad) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) return false;
+    const size_t n = utf8Length(text, i);
+    if (n == 0) {
+        out += bad;
+    } else {
+        out.append(text.substr(i, n));
+        i += n - 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 void appendHtml(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80) {
-            const size_t n = utf8Length(text, i);
-            if (n == 0) {
-                out += replacement;
-            } else {
-                out.append(text.substr(i, n));
-                i += n - 1;
-            }
-            continue;
-        }
+        if (appendBeyondAscii(out, text, i, replacement)) continue;
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += (u < 0x20 || u == 0x7F) ? ' ' : c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += (u < 0x20 || u == 0x7F) ? ' ' : c;
+            break;
         }
     }
 }
@@ -74,22 +91,23 @@ void appendJson(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80) {
-            const size_t n = utf8Length(text, i);
-            if (n == 0) {
-                out += "\\ufffd";
-            } else {
-                out.append(text.substr(i, n));
-                i += n - 1;
-            }
-            continue;
-        }
+        if (appendBeyondAscii(out, text, i, "\\ufffd")) continue;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (u < 0x20 || u == 0x7F || c == '<' || c == '>' || c == '&') {
                 out += "\\u00";

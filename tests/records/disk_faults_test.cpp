@@ -18,7 +18,7 @@
 
 #include "core/main_loop.h"
 #include "records/dispatchers_list.h"
-#include "records/points.h"
+#include "support/points_shown.h"
 #include "records/saved_game.h"
 #include "records/score_log.h"
 #include "support/start_up.h"

@@ -6,6 +6,7 @@
 
 #include "core/minute_tick.h"
 #include "model/place_codes.h"
+#include "support/points_shown.h"
 #include "support/test_game.h"
 
 namespace quillory {

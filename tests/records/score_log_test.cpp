@@ -14,7 +14,7 @@
 #include "core/game.h"
 #include "model/blocks.h"
 #include "platform/headless_platform.h"
-#include "records/points.h"
+#include "support/points_shown.h"
 
 namespace quillory {
 namespace {
