@@ -4,11 +4,12 @@
 // several at once, and prints per seed and in summary what each of the three reached.
 //
 //   autopilot-strength [--jobs N] [--first SEED] [--count N] [--horizon MINUTES]
-//                      [--candidates N] [--hold MINUTES] [SEED...]
+//                      [--candidates N] [--hold MINUTES] [--every MINUTES] [SEED...]
 //
-// With no seeds given it plays the 200 fixed seeds 1 to 200. --horizon and --candidates
-// and --hold set the autopilot's effort (how far it plays each candidate ahead, how many it
-// judges, how long a train held back is played as held).
+// With no seeds given it plays the 200 fixed seeds 1 to 200. --horizon, --candidates,
+// --hold and --every set the autopilot's effort (how far it plays each candidate ahead, how
+// many it judges, how long a train held back is played as held, how often on the way a
+// candidate's railway is judged).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,6 +307,8 @@ int run(int argc, char** argv) {
             effort.horizon = static_cast<int>(std::clamp<long long>(value(), 1, 720));
         } else if (a == "--hold") {
             effort.holdMinutes = static_cast<int>(std::clamp<long long>(value(), 0, 720));
+        } else if (a == "--every") {
+            effort.judgeEvery = static_cast<int>(std::clamp<long long>(value(), 1, 720));
         } else if (a == "--candidates") {
             effort.maxCandidates = static_cast<int>(std::clamp<long long>(value(), 1, 64));
         } else if (a == "--count") {
@@ -316,7 +319,8 @@ int run(int argc, char** argv) {
             if (a.empty() || end == nullptr || *end != '\0') {
                 std::fprintf(stderr,
                              "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
-                             "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [SEED...]\n");
+                             "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [--every MINUTES] "
+                             "[SEED...]\n");
                 return 2;
             }
             seeds.push_back(v);

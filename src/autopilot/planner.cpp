@@ -195,9 +195,9 @@ int waitingWeight(const Train& t) {
     if (t.allowance < 0) return 0;
     switch (t.trainClass) {
     case TrainClass::Passenger:
-        return 5;
+        return 7;
     case TrainClass::Priority:
-        return 3;
+        return 4;
     default:
         return 1;
     }
@@ -504,19 +504,24 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
     // Played ahead from here with one habit: the first move (if any), the rest of this
     // minute without the trains held back, and the next minutes without those held back
     // on purpose, then on to the horizon.
+    const int every = std::max(effort_.judgeEvery, 1);
     auto playAheadWith = [&](const Move* first, const HeldBack& held, Habit habit) {
         ahead_.load(s);
         int cost = 0;
         std::array<int16_t, trainCapacity + 1> streak{};
         if (first != nullptr) ahead_.move(first->from, first->to);
         playMinute(ahead_, habit, &held.now);
-        for (int m = 0; m < effort_.horizon; ++m) {
+        int worth = 0;
+        for (int m = 1; m <= effort_.horizon; ++m) {
             ahead_.tick();
             cost += standingCost(ahead_.line(), streak);
-            playMinute(ahead_, habit, m < effort_.holdMinutes ? &held.longer : nullptr);
+            playMinute(ahead_, habit, m <= effort_.holdMinutes ? &held.longer : nullptr);
+            if (m % every == 0 || m == effort_.horizon) {
+                const Railway& now = ahead_.line();
+                worth += 10 * (now.score - pointsOwed(now)) - cost - stuckCost(now, streak);
+            }
         }
-        const Railway& end = ahead_.line();
-        return 10 * (end.score - pointsOwed(end)) - cost - stuckCost(end, streak);
+        return worth;
     };
     // Judged by the best of the habits.
     auto playAhead = [&](const Move* first, const HeldBack& held) {

@@ -34,6 +34,7 @@ struct Effort {
     int horizon = 60;        // minutes each candidate is played ahead
     int maxCandidates = 24;  // moves judged at one decision, the most urgent first
     int holdMinutes = 20;    // a train held back is played ahead as held for this long
+    int judgeEvery = 20;     // the railway is judged every so many minutes of the look ahead
 };
 
 // The autopilot's judgement. Train by train, the most urgent first (passenger, then
@@ -43,8 +44,10 @@ struct Effort {
 // train back. The first train for which a move plays out better than holding it back is
 // moved. A railway is judged in tenths of a point: the points it has, less those its late
 // trains still owe, less the minutes trains stood waiting (dearer for passenger and
-// priority trains) and more for trains shut in at the end. Same picture and refusals,
-// same decision.
+// priority trains) and more for trains shut in. A candidate's worth is the sum of those
+// judgements every `judgeEvery` minutes of its look ahead, so that trouble soon counts
+// more than trouble late, and trouble put off until just beyond the horizon still counts.
+// Same picture and refusals, same decision.
 class Planner {
   public:
     explicit Planner(Effort effort = {}) : effort_(effort) {}
