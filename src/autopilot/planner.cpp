@@ -197,7 +197,7 @@ int waitingWeight(const Train& t) {
     case TrainClass::Passenger:
         return 7;
     case TrainClass::Priority:
-        return 4;
+        return 3;
     default:
         return 1;
     }
