@@ -439,8 +439,8 @@ int standingCost(const Railway& s, std::array<int16_t, trainCapacity + 1>& strea
     return cost;
 }
 
-// Trains left waiting at the end of the look ahead will wait on. One that has stood for
-// long is shut in, and will lose a point a minute for as long again.
+// Trains waiting when the railway is judged will wait on. One that has stood for long is
+// shut in, and will lose a point a minute for as long again.
 constexpr int shutInMinutes = 45;
 int stuckCost(const Railway& s, const std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
@@ -503,7 +503,7 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
 
     // Played ahead from here with one habit: the first move (if any), the rest of this
     // minute without the trains held back, and the next minutes without those held back
-    // on purpose, then on to the horizon.
+    // on purpose, then on to the horizon, judged on the way.
     const int every = std::max(effort_.judgeEvery, 1);
     auto playAheadWith = [&](const Move* first, const HeldBack& held, Habit habit) {
         ahead_.load(s);
