@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include "replay/record_writer.h"
 #include "replay/recording.h"
 #include "replay/replay.h"
+#include "ui/file_names.h"
 #include "ui/messages.h"
 
 using namespace quillory;
@@ -56,7 +59,7 @@ bool recordTargetRefused(const CommandLine& command) {
     if (!command.recordFile) return false;
     std::string why;
     if (recordTargetAcceptable(*command.recordFile, why)) return false;
-    std::cerr << "quillory: " << why << "\n";
+    std::cerr << complaint(why);
     return true;
 }
 
@@ -78,75 +81,55 @@ struct RecordSeams {
     }
 };
 
-// The summary's line of the record.
-std::string recordSummary(const RecordWriter* writer, const char* withoutOne) {
-    if (!writer) return withoutOne;
-    if (!writer->failure().empty()) return "Record: not written (" + writer->failure() + ")";
-    return recordLine(writer->name());
+// --autopilot --check: the keyboard of a whole shift dispatched headless at full speed, the
+// start-up answered as a player would (no saved game, no Dispatcher's List, whose draws would
+// change the shift).
+std::unique_ptr<HeadlessPlatform> headlessKeyboard() {
+    auto keyboard = std::make_unique<HeadlessPlatform>();
+    keyboard->setKeepScreens(false);
+    keyboard->setMouse(false);
+    keyboard->key('n', 1);                 // no saved game
+    keyboard->key(' ', 2);                 // the traffic report
+    keyboard->key('n', 3);                 // no Dispatcher's List
+    keyboard->key('q', int64_t{1} << 50);  // the finish, long after the shift
+    return keyboard;
 }
 
-// --autopilot --check: the whole shift dispatched headless at full speed, the start-up
-// answered as a player would (no saved game, no Dispatcher's List, whose draws would change
-// the shift); no file is written but the record asked for with --record.
-int autopilotCheck(const CommandLine& command) {
+// A shift played as it happens: in the terminal, or with --autopilot --check headless, where
+// no file is written but the record asked for with --record. A record (in shifts/ unless the
+// command line says otherwise) has its report beside it.
+int playLive(const CommandLine& command, const std::string& program) {
     if (recordTargetRefused(command)) return 2;
+    const bool headless = command.autopilot && command.check;
     const std::time_t started = std::time(nullptr);
-    HeadlessPlatform keyboard;
-    keyboard.setKeepScreens(false);
-    keyboard.setMouse(false);
-    keyboard.key('n', 1);                 // no saved game
-    keyboard.key(' ', 2);                 // the traffic report
-    keyboard.key('n', 3);                 // no Dispatcher's List
-    keyboard.key('q', int64_t{1} << 50);  // the finish, long after the shift
-    const uint64_t seed =
-        command.seed ? *command.seed : static_cast<uint64_t>(started) * 2654435761U;
-    Game* game = nullptr;
-    Dispatchers dispatchers;
-    auto pilot = autopilotFor(command, keyboard, game, dispatchers);
+    std::unique_ptr<Platform> keyboard;
+    TerminalPlatform* terminal = nullptr;
     std::unique_ptr<RecordWriter> writer;
-    if (command.recordFile) writer = openNamedRecord(*command.recordFile);
-    DiskFiles disk;
-    RecordSeams seams(writer.get(), *pilot, disk, seed, started, dispatchers);
-    auto& recording = seams.platform;
-    Platform& platform = recording ? static_cast<Platform&>(*recording) : *pilot;
-    LastReadFiles files(seams.files ? static_cast<Files&>(*seams.files) : disk);
-    Random random;
-    auto owned = std::make_unique<Game>(platform, random, files);
-    game = owned.get();
-    if (recording) game->observers.push_back(recording.get());
-    pilot->watch(game->railway);
-    ShiftOutcome outcome;
-    outcome.playedAt = startedText(started);
-    playShift(*game, seed, files, outcome);
-    if (recording) recording->finish();
-    outcome.record = recordSummary(writer.get(), "Record: none");
-    outcome.dispatcher = dispatcherLine(dispatchers.notes);
-    std::cout << summaryText(outcome) << std::flush;
-    return 0;
-}
-
-// A shift in the terminal, recorded unless the command line says otherwise.
-int play(const CommandLine& command) {
-    if (recordTargetRefused(command)) return 2;
-    const std::time_t started = std::time(nullptr);
-    std::unique_ptr<RecordWriter> writer;
-    if (command.recordFile)
-        writer = openNamedRecord(*command.recordFile);
-    else if (!command.noRecord)
-        writer = openShiftRecord(started);
-
-    std::unique_ptr<TerminalPlatform> terminal;
     try {
-        terminal = std::make_unique<TerminalPlatform>();
-        const uint64_t seed = command.seed ? *command.seed : terminal->clockSeed();
+        uint64_t seed = 0;
+        if (headless) {
+            keyboard = headlessKeyboard();
+            seed = command.seed ? *command.seed : static_cast<uint64_t>(started) * 2654435761U;
+        } else {
+            auto opened = std::make_unique<TerminalPlatform>();
+            terminal = opened.get();
+            keyboard = std::move(opened);
+            seed = command.seed ? *command.seed : terminal->clockSeed();
+        }
+        // The game can start: only now is a record made, or FILE replaced.
+        if (command.recordFile)
+            writer = openNamedRecord(*command.recordFile);
+        else if (!command.noRecord && !headless)
+            writer = openShiftRecord(started);
+
         DiskFiles disk;
         Game* pilotGame = nullptr;
         Dispatchers dispatchers;
-        auto pilot = autopilotFor(command, *terminal, pilotGame, dispatchers);
-        Platform& keyboard = pilot ? static_cast<Platform&>(*pilot) : *terminal;
-        RecordSeams seams(writer.get(), keyboard, disk, seed, started, dispatchers);
+        auto pilot = autopilotFor(command, *keyboard, pilotGame, dispatchers);
+        Platform& keys = pilot ? static_cast<Platform&>(*pilot) : *keyboard;
+        RecordSeams seams(writer.get(), keys, disk, seed, started, dispatchers);
         auto& recording = seams.platform;
-        Platform& platform = recording ? static_cast<Platform&>(*recording) : keyboard;
+        Platform& platform = recording ? static_cast<Platform&>(*recording) : keys;
         LastReadFiles files(seams.files ? static_cast<Files&>(*seams.files) : disk);
         Random random;
         auto game = std::make_unique<Game>(platform, random, files);
@@ -163,20 +146,25 @@ int play(const CommandLine& command) {
         if (writer) history = std::make_unique<ShiftHistory>();
         playShift(*game, seed, files, outcome, history.get());
         if (recording) recording->finish();
-        terminal->shutdown();
-        outcome.record = recordSummary(writer.get(), "Record: none (--no-record)");
+        if (terminal) terminal->shutdown();
+        if (!writer)
+            outcome.record = headless ? "Record: none" : "Record: none (--no-record)";
+        else
+            outcome.record = writtenRecordLine(*writer, program);
         if (writer && !writer->name().empty())
-            outcome.report =
-                writeShiftReport(reportNameFor(writer->name()), shiftReportPage(*history, outcome));
+            outcome.report = writeShiftReport(reportNameFor(writer->name()),
+                                              shiftReportPage(*history, outcome), writer->name());
         else if (writer)
             outcome.report = "Report: not written (" + writer->failure() + ")";
         if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
+        const std::string savedGame = diskName(game->names.savedGameName);
+        if (files.replaced(savedGame)) outcome.saved = "Saved: " + savedGame;
         std::cout << summaryText(outcome) << std::flush;
         return 0;
     } catch (const std::exception& error) {
         if (writer) writer->flush();
         if (terminal) terminal->shutdown();
-        std::cerr << "quillory: " << error.what() << "\n";
+        std::cerr << complaint(error.what());
         return 1;
     }
 }
@@ -201,7 +189,7 @@ int replay(const std::string& fileName) {
     Record record;
     std::string error;
     if (!loadRecord(fileName, record, error)) {
-        std::cerr << "quillory: " << error << "\n";
+        std::cerr << complaint(error);
         return 1;
     }
     std::unique_ptr<TerminalPlatform> terminal;
@@ -236,15 +224,17 @@ int replay(const std::string& fileName) {
         return 0;
     } catch (const std::exception& failure) {
         if (terminal) terminal->shutdown();
-        std::cerr << "quillory: " << failure.what() << "\n";
+        std::cerr << complaint(failure.what());
         return 1;
     }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+namespace {
+
+// What the command line asks for, with the program's exit status.
+int run(const CommandLine& command, const std::string& program) {
     switch (command.action) {
     case CommandLine::Action::Help:
         std::cout << usageText();
@@ -253,7 +243,7 @@ int main(int argc, char** argv) {
         std::cout << versionText();
         return 0;
     case CommandLine::Action::Misuse:
-        std::cerr << "quillory: " << command.error << "\n" << usageText();
+        std::cerr << complaint(command.error) << usageText();
         return 2;
     case CommandLine::Action::Play:
         break;
@@ -261,13 +251,31 @@ int main(int argc, char** argv) {
     try {
         if (command.reportFile)
             return reportRecord(*command.reportFile, command.reportOutput, std::cout, std::cerr);
-        if (command.autopilot && command.check) return autopilotCheck(command);
         if (command.replayFile && command.check)
             return checkRecord(*command.replayFile, std::cout, std::cerr);
         if (command.replayFile) return replay(*command.replayFile);
-        return play(command);
+        return playLive(command, program);
     } catch (...) {
         std::cerr << "quillory: unexpected error\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The program as it was started, for the summary's hint how to replay the record.
+    const std::string program = argc > 0 && argv[0][0] != '\0' ? argv[0] : "quillory";
+    const CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = run(command, program);
+    // What standard output would not take is a failure, said once. (A write that failed
+    // already left its reason.)
+    if (!std::cout.fail()) errno = 0;
+    if (status != 1 && !(std::cout << std::flush)) {
+        const int error = errno;
+        std::cerr << complaint(std::string("cannot write to standard output") +
+                               (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
+        return 1;
+    }
+    return status;
 }

@@ -1,5 +1,8 @@
 #include "app/session.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -10,6 +13,7 @@
 #include "display/primitives.h"
 #include "display/status_line.h"
 #include "platform/safe_file.h"
+#include "platform/visible_text.h"
 #include "records/saved_game.h"
 #include "replay/replay.h"
 #include "report/shift_report.h"
@@ -41,6 +45,16 @@ bool continuedFromSavedGame(const Game& game, const LastReadFiles& files) {
 }
 
 }  // namespace
+
+bool LastReadFiles::replace(const std::string& name, const std::string& contents) {
+    const bool done = inner_.replace(name, contents);
+    if (done && !replaced(name)) replaced_.push_back(name);
+    return done;
+}
+
+bool LastReadFiles::replaced(const std::string& name) const {
+    return std::find(replaced_.begin(), replaced_.end(), name) != replaced_.end();
+}
 
 ReadStatus LastReadFiles::read(const std::string& name, size_t maxBytes, std::string& contents) {
     const ReadStatus status = inner_.read(name, maxBytes, contents);
@@ -78,17 +92,20 @@ void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutco
     outcome.seed = seed;
     outcome.from = game.railway.timeNow;
     outcome.to = game.railway.timeNow;
-    startUp(game, seed);
-    outcome.from = game.railway.timeNow;
-    if (continuedFromSavedGame(game, files)) outcome.continuedFrom = *files.name();
-    if (history != nullptr) {
-        history->start(game.railway);
-        game.observers.push_back(history);
-    }
-    runShift(game);
+    GameStages stages;
+    stages.startedUp = [&](Game& started) {
+        outcome.from = started.railway.timeNow;
+        if (continuedFromSavedGame(started, files)) outcome.continuedFrom = *files.name();
+        if (history != nullptr) {
+            history->start(started.railway);
+            started.observers.push_back(history);
+        }
+    };
     // Before the rating, whose charges for the trains still on the line reach it too.
-    if (history != nullptr) finishHistory(game, *history);
-    endShift(game);
+    stages.shiftOver = [history](Game& over) {
+        if (history != nullptr) finishHistory(over, *history);
+    };
+    runGame(game, seed, stages);
     finishOutcome(game, outcome);
 }
 
@@ -110,19 +127,35 @@ std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& out
     return renderShiftReport(history, heading);
 }
 
-std::string writeShiftReport(const std::string& fileName, const std::string& page) {
-    if (!writeFileSafely(fileName, page))
-        return "Report: not written (cannot write " + fileName + ")";
+std::string writeShiftReport(const std::string& fileName, const std::string& page,
+                             const std::string& recordName) {
+    const std::string notWritten = "Report: not written (cannot write " + fileName + ": ";
+    // The page would take the record's place, and the shift could never be seen again.
+    std::error_code same;
+    if (!recordName.empty() && std::filesystem::equivalent(fileName, recordName, same))
+        return notWritten + "it is the record itself)";
+    std::string why;
+    if (!writeFileSafely(fileName, page, LinkPolicy::Refuse, why)) return notWritten + why + ")";
     return "Report: " + fileName;
 }
 
 std::string shellWord(const std::string& text) {
     bool plain = !text.empty();
-    for (char c : text)
+    bool printable = true;
+    for (char c : text) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
               c == '.' || c == '_' || c == '-' || c == '/' || c == '+' || c == ','))
             plain = false;
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            printable = false;
+    }
     if (plain) return text;
+    if (!printable) {
+        // $'...' takes the escapes as they are written.
+        std::string out = "$'";
+        appendEscaped(out, text, "'\\");
+        return out + "'";
+    }
     std::string out = "'";
     for (char c : text) {
         if (c == '\'')
@@ -141,27 +174,42 @@ std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& note
     return "Dispatcher: autopilot";
 }
 
-std::string recordLine(const std::string& fileName) {
-    return "Record: " + fileName + " (replay: quillory --replay " + shellWord(fileName) + ")";
+std::string recordLine(const std::string& fileName, const std::string& program) {
+    return "Record: " + fileName + " (replay: " + shellWord(program) + " --replay " +
+           shellWord(fileName) + ")";
+}
+
+std::string writtenRecordLine(const RecordWriter& writer, const std::string& program) {
+    if (writer.failure().empty()) return recordLine(writer.name(), program);
+    if (!writer.cutShort()) return "Record: not written (" + writer.failure() + ")";
+    const std::string where = writer.lastMinute() < 0 ? "before its first minute"
+                                                      : "at " + clockText(writer.lastMinute());
+    return "Record: " + writer.name() + ", cut short " + where + " (" + writer.reason() + ")";
 }
 
 std::string summaryText(const ShiftOutcome& o) {
     std::string text =
         "Shift " + std::to_string(o.seed) + ", " + clockText(o.from) + " to " + clockText(o.to);
     if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
-    text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
-    if (!o.report.empty()) text += o.report + "\n";
-    if (!o.dispatcher.empty()) text += o.dispatcher + "\n";
-    return text;
+    std::string lines = visibleText(text) + "\n";
+    for (const std::string* line : {&o.result, &o.points, &o.record})
+        lines += visibleText(*line) + "\n";
+    // The lines that not every summary has.
+    for (const std::string* line : {&o.report, &o.dispatcher, &o.saved})
+        if (!line->empty()) lines += visibleText(*line) + "\n";
+    return lines;
 }
+
+std::string complaint(const std::string& what) { return "quillory: " + visibleText(what) + "\n"; }
 
 bool loadRecord(const std::string& fileName, Record& record, std::string& error) {
     std::string text;
-    switch (readFileSafely(fileName, largestRecord, text)) {
+    std::string why;
+    switch (readFileSafely(fileName, largestRecord, text, &why)) {
     case ReadStatus::Ok:
         break;
     case ReadStatus::Missing:
-        error = fileName + ": cannot open the record";
+        error = fileName + ": cannot open the record (" + why + ")";
         return false;
     case ReadStatus::NotRegular:
         error = fileName + ": not a regular file";
@@ -170,7 +218,7 @@ bool loadRecord(const std::string& fileName, Record& record, std::string& error)
         error = fileName + ": larger than 16 MB, which no record is";
         return false;
     case ReadStatus::Failed:
-        error = fileName + ": the record cannot be read";
+        error = fileName + ": the record cannot be read (" + why + ")";
         return false;
     }
     RecordError wrong;
@@ -191,7 +239,7 @@ bool playRecordHeadless(const std::string& fileName, ShiftOutcome& outcome, Shif
     Record record;
     std::string error;
     if (!loadRecord(fileName, record, error)) {
-        err << "quillory: " << error << "\n";
+        err << complaint(error);
         return false;
     }
     RecordCursor cursor(record, fileName);
@@ -210,7 +258,7 @@ bool playRecordHeadless(const std::string& fileName, ShiftOutcome& outcome, Shif
         finishOutcome(*game, outcome);
         outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
     } catch (const ReplayError& wrong) {
-        err << "quillory: " << wrong.what() << "\n";
+        err << complaint(wrong.what());
         return false;
     }
     outcome.dispatcher = dispatcherLine(cursor.dispatchers());
@@ -226,24 +274,21 @@ int reportRecord(const std::string& recordName, const std::optional<std::string>
     if (!playRecordHeadless(recordName, outcome, &history, err)) return 1;
     const std::string page = shiftReportPage(history, outcome);
     if (output && *output == "-") {
+        errno = 0;
         out << page << std::flush;
-        return out ? 0 : 1;
-    }
-    const std::string target = output ? *output : reportNameFor(recordName);
-    // The page would take the record's place, and the shift could never be seen again.
-    std::error_code same;
-    if (std::filesystem::equivalent(target, recordName, same)) {
-        err << "quillory: " << target
-            << ": that is the record itself; the report is not "
-               "written\n";
+        if (out) return 0;
+        const int error = errno;
+        err << complaint("the report could not be written to standard output" +
+                         (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
         return 1;
     }
-    const std::string line = writeShiftReport(target, page);
+    const std::string line =
+        writeShiftReport(output ? *output : reportNameFor(recordName), page, recordName);
     if (line.rfind("Report: not written", 0) == 0) {
-        err << "quillory: " << line << "\n";
+        err << complaint(line);
         return 1;
     }
-    out << line << "\n";
+    out << visibleText(line) << "\n";
     return 0;
 }
 

@@ -3,24 +3,26 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "history/shift_history.h"
 #include "platform/files.h"
 #include "replay/record.h"
+#include "replay/record_writer.h"
 #include "replay/replay.h"
 
 namespace quillory {
 
 // In front of the game's files: remembers the last file read whole, so that the summary can
-// tell a continued shift and name its saved game.
+// tell a continued shift and name its saved game, and the files written whole.
 class LastReadFiles : public Files {
   public:
     explicit LastReadFiles(Files& inner) : inner_(inner) {}
     ReadStatus read(const std::string& name, size_t maxBytes, std::string& contents) override;
-    bool replace(const std::string& name, const std::string& contents) override {
-        return inner_.replace(name, contents);
-    }
+    bool replace(const std::string& name, const std::string& contents) override;
+    // Whether the file `name` was written whole in this run.
+    bool replaced(const std::string& name) const;
     AppendStatus append(const std::string& name, const std::string& text) override {
         return inner_.append(name, text);
     }
@@ -31,6 +33,7 @@ class LastReadFiles : public Files {
     Files& inner_;
     std::optional<std::string> name_;
     std::string text_;
+    std::vector<std::string> replaced_;
 };
 
 // What the summary on standard output says at the program's end. Scripts read these lines:
@@ -45,11 +48,12 @@ struct ShiftOutcome {
     std::string record;         // "Record: ..."
     std::string report;         // "Report: ...", or empty when no report was asked for
     std::string dispatcher;     // "Dispatcher: autopilot ...", or empty when you dispatched
+    std::string saved;          // "Saved: QT41.SAV" when the game saved the position
     std::string playedAt;       // the local date and time the shift was started
 };
 
-// Plays the program from its start-up to its end, filling in the outcome as it goes (so that
-// a replay whose record stops early still has what there was).
+// Plays the program from its start-up to its end (runGame), filling in the outcome as it goes
+// (so that a replay whose record stops early still has what there was).
 // With a history, the history watches the shift from the end of the start-up on.
 void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome,
                ShiftHistory* history = nullptr);
@@ -60,22 +64,32 @@ int clockAtEnd(const Railway& railway);
 // The outcome's result and points from the game as it stands now.
 void finishOutcome(const Game& game, ShiftOutcome& outcome);
 
+// The summary's lines; what came from outside (file names) is shown escaped (visibleText).
 std::string summaryText(const ShiftOutcome& outcome);
+// A line for standard error: "quillory: " and `what`, escaped, with its line end.
+std::string complaint(const std::string& what);
 // "Dispatcher: autopilot", or "Dispatcher: autopilot until 0312, then you"; empty when the
 // player dispatched all along.
 std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& notes);
-// "Record: FILE (replay: quillory --replay FILE)".
-std::string recordLine(const std::string& fileName);
-// The file name as a shell takes it: quoted when it holds anything but plain characters.
+// "Record: FILE (replay: PROGRAM --replay FILE)", PROGRAM as the program was started.
+std::string recordLine(const std::string& fileName, const std::string& program = "quillory");
+// The summary's line of a record written in this run: the record line, "Record: FILE, cut
+// short at 0120 (No space left on device)" when the disk would take no more, or "Record: not
+// written (...)" when nothing of it stands.
+std::string writtenRecordLine(const RecordWriter& writer, const std::string& program);
+// The file name as a shell takes it: quoted when it holds anything but plain characters,
+// and in $'...' with \xHH when it holds what is not printable.
 std::string shellWord(const std::string& text);
 
 // The report's name beside a record: its name with .html in place of .rec.
 std::string reportNameFor(const std::string& recordName);
 // The page of the shift, headed with the lines of its summary.
 std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& outcome);
-// Writes the page through the safe writer: the summary's line, "Report: FILE" or
-// "Report: not written (...)".
-std::string writeShiftReport(const std::string& fileName, const std::string& page);
+// Writes the page through the safe writer, only as a regular file of its own (not through a
+// symbolic link, not over a device nor over the record `recordName`): the summary's line,
+// "Report: FILE" or "Report: not written (cannot write FILE: why)".
+std::string writeShiftReport(const std::string& fileName, const std::string& page,
+                             const std::string& recordName);
 
 // --report RECORD [-o FILE]: the record run headless as --check runs it, with a history, and
 // its page written beside it, to FILE, or to `out` for "-". A record that cannot be read or

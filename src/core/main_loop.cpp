@@ -73,9 +73,11 @@ void endShift(Game& game) {
     game.platform.present(game.screen);
 }
 
-int runGame(Game& game, std::optional<uint64_t> seed) {
+int runGame(Game& game, std::optional<uint64_t> seed, const GameStages& stages) {
     startUp(game, seed);
+    if (stages.startedUp) stages.startedUp(game);
     runShift(game);
+    if (stages.shiftOver) stages.shiftOver(game);
     endShift(game);
     return 0;
 }

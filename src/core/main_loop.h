@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/game.h"
@@ -13,7 +14,13 @@ void startUp(Game& game, std::optional<uint64_t> seed);
 void runShift(Game& game);
 // The save offer of an unfinished shift, the rating and the finish prompt.
 void endShift(Game& game);
-// All three; returns the program's exit status.
-int runGame(Game& game, std::optional<uint64_t> seed);
+// What the one who runs a game does between its stages.
+struct GameStages {
+    std::function<void(Game&)> startedUp;  // after the start-up, before the first minute
+    std::function<void(Game&)> shiftOver;  // before the save offer and the rating
+};
+// All three, the one way a whole game is run (by the program and by the tests); returns the
+// program's exit status.
+int runGame(Game& game, std::optional<uint64_t> seed, const GameStages& stages = {});
 
 }  // namespace quillory

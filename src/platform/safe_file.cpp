@@ -8,8 +8,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
 
 namespace quillory {
 
@@ -45,16 +47,20 @@ std::string temporaryName(const std::string& target) {
     return prefix + "." + baseNameOf(target) + "." + suffix + ".tmp";
 }
 
-bool writeAll(int fd, const std::string& contents) {
+bool writeAll(int fd, const std::string& contents, int& error) {
     const char* p = contents.data();
     size_t left = contents.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
+            error = errno;
             return false;
         }
-        if (n == 0) return false;
+        if (n == 0) {
+            error = ENOSPC;
+            return false;
+        }
         p += n;
         left -= static_cast<size_t>(n);
     }
@@ -67,38 +73,76 @@ bool writeProtected(const std::string& path, const struct stat& st) {
     return (st.st_mode & anyWriteBit) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-// Where the new file goes: the name itself, or the file a symbolic link names.
-bool resolveTarget(const std::string& name, std::string& target, bool& exists, struct stat& st) {
+// Where the new file goes: the name itself, or the file a symbolic link names when links
+// are followed. False, with the reason, for a name that may not be replaced.
+bool resolveTarget(const std::string& name, LinkPolicy links, std::string& target, bool& exists,
+                   struct stat& st, std::string& why) {
     target = name;
     exists = false;
     struct stat link {};
-    if (::lstat(name.c_str(), &link) != 0) return errno == ENOENT;
+    if (::lstat(name.c_str(), &link) != 0) {
+        if (errno == ENOENT) return true;
+        why = std::strerror(errno);
+        return false;
+    }
     if (S_ISLNK(link.st_mode)) {
+        if (links == LinkPolicy::Refuse) {
+            why = "it is a symbolic link";
+            return false;
+        }
         char resolved[PATH_MAX];
-        if (::realpath(name.c_str(), resolved) == nullptr) return false;
+        if (::realpath(name.c_str(), resolved) == nullptr || ::stat(resolved, &st) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
         target = resolved;
-        if (::stat(target.c_str(), &st) != 0) return false;
     } else {
         st = link;
     }
     exists = true;
-    return S_ISREG(st.st_mode) && !writeProtected(target, st);
+    if (S_ISDIR(st.st_mode)) {
+        why = "it is a directory";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+        return false;
+    }
+    if (writeProtected(target, st)) {
+        why = "it is write-protected";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool writeFileSafely(const std::string& name, const std::string& contents) {
-    if (name.empty()) return false;
+    std::string why;
+    return writeFileSafely(name, contents, LinkPolicy::Follow, why);
+}
+
+bool writeFileSafely(const std::string& name, const std::string& contents, LinkPolicy links,
+                     std::string& why) {
+    if (name.empty()) {
+        why = "no file name";
+        return false;
+    }
     std::string target;
     bool exists = false;
     struct stat old {};
-    if (!resolveTarget(name, target, exists, old)) return false;
+    if (!resolveTarget(name, links, target, exists, old, why)) return false;
 
     const std::string dir = directoryOf(target);
     struct stat dirStat {};
-    if (::stat(dir.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode) ||
-        writeProtected(dir, dirStat))
+    if (::stat(dir.c_str(), &dirStat) != 0) {
+        why = dir + ": " + std::strerror(errno);
         return false;
+    }
+    if (!S_ISDIR(dirStat.st_mode) || writeProtected(dir, dirStat)) {
+        why = "the directory " + dir + " is write-protected";
+        return false;
+    }
 
     std::string temp;
     int fd = -1;
@@ -106,17 +150,30 @@ bool writeFileSafely(const std::string& name, const std::string& contents) {
         temp = temporaryName(target);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     exists ? S_IRUSR | S_IWUSR : 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) {
+            why = std::strerror(errno);
+            return false;
+        }
     }
-    if (fd < 0) return false;
+    if (fd < 0) {
+        why = "no free name for a file beside it";
+        return false;
+    }
 
-    bool ok = writeAll(fd, contents);
-    if (ok && exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    int error = 0;
+    bool ok = writeAll(fd, contents, error);
+    // The first step that fails gives the reason.
+    const auto step = [&ok, &error](bool done) {
+        if (!done && ok) error = errno;
+        ok = ok && done;
+    };
+    if (ok && exists) step(::fchmod(fd, old.st_mode & 07777) == 0);
+    if (ok) step(::fsync(fd) == 0);
+    step(::close(fd) == 0);
+    if (ok) step(::rename(temp.c_str(), target.c_str()) == 0);
     if (!ok) {
         ::unlink(temp.c_str());
+        why = std::strerror(error);
         return false;
     }
     // The new name on disk too; the file is already complete, so a failure here only
@@ -129,19 +186,27 @@ bool writeFileSafely(const std::string& name, const std::string& contents) {
     return true;
 }
 
-ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents) {
+ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents,
+                          std::string* why) {
     contents.clear();
+    std::string reason;
     // Non-blocking, so that opening a pipe never waits for a writer.
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ReadStatus::Missing;
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return ReadStatus::Missing;
+    }
     struct stat st {};
     ReadStatus status = ReadStatus::Ok;
     if (::fstat(fd, &st) != 0) {
         status = ReadStatus::Failed;
+        reason = std::strerror(errno);
     } else if (S_ISDIR(st.st_mode)) {
         status = ReadStatus::Missing;
+        reason = "it is a directory";
     } else if (!S_ISREG(st.st_mode)) {
         status = ReadStatus::NotRegular;
+        reason = "it is not a regular file";
     }
     char buffer[4096];
     while (status == ReadStatus::Ok) {
@@ -149,16 +214,19 @@ ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string&
         if (n < 0) {
             if (errno == EINTR) continue;
             status = ReadStatus::Failed;
+            reason = std::strerror(errno);
         } else if (n == 0) {
             break;
         } else if (contents.size() + static_cast<size_t>(n) > maxBytes) {
             status = ReadStatus::TooLarge;
+            reason = "larger than " + std::to_string(maxBytes) + " bytes";
         } else {
             contents.append(buffer, static_cast<size_t>(n));
         }
     }
     ::close(fd);
     if (status != ReadStatus::Ok) contents.clear();
+    if (why) *why = reason;
     return status;
 }
 

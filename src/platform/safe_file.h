@@ -14,6 +14,16 @@ namespace quillory {
 // Returns false on every failure.
 bool writeFileSafely(const std::string& name, const std::string& contents);
 
+// What writeFileSafely does with a symbolic link of the name, or the name of something
+// that is not a plain file.
+enum class LinkPolicy {
+    Follow,  // the file the link names is replaced
+    Refuse,  // only a plain file of its own is replaced: a link is refused as well
+};
+// The same, saying why on failure ("it is a symbolic link", "No space left on device").
+bool writeFileSafely(const std::string& name, const std::string& contents, LinkPolicy links,
+                     std::string& why);
+
 enum class ReadStatus {
     Ok,
     Missing,     // no such file, or it cannot be opened, or it is a directory
@@ -31,7 +41,10 @@ enum class AppendStatus {
 // Adds text to the end of the existing file `name`, all of it or none.
 AppendStatus appendToFile(const std::string& name, const std::string& text);
 
-// Reads the plain file `name` whole into `contents` when it holds at most maxBytes.
-ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents);
+// Reads the plain file `name` whole into `contents` when it holds at most maxBytes. With
+// `why`, a status other than Ok is said there in words ("it is a directory", "Too many
+// levels of symbolic links").
+ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents,
+                          std::string* why = nullptr);
 
 }  // namespace quillory

@@ -93,7 +93,7 @@ void RecordingPlatform::endOfMinute(const Railway& state) {
     char body[32];
     std::snprintf(body, sizeof body, "m %d %08x", static_cast<int>(state.timeNow),
                   static_cast<unsigned>(railwayHash(state)));
-    writer_.answer(elapsedMs(), body);
+    writer_.minute(elapsedMs(), body, static_cast<int>(state.timeNow));
 }
 
 ReadStatus RecordingFiles::read(const std::string& name, size_t maxBytes, std::string& contents) {
