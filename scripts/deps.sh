@@ -17,8 +17,11 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq || true
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another apt or dpkg at work (an unattended upgrade, a second test run) holds the lock:
+  # wait for it, up to QUILLORY_APT_LOCK_WAIT seconds (10 minutes), rather than fail.
+  wait_for_lock=(-o "DPkg::Lock::Timeout=${QUILLORY_APT_LOCK_WAIT:-600}")
+  apt-get "${wait_for_lock[@]}" update -qq || true
+  apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "Missing packages: ${missing[*]}" >&2
   echo "Install them with:" >&2

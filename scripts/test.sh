@@ -23,8 +23,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 export PYTHONDONTWRITEBYTECODE=1
 
+# Everything the tests need, installed here once before any of them runs (a test installs
+# nothing itself): the unit tests and benchmarks, clang and its sanitizer runtime (the clang
+# tree and fuzz/run.sh), tmux and python3 (the end-to-end tests), chromium and xmllint (the
+# report in a browser, tests/e2e/report_browser.py), man (the manual page), the package.
 scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
-  tmux python3 man-db dpkg-dev lintian
+  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian
 jobs=$(nproc)
 strict=(-DQUILLORY_WERROR=ON)
 export QUILLORY_WERROR=ON  # for fuzz/run.sh
@@ -108,11 +112,12 @@ build/bench/autopilot-strength --jobs 3 1 2 3 | tail -6
 # ---- end of strength
 
 # ---- across compilers: a record made by the g++ build replays to its summary with clang
+# (the lines that name the files, Record: and Report:, differ and are left out)
 section "records across compilers"
-rm -f build/across.rec
-build/quillory --autopilot --seed 11 --check --record build/across.rec | grep -v '^Record:' \
-  > build/across-gpp.txt
-build-clang/quillory --replay build/across.rec --check | grep -v '^Record:' \
+rm -f build/across.rec build/across.html
+build/quillory --autopilot --seed 11 --check --record build/across.rec \
+  | grep -vE '^(Record|Report):' > build/across-gpp.txt
+build-clang/quillory --replay build/across.rec --check | grep -vE '^(Record|Report):' \
   > build/across-clang.txt
 diff build/across-gpp.txt build/across-clang.txt
 cat build/across-clang.txt

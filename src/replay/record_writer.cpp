@@ -180,7 +180,10 @@ bool recordTargetAcceptable(const std::string& path, std::string& why) {
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        why = "cannot record to " + path + ": it is not a regular file";
+        const char* kind = S_ISDIR(st.st_mode)   ? "it is a directory, "
+                           : S_ISLNK(st.st_mode) ? "it is a symbolic link, "
+                                                 : "it is ";
+        why = "cannot record to " + path + ": " + kind + "not a regular file";
         return false;
     }
     return true;

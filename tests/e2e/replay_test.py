@@ -147,7 +147,7 @@ def test_continued_shift_replayed(binary):
         check(lines[1] == rating, "the summary says %r, the game showed %r" % (lines[1], rating))
         points = re.sub(" +", " ", finish[2][60:].strip())
         check(lines[2] == points, "the summary says %r, the status line %r" % (lines[2], points))
-        check(lines[3] == "Record: %s (replay: quillory --replay %s)" % (name, name),
+        check(lines[3] == "Record: %s (replay: %s --replay %s)" % (name, binary, name),
               "record line %r" % lines[3])
 
         status, out, err = check_run(binary, workdir, "--replay", name, "--check")
@@ -225,7 +225,8 @@ def test_record_file_refusals(binary):
         check(status == 2 and "not a regular file" in err and not out,
               "--record folder: %d %r %r" % (status, out, err))
         status, out, err = check_run(binary, workdir, "--replay", "missing.rec", "--check")
-        check(status == 1 and err == "quillory: missing.rec: cannot open the record\n",
+        check(status == 1 and err == "quillory: missing.rec: cannot open the record "
+              "(No such file or directory)\n",
               "--replay missing.rec: %d %r" % (status, err))
         with open(os.path.join(workdir, "old.rec"), "w") as f:
             f.write("an old record\n")
@@ -233,7 +234,7 @@ def test_record_file_refusals(binary):
             to_diagram(s)
             quit_with(s, "n")
             s.send_keys("q")
-            check(summary(s)[3] == "Record: old.rec (replay: quillory --replay old.rec)",
+            check(summary(s)[3] == "Record: old.rec (replay: %s --replay old.rec)" % binary,
                   "record line %r" % summary(s)[3])
         with open(os.path.join(workdir, "old.rec")) as f:
             check(f.readline() == "quillory record 1\n", "old.rec was not replaced")

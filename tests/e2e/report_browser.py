@@ -9,7 +9,7 @@
 Checks: the screenshot is not blank and shows both railroads' colours; the page as the
 browser built it (--dump-dom) has one row in the table of trains for every run in its data;
 every SVG of the file is well-formed XML (xmllint); the data parses as JSON. Chromium and
-xmllint are installed when missing (scripts/deps.sh); Chromium is given --no-sandbox only
+xmllint are installed by scripts/test.sh before the tests; Chromium is given --no-sandbox only
 when running as root, where it writes nothing without it.
 """
 import html.parser
@@ -37,13 +37,9 @@ def fail(message):
 
 
 def ensure_tools():
-    if shutil.which("chromium") and shutil.which("xmllint"):
-        return
-    deps = subprocess.run([os.path.join(ROOT, "scripts", "deps.sh"), "chromium", "libxml2-utils"])
-    if deps.returncode != 0:
-        fail("chromium and xmllint are missing and could not be installed")
     if not (shutil.which("chromium") and shutil.which("xmllint")):
-        fail("chromium and xmllint are needed")
+        fail("chromium and xmllint are needed: scripts/deps.sh chromium libxml2-utils "
+             "installs them (scripts/test.sh does)")
 
 
 def chromium(args, profile):

@@ -385,8 +385,8 @@ def test_report_refusals(binary):
         for other in ("good.rec", "./good.rec"):
             status, out, err = check_run(binary, workdir, "--report", "good.rec", "-o", other)
             check(status == 1 and not out and
-                  err == "quillory: %s: that is the record itself; the report is not written\n"
-                  % other, "--report good.rec -o %s: %d %r %r" % (other, status, out, err))
+                  err == "quillory: Report: not written (cannot write %s: it is the record "
+                  "itself)\n" % other, "--report good.rec -o %s: %d %r %r" % (other, status, out, err))
             with open(os.path.join(workdir, "good.rec"), encoding="ascii") as f:
                 check(f.read().split("\n") == good, "-o %s replaced the record" % other)
         check(not [f for f in os.listdir(workdir) if f.endswith(".html")],

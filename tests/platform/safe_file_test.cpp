@@ -142,5 +142,51 @@ TEST(ReadFileSafely, OnlyPlainFilesWithinTheLimit) {
     EXPECT_EQ(readFileSafely("/dev/zero", 100, text), ReadStatus::NotRegular);
 }
 
+// A page of its own (the report): only a plain file is replaced, and every refusal says why.
+TEST(WriteFileSafely, RefusingLinksTakesOnlyAPlainFileAndSaysWhy) {
+    TempDir dir;
+    makeFile("victim", "keep");
+    fs::create_symlink("victim", "page.html");
+    fs::create_symlink("loop", "loop");
+    fs::create_directory("folder");
+    fs::create_directory("shelf");
+    ::chmod("shelf", 0555);
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{"page.html", "it is a symbolic link"}, Case{"loop", "it is a symbolic link"},
+          Case{"/dev/null", "it is not a regular file"}, Case{"folder", "it is a directory"},
+          Case{"shelf/page.html", "the directory shelf is write-protected"},
+          Case{"no/such/page.html", "no/such: No such file or directory"}}) {
+        std::string why;
+        EXPECT_FALSE(writeFileSafely(c.name, "<html>", LinkPolicy::Refuse, why)) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+    }
+    EXPECT_EQ(contentsOf("victim"), "keep");
+    std::string why;
+    EXPECT_TRUE(writeFileSafely("victim", "new", LinkPolicy::Refuse, why)) << why;
+    EXPECT_EQ(contentsOf("victim"), "new");
+    // Followed, the link is written through as ever.
+    EXPECT_TRUE(writeFileSafely("page.html", "through", LinkPolicy::Follow, why)) << why;
+    EXPECT_EQ(contentsOf("victim"), "through");
+    EXPECT_TRUE(fs::is_symlink("page.html"));
+}
+
+TEST(ReadFileSafely, SaysWhyAFileCannotBeRead) {
+    TempDir dir;
+    fs::create_directory("folder");
+    fs::create_symlink("loop", "loop");
+    std::string text;
+    std::string why;
+    EXPECT_EQ(readFileSafely("folder", 100, text, &why), ReadStatus::Missing);
+    EXPECT_EQ(why, "it is a directory");
+    EXPECT_EQ(readFileSafely("loop", 100, text, &why), ReadStatus::Missing);
+    EXPECT_EQ(why, "Too many levels of symbolic links");
+    EXPECT_EQ(readFileSafely("absent", 100, text, &why), ReadStatus::Missing);
+    EXPECT_EQ(why, "No such file or directory");
+}
+
 }  // namespace
 }  // namespace quillory
