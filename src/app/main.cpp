@@ -95,9 +95,10 @@ std::unique_ptr<HeadlessPlatform> headlessKeyboard() {
     return keyboard;
 }
 
-// A shift played as it happens: in the terminal, or with --autopilot --check headless, where
-// no file is written but the record asked for with --record. A record (in shifts/ unless the
-// command line says otherwise) has its report beside it.
+// A shift played as it happens, the one way the program runs a live game: in the terminal,
+// or with --autopilot --check headless, where no file is written but the record asked for
+// with --record. A record (in shifts/ unless the command line says otherwise) has its report
+// beside it.
 int playLive(const CommandLine& command, const std::string& program) {
     if (recordTargetRefused(command)) return 2;
     const bool headless = command.autopilot && command.check;
