@@ -8,11 +8,15 @@
 - a start that is refused (TERM=dumb, an unknown terminal, standard output not a terminal)
   leaves an existing --record FILE as it was and no empty record in shifts/;
 - with shifts/ write-protected the Report line names the page;
-- a record or a file name in it is never written raw to standard error.
+- a record or a file name in it is never written raw to standard error;
+- a full disk: a record cut short says so with its last whole minute, to which it replays;
+  one of which nothing could be written leaves the old FILE; a report on a standard output
+  that takes nothing fails with a message.
 Exit status 0 when every test passes; otherwise 1, with what failed.
 """
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -167,9 +171,63 @@ def test_nothing_raw_on_standard_error(binary):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def test_full_disk(binary):
+    workdir = tempfile.mkdtemp(prefix="quillory-files-")
+    try:
+        r = subprocess.run([binary, "--autopilot", "--check", "--seed", "2", "--record", "a.rec"],
+                           cwd=workdir, capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
+        with open("/dev/full", "wb") as full:
+            r = subprocess.run([binary, "--report", "a.rec", "-o", "-"], cwd=workdir,
+                               stdout=full, stderr=subprocess.PIPE, text=True, timeout=120,
+                               stdin=subprocess.DEVNULL)
+        check(r.returncode == 1 and r.stderr == "quillory: the report could not be written to "
+              "standard output (No space left on device)\n",
+              "--report -o - >/dev/full: %d %r" % (r.returncode, r.stderr))
+        # A small disk of its own, where root may mount one.
+        disk = os.path.join(workdir, "disk")
+        os.mkdir(disk)
+        mount = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=40k", "tmpfs", disk],
+                               capture_output=True, text=True)
+        if mount.returncode != 0:
+            print("   note: no tmpfs could be mounted (%s); the full disk is left to the unit "
+                  "tests" % mount.stderr.strip())
+            return
+        try:
+            run = lambda *args: subprocess.run(  # noqa: E731
+                [binary] + list(args), cwd=disk, capture_output=True, text=True, timeout=120,
+                stdin=subprocess.DEVNULL)
+            r = run("--autopilot", "--check", "--seed", "3", "--record", "a.rec")
+            record = [l for l in r.stdout.splitlines() if l.startswith("Record:")]
+            m = re.fullmatch(r"Record: a\.rec, cut short at (\d{4}) \(No space left on device\)",
+                             record[0] if record else "")
+            check(r.returncode == 0 and m, "on a full disk: %r" % r.stdout)
+            replay = run("--replay", "a.rec", "--check")
+            check("The record ends at %s" % m.group(1) in replay.stdout.splitlines(),
+                  "the record cut short replays as %r" % replay.stdout)
+            os.unlink(os.path.join(disk, "a.rec"))
+            with open(os.path.join(disk, "old.rec"), "w") as f:
+                f.write("an old record\n")
+            with open(os.path.join(disk, "fill"), "wb") as f:
+                try:
+                    f.write(b"x" * 64 * 1024)
+                except OSError:
+                    pass
+            r = run("--autopilot", "--check", "--seed", "3", "--record", "old.rec")
+            check("Record: not written (writing old.rec failed: No space left on device)"
+                  in r.stdout.splitlines(), "nothing written: %r" % r.stdout)
+            with open(os.path.join(disk, "old.rec")) as f:
+                check(f.read() == "an old record\n", "old.rec was changed")
+            check(sorted(os.listdir(disk)) == ["fill", "old.rec"],
+                  "the full disk holds %r" % sorted(os.listdir(disk)))
+        finally:
+            subprocess.run(["umount", disk])
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     tests = (test_report_is_a_file_of_its_own, test_refused_starts_leave_the_records,
-             test_write_protected_shifts, test_nothing_raw_on_standard_error)
+             test_write_protected_shifts, test_nothing_raw_on_standard_error, test_full_disk)
     return tmuxdriver.run_tests("files_test", tests, sys.argv)
 
 
