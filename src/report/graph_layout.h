@@ -1,0 +1,53 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "history/shift_history.h"
+#include "report/line_plan.h"
+#include "report/run_facts.h"
+
+// Where things stand on the train graph: the time across, the bands down the side, and
+// the room the trains' symbols take.
+namespace quillory::report_page {
+
+struct Layout {
+    int t0 = 0;
+    int t1 = 1;
+    double left = 150;
+    double plotWidth = 1500;
+    double right = 70;
+    double top = 10;
+    double unit = 3;  // per manifest minute down the side
+    double pad = 10;
+    double gap = 34;  // between bands, with the next band's title
+    std::vector<double> bandTop;
+    std::vector<double> bandBottom;
+    double width = 0;
+    double height = 0;
+
+    double x(int minute) const { return left + (minute - t0) * plotWidth / (t1 - t0); }
+    double y(int band, double pos) const {
+        return bandTop[static_cast<size_t>(band)] + pad + pos * unit;
+    }
+};
+
+Layout layoutFor(const ShiftHistory& h, const LinePlan& plan);
+
+// Whether the run's minute i is at Mojave (on the main band), where the branches fork.
+bool atMojave(const LinePlan& plan, const TrainRun& run, size_t i);
+
+// The run's point at a minute, or the nearest one on the line before it (or after it).
+const GraphPoint* pointNear(const TrainRun& run, const RunFacts& f, int minute, int* at);
+
+// Where the symbols stand, so that one never hides another: a symbol that would cover one
+// already placed moves up a line, or down, a few times before it gives up.
+struct LabelSpace {
+    struct Box {
+        double x1, y1, x2, y2;
+    };
+    std::vector<Box> boxes;
+
+    double place(double x, double y, size_t chars);
+};
+
+}  // namespace quillory::report_page
