@@ -93,10 +93,12 @@ Json runPart(const ShiftHistory& h, const TrainRun& run, const RunFacts& f) {
     r["eastbound"] = run.eastbound();
     r["first"] = run.first;
     Json blocks = Json::array();
+    auto& list = blocks.get_ref<Json::array_t&>();
+    list.reserve(run.minutes.size());
     std::string states;
     states.reserve(run.minutes.size());
     for (const RunMinute& m : run.minutes) {
-        blocks.push_back(m.block);
+        list.emplace_back(m.block);
         states += stateLetters[static_cast<size_t>(m.state)];
     }
     r["blocks"] = std::move(blocks);
@@ -131,24 +133,30 @@ Json changesPart(const ShiftHistory& h) {
 // inside strings) as \u escapes, so that "</script" or "<!--" can never appear; DEL too.
 void appendGuarded(std::string& out, const std::string& json) {
     out.reserve(out.size() + json.size() + 64);
-    for (const char c : json) {
-        switch (c) {
+    size_t from = 0;
+    for (size_t at = 0; at < json.size(); ++at) {
+        const char* escape = nullptr;
+        switch (json[at]) {
         case '<':
-            out += "\\u003c";
+            escape = "\\u003c";
             break;
         case '>':
-            out += "\\u003e";
+            escape = "\\u003e";
             break;
         case '&':
-            out += "\\u0026";
+            escape = "\\u0026";
             break;
         case '\x7f':
-            out += "\\u007f";
+            escape = "\\u007f";
             break;
         default:
-            out += c;
+            continue;
         }
+        out.append(json, from, at - from);
+        out += escape;
+        from = at + 1;
     }
+    out.append(json, from, std::string::npos);
 }
 
 }  // namespace
