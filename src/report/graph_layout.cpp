@@ -8,15 +8,15 @@ Layout layoutFor(const ShiftHistory& h, const LinePlan& plan) {
     Layout l;
     l.t0 = h.startMinute();
     l.t1 = std::max<int>(h.endMinute(), l.t0 + 10);
-    double at = l.top + 18;
+    double at = l.top + l.heading;
     for (const PlanBand& band : plan.bands) {
         l.bandTop.push_back(at);
         at += 2 * l.pad + band.length * l.unit;
         l.bandBottom.push_back(at);
-        at += l.gap;
+        at += l.gap + l.heading;
     }
     l.width = l.left + l.plotWidth + l.right;
-    l.height = at - l.gap + 22;
+    l.height = at - l.gap - l.heading + 22;
     return l;
 }
 
@@ -42,22 +42,30 @@ const GraphPoint* pointNear(const TrainRun& run, const RunFacts& f, int minute, 
     return nullptr;
 }
 
-double LabelSpace::place(double x, double y, size_t chars) {
-    const double w = 5.6 * static_cast<double>(chars);
-    for (double shift : {0.0, -8.5, 8.5, -17.0, 17.0}) {
-        const Box b{x, y + shift - 7, x + w, y + shift + 1};
-        bool clear = true;
-        for (const Box& o : boxes)
-            if (b.x1 < o.x2 && o.x1 < b.x2 && b.y1 < o.y2 && o.y1 < b.y2) {
-                clear = false;
-                break;
+LabelSpace::Spot LabelSpace::place(int band, double x, double y, size_t chars) {
+    const double w = charWidth * static_cast<double>(chars);
+    const double left = layout.x(layout.t0) + 1;
+    const double right = layout.x(layout.t1) - 1;
+    const double top = layout.bandTop[static_cast<size_t>(band)] + 1;
+    const double bottom = layout.bandBottom[static_cast<size_t>(band)] - 1;
+    auto inside = [&](double at) { return std::clamp(at, left, std::max(left, right - w)); };
+    const double dx = w + 4;
+    for (double ax : {0.0, dx, -dx})
+        for (double ay : {0.0, -height, height, -2 * height, 2 * height}) {
+            const Box b{inside(x + ax), y + ay - height + 2, inside(x + ax) + w, y + ay + 2};
+            if (b.y1 < top || b.y2 > bottom) continue;
+            bool clear = true;
+            for (const Box& o : boxes)
+                if (b.x1 < o.x2 && o.x1 < b.x2 && b.y1 < o.y2 && o.y1 < b.y2) {
+                    clear = false;
+                    break;
+                }
+            if (clear) {
+                boxes.push_back(b);
+                return {b.x1, y + ay, true};
             }
-        if (clear) {
-            boxes.push_back(b);
-            return y + shift;
         }
-    }
-    return y;
+    return {inside(x), std::clamp(y, top + height - 2, bottom - 2), false};
 }
 
 }  // namespace quillory::report_page

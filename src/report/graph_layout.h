@@ -19,7 +19,8 @@ struct Layout {
     double top = 10;
     double unit = 3;  // per manifest minute down the side
     double pad = 10;
-    double gap = 34;  // between bands, with the next band's title
+    double heading = 30;  // above a band: its title, and the times under it
+    double gap = 16;      // between one band and the heading of the next
     std::vector<double> bandTop;
     std::vector<double> bandBottom;
     double width = 0;
@@ -39,15 +40,28 @@ bool atMojave(const LinePlan& plan, const TrainRun& run, size_t i);
 // The run's point at a minute, or the nearest one on the line before it (or after it).
 const GraphPoint* pointNear(const TrainRun& run, const RunFacts& f, int minute, int* at);
 
-// Where the symbols stand, so that one never hides another: a symbol that would cover one
-// already placed moves up a line, or down, a few times before it gives up.
+// Where the trains' symbols stand, so that one never hides another nor runs out of its
+// band: a symbol that would moves up or down a line, or along, a few times before it
+// gives up. A symbol stands inside the plot, clear of the place codes beside it.
 struct LabelSpace {
+    static constexpr double charWidth = 6.6;  // of the symbols' font, bold 10 px
+    static constexpr double height = 10;
     struct Box {
         double x1, y1, x2, y2;
     };
-    std::vector<Box> boxes;
+    struct Spot {
+        double x;
+        double y;  // the text's baseline
+        bool clear;
+    };
+    explicit LabelSpace(const Layout& l) : layout(l) {}
 
-    double place(double x, double y, size_t chars);
+    // The spot nearest (x, y) in the band where a symbol of `chars` characters hides
+    // nothing, taken; or (x, y) kept inside the plot, not taken, when there is none.
+    Spot place(int band, double x, double y, size_t chars);
+
+    const Layout& layout;
+    std::vector<Box> boxes;
 };
 
 }  // namespace quillory::report_page

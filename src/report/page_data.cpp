@@ -120,10 +120,10 @@ Json runPart(const ShiftHistory& h, const TrainRun& run, const RunFacts& f) {
 Json changesPart(const ShiftHistory& h) {
     Json changes = Json::array();
     for (const ScoreChange& c : h.scoreChanges())
-        changes.push_back({{"minute", c.minute},
-                           {"time", minuteText(c.minute)},
+        changes.push_back({{"minute", shownMinute(h, c.minute)},
+                           {"time", minuteText(shownMinute(h, c.minute))},
                            {"points", c.points},
-                           {"reason", c.reason},
+                           {"reason", trimmedReason(c.reason)},
                            {"train", c.train},
                            {"run", c.run}});
     return changes;

@@ -15,21 +15,22 @@ header .sub{margin:2px 0 10px;color:var(--dim)}
 .facts div b{display:block;font-size:11px;text-transform:uppercase;letter-spacing:.06em;color:var(--dim);font-weight:600}
 .facts div span{font-size:16px}
 h2{font-size:16px;margin:18px 0 6px;border-bottom:2px solid var(--ink);padding-bottom:2px}
-svg.graph{display:block;width:100%;height:auto;background:#fff;border:1px solid var(--rule)}
+.gwrap{overflow-x:auto;background:#fff;border:1px solid var(--rule)}
+svg.graph{display:block;width:100%;height:auto}
 svg text{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif}
 .band{fill:#fff;stroke:#9aa3b0;stroke-width:1}
 .st{fill:#eef1f5}
 .sl{stroke:#a9b1bd;stroke-width:.7}
 .sr{stroke:#7b8593;stroke-width:1.2}
-.bt{font-size:12px;font-weight:700;fill:var(--ink)}
-.sn{font-size:10.5px;text-anchor:end;fill:#2f3644}
-.sc{font-size:10px;fill:var(--dim)}
+.bt{font-size:13px;font-weight:700;fill:var(--ink)}
+.sn{font-size:11.5px;text-anchor:end;fill:#2f3644}
+.sc{font-size:11px;fill:var(--dim)}
 .g10{stroke:#e3e6ea;stroke-width:.6;fill:none}
 .g60{stroke:#aab2bd;stroke-width:1;fill:none}
-.tl{font-size:10.5px;text-anchor:middle;fill:#2f3644;font-weight:600}
-.tm{font-size:9px;text-anchor:middle;fill:var(--dim)}
+.tl{font-size:11px;text-anchor:middle;fill:#2f3644;font-weight:600}
+.tm{font-size:9.5px;text-anchor:middle;fill:var(--dim)}
 .r{fill:none;stroke-linejoin:round;stroke-linecap:butt}
-.r text{stroke:none;font-size:8.5px;font-weight:700}
+.r text{stroke:#fff;stroke-width:2.5px;stroke-dasharray:none;stroke-linejoin:round;paint-order:stroke;font-size:10px;font-weight:700}
 .r circle{stroke:none}
 .sp{stroke:var(--sp);color:var(--sp)}
 .sf{stroke:var(--sf);color:var(--sf)}
@@ -64,6 +65,7 @@ tr.rsf td.sym{color:var(--sf)}
 .neg{color:#a31515}
 .pos{color:#1f7a35}
 .dim{color:var(--dim)}
+.note{color:var(--dim);margin:0 0 6px;font-size:12.5px}
 table.changes td:nth-child(3){white-space:normal}
 @page{size:A4 landscape;margin:9mm}
 @media print{
@@ -75,7 +77,9 @@ table.changes td:nth-child(3){white-space:normal}
  .facts div span{font-size:10px}
  h2{font-size:11px;margin:6px 0 3px}
  section.graphs{break-after:page;break-inside:avoid}
- svg.graph{width:auto;max-width:100%;max-height:150mm;border:0;margin:0 auto}
+ .gwrap{overflow:visible;border:0}
+ svg.graph{width:auto;min-width:0 !important;max-width:100%;max-height:150mm;margin:0 auto}
+ .note{font-size:8px;margin:0 0 2px}
  .legend{font-size:8px;gap:2px 14px}
  .legend p{font-size:7.5px;margin-top:2px;max-width:none}
  table{font-size:9px}

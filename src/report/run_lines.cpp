@@ -50,6 +50,9 @@ class LineWriter {
             }
             if (p.band != band_) changeBand(i, minute, p);
             line_.add(l_.x(minute), l_.y(band_, p.pos));
+            if (minute - labelledAt_ >= repeatEvery &&
+                label(l_.x(minute), l_.y(band_, p.pos), false))
+                labelledAt_ = minute;
         }
         flush();
     }
@@ -63,9 +66,11 @@ class LineWriter {
         flush();
         if (follows && atMojave(plan_, run_, i - 1)) addJunction(p.band, minute - 1);
         band_ = p.band;
+        // The train's symbol where its line begins, and again along it.
         const double lx = line_.pts.empty() ? l_.x(minute) : line_.pts[0].first / 10.0;
         const double ly = line_.pts.empty() ? l_.y(band_, p.pos) : line_.pts[0].second / 10.0;
-        label(lx, ly);
+        label(lx, ly, true);
+        labelledAt_ = minute;
     }
 
     // The point on Mojave's line at the head of `band`, at `minute`.
@@ -75,15 +80,19 @@ class LineWriter {
             line_.add(l_.x(minute), l_.y(band, plan_.stations[static_cast<size_t>(j)].mid()));
     }
 
-    void label(double lx, double ly) {
-        const double textY = labelSpace_.place(lx + 2, ly - 2.5, run_.symbol.size());
+    // The symbol beside the point (lx, ly) of the line, where it hides no other; where
+    // there is no such room, only if `always`.
+    bool label(double lx, double ly, bool always) {
+        const LabelSpace::Spot spot = labelSpace_.place(band_, lx + 2, ly - 3, run_.symbol.size());
+        if (!spot.clear && !always) return false;
         labels_ += "<text x=\"";
-        appendTenths(labels_, lx + 2);
+        appendTenths(labels_, spot.x);
         labels_ += "\" y=\"";
-        appendTenths(labels_, textY);
+        appendTenths(labels_, spot.y);
         labels_ += "\">";
         appendHtml(labels_, run_.symbol);
         labels_ += "</text>";
+        return true;
     }
 
     void flush() {
@@ -109,6 +118,10 @@ class LineWriter {
     Polyline line_;
     int band_ = -1;
     std::string labels_;
+    // The symbol stands again along a line every so many minutes, so that a train can be
+    // followed across the whole shift.
+    static constexpr int repeatEvery = 75;
+    int labelledAt_ = 0;
 };
 
 // Minutes waiting for orders, heavier; beyond the train's allowance, heavier still.

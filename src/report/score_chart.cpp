@@ -40,7 +40,7 @@ Chart chartOf(const ShiftHistory& h) {
     c.hi = std::max(score, h.startScore());
     for (const ScoreChange& change : h.scoreChanges()) {
         score += change.points;
-        c.steps.emplace_back(std::clamp<int>(change.minute, c.t0, c.t1), score);
+        c.steps.emplace_back(std::clamp<int>(shownMinute(h, change.minute), c.t0, c.t1), score);
         c.lo = std::min(c.lo, score);
         c.hi = std::max(c.hi, score);
     }

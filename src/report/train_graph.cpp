@@ -64,7 +64,7 @@ void writeBands(std::string& out, const LinePlan& plan, const Layout& l) {
     const double x0 = l.x(l.t0);
     const double x1 = l.x(l.t1);
     for (size_t b = 0; b < plan.bands.size(); ++b) {
-        writeText(out, "bt", x0, l.bandTop[b] - 6, plan.bands[b].title);
+        writeText(out, "bt", x0, l.bandTop[b] - l.heading + 11, plan.bands[b].title);
         writeRect(out, "band", x0, l.bandTop[b], x1 - x0, l.bandBottom[b] - l.bandTop[b]);
         for (const PlanStation& s : plan.stations)
             if (s.band == static_cast<int>(b)) writeStation(out, l, s.band, s);
@@ -72,37 +72,28 @@ void writeBands(std::string& out, const LinePlan& plan, const Layout& l) {
 }
 
 // Hour lines and lighter 10-minute lines across every band, their times above every band
-// (beside its title) and below the last.
+// (under its title) and below the last.
 void writeTimeGrid(std::string& out, const LinePlan& plan, const Layout& l) {
-    const double x0 = l.x(l.t0);
-    const int span = l.t1 - l.t0;
-    std::vector<double> titleEnd;
-    for (const PlanBand& band : plan.bands) {
-        size_t chars = 0;
-        for (unsigned char c : band.title)
-            chars += (c & 0xC0) != 0x80;
-        titleEnd.push_back(x0 + 7.4 * static_cast<double>(chars) + 18);
-    }
-    std::string tens;
-    std::string hours;
+    const bool tens = l.t1 - l.t0 <= 180;  // a short shift has its 10-minute lines timed
+    std::string lines10;
+    std::string lines60;
     std::string labels;
     for (int m = (l.t0 + 1440 * 4 + 9) / 10 * 10 - 1440 * 4; m <= l.t1; m += 10) {
         const bool hour = ((m % 60) + 60) % 60 == 0;
-        const bool labelled = hour || span <= 180;
-        std::string& d = hour ? hours : tens;
+        std::string& d = hour ? lines60 : lines10;
         for (size_t b = 0; b < plan.bands.size(); ++b) {
             d += d.empty() ? "M" : " M";
             appendPoint(d, l.x(m), l.bandTop[b]);
             d += " V";
             appendTenths(d, l.bandBottom[b]);
-            if (labelled && l.x(m) > titleEnd[b])
+            if (hour || tens)
                 writeText(labels, hour ? "tl" : "tm", l.x(m), l.bandTop[b] - 5, minuteText(m));
         }
-        if (labelled)
-            writeText(labels, hour ? "tl" : "tm", l.x(m), l.bandBottom.back() + 14, minuteText(m));
+        if (hour || tens)
+            writeText(labels, hour ? "tl" : "tm", l.x(m), l.bandBottom.back() + 15, minuteText(m));
     }
-    if (!tens.empty()) out += "<path class=\"g10\" d=\"" + tens + "\"/>";
-    if (!hours.empty()) out += "<path class=\"g60\" d=\"" + hours + "\"/>";
+    if (!lines10.empty()) out += "<path class=\"g10\" d=\"" + lines10 + "\"/>";
+    if (!lines60.empty()) out += "<path class=\"g60\" d=\"" + lines60 + "\"/>";
     out += labels;
 }
 
@@ -117,19 +108,20 @@ void writeMarks(std::string& out, const ShiftHistory& h, const Layout& l,
         const GraphPoint* p = pointNear(runs[static_cast<size_t>(c.run)],
                                         facts[static_cast<size_t>(c.run)], c.minute, &at);
         if (p == nullptr) continue;
-        const double x = l.x(std::clamp<int>(c.minute, l.t0, l.t1));
+        const int minute = shownMinute(h, c.minute);
+        const double x = l.x(std::clamp<int>(minute, l.t0, l.t1));
         const double y = l.y(p->band, p->pos);
         out += "<path class=\"";
         out += c.points < 0 ? "ml" : "mg";
         out += "\" d=\"M";
         appendPoint(out, x, y - 4.5);
         out += " l4.5,4.5 -4.5,4.5 -4.5,-4.5z\"><title>";
-        out += minuteText(c.minute);
+        out += minuteText(minute);
         out += ' ';
         if (c.points > 0) out += '+';
         appendInt(out, c.points);
         out += ' ';
-        appendHtml(out, c.reason);
+        appendHtml(out, trimmedReason(c.reason));
         out += "</title></path>";
     }
     out += "</g>";
@@ -140,23 +132,28 @@ void writeMarks(std::string& out, const ShiftHistory& h, const Layout& l,
 void writeGraph(std::string& out, const ShiftHistory& h, const LinePlan& plan,
                 const std::vector<RunFacts>& facts) {
     const Layout l = layoutFor(h, plan);
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"graph\" viewBox=\"0 0 ";
+    // Drawn at its own size at least, so that its text stays readable: a narrow window
+    // scrolls it sideways.
+    out += "<div class=\"gwrap\"><svg xmlns=\"http://www.w3.org/2000/svg\" class=\"graph\" "
+           "viewBox=\"0 0 ";
     appendTenths(out, l.width);
     out += ' ';
     appendTenths(out, l.height);
-    out += "\" role=\"img\" aria-label=\"Train graph of the shift\">";
+    out += "\" style=\"min-width:";
+    appendTenths(out, l.width);
+    out += "px\" role=\"img\" aria-label=\"Train graph of the shift\">";
     writeBands(out, plan, l);
     writeTimeGrid(out, plan, l);
 
     out += "<g class=\"runs\">";
     const auto& runs = h.runs();
-    LabelSpace labelSpace;
+    LabelSpace labelSpace(l);
     for (size_t r = 0; r < runs.size(); ++r)
         writeRun(out, plan, l, runs[r], facts[r], static_cast<int>(r), labelSpace);
     out += "</g>";
 
     writeMarks(out, h, l, facts);
-    out += "</svg>";
+    out += "</svg></div>";
 }
 
 }  // namespace quillory::report_page
