@@ -13,9 +13,9 @@ namespace quillory::report_page {
 struct Layout {
     int t0 = 0;
     int t1 = 1;
-    double left = 150;
-    double plotWidth = 1500;
-    double right = 70;
+    double left = 124;
+    double plotWidth = 1350;
+    double right = 46;
     double top = 10;
     double unit = 3;  // per manifest minute down the side
     double pad = 10;

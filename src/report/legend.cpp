@@ -44,7 +44,8 @@ void writeLegend(std::string& out) {
            "standing there is drawn on its middle line. The Bakersfield yards, Sanborn, Wash, "
            "Ravenna and Chaffee are rows of their own. Beyond Mojave the line forks: each "
            "branch is a band of its own, headed by Mojave. A line slopes while its train "
-           "runs, lies flat while it stands, and breaks off while it is off the line.</p>"
+           "runs, lies flat while it stands, and breaks off while it is off the line. Its "
+           "symbol stands where the line begins and again along it.</p>"
            "</div>";
 }
 

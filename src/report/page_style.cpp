@@ -67,6 +67,7 @@ tr.rsf td.sym{color:var(--sf)}
 .dim{color:var(--dim)}
 .note{color:var(--dim);margin:0 0 6px;font-size:12.5px}
 table.changes td:nth-child(3){white-space:normal}
+table.runs td:nth-child(6),table.runs td:nth-child(7){white-space:normal;min-width:12em}
 @page{size:A4 landscape;margin:9mm}
 @media print{
  body{background:#fff;padding:0;font-size:10px}

@@ -120,7 +120,7 @@ class LineWriter {
     std::string labels_;
     // The symbol stands again along a line every so many minutes, so that a train can be
     // followed across the whole shift.
-    static constexpr int repeatEvery = 75;
+    static constexpr int repeatEvery = 90;
     int labelledAt_ = 0;
 };
 
