@@ -21,11 +21,21 @@ Json tenths(double value) {
     return static_cast<double>(t) / 10.0;
 }
 
+// An object with room for its keys: the library's ordered objects copy every key each
+// time they grow.
+Json object(size_t keys) {
+    Json o(Json::value_t::object);
+    o.get_ref<Json::object_t&>().reserve(keys);
+    return o;
+}
+
 Json place(const ShiftHistory& h, int minute, int block) {
-    return {{"minute", minute},
-            {"time", minuteText(minute)},
-            {"block", block},
-            {"place", placeCode(h, block)}};
+    Json p = object(4);
+    p["minute"] = minute;
+    p["time"] = minuteText(minute);
+    p["block"] = block;
+    p["place"] = placeCode(h, block);
+    return p;
 }
 
 Json shiftPart(const ShiftHistory& h, const ReportHeading& heading) {
@@ -82,7 +92,7 @@ Json linePart(const LinePlan& plan, Json& stations) {
 }
 
 Json runPart(const ShiftHistory& h, const TrainRun& run, const RunFacts& f) {
-    Json r;
+    Json r = object(22);
     r["train"] = run.train;
     r["symbol"] = run.symbol;
     r["railroad"] = run.isSF ? "SF" : "SP";
@@ -119,13 +129,17 @@ Json runPart(const ShiftHistory& h, const TrainRun& run, const RunFacts& f) {
 
 Json changesPart(const ShiftHistory& h) {
     Json changes = Json::array();
-    for (const ScoreChange& c : h.scoreChanges())
-        changes.push_back({{"minute", shownMinute(h, c.minute)},
-                           {"time", minuteText(shownMinute(h, c.minute))},
-                           {"points", c.points},
-                           {"reason", trimmedReason(c.reason)},
-                           {"train", c.train},
-                           {"run", c.run}});
+    changes.get_ref<Json::array_t&>().reserve(h.scoreChanges().size());
+    for (const ScoreChange& c : h.scoreChanges()) {
+        Json change = object(6);
+        change["minute"] = shownMinute(h, c.minute);
+        change["time"] = minuteText(shownMinute(h, c.minute));
+        change["points"] = c.points;
+        change["reason"] = trimmedReason(c.reason);
+        change["train"] = c.train;
+        change["run"] = c.run;
+        changes.push_back(std::move(change));
+    }
     return changes;
 }
 
@@ -163,7 +177,7 @@ void appendGuarded(std::string& out, const std::string& json) {
 
 void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& heading,
                const LinePlan& plan, const std::vector<RunFacts>& facts) {
-    Json data;
+    Json data = object(10);
     data["format"] = 1;
     data["shift"] = shiftPart(h, heading);
     data["outcome"] = outcomePart(h, heading);
@@ -173,6 +187,7 @@ void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& hea
     data["bands"] = linePart(plan, stations);
     data["stations"] = std::move(stations);
     Json runs = Json::array();
+    runs.get_ref<Json::array_t&>().reserve(h.runs().size());
     for (size_t r = 0; r < h.runs().size(); ++r)
         runs.push_back(runPart(h, h.runs()[r], facts[r]));
     data["runs"] = std::move(runs);
