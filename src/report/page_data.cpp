@@ -1,5 +1,6 @@
 // The data beside the picture: the history the page was drawn from, as JSON.
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "report/page_sections.h"
@@ -146,31 +147,33 @@ Json changesPart(const ShiftHistory& h) {
 // The text as it stands in the script element: '<', '>' and '&' (which JSON allows only
 // inside strings) as \u escapes, so that "</script" or "<!--" can never appear; DEL too.
 void appendGuarded(std::string& out, const std::string& json) {
-    out.reserve(out.size() + json.size() + 64);
-    size_t from = 0;
-    for (size_t at = 0; at < json.size(); ++at) {
-        const char* escape = nullptr;
-        switch (json[at]) {
+    out.reserve(out.size() + json.size() + 1024);
+    // The dump escapes every control character, so a NUL is the end of the text.
+    const char* at = json.c_str();
+    const char* end = at + json.size();
+    while (at < end) {
+        const size_t plain = std::strcspn(at, "<>&\x7f");
+        out.append(at, plain);
+        at += plain;
+        if (at >= end) break;
+        switch (*at) {
         case '<':
-            escape = "\\u003c";
+            out += "\\u003c";
             break;
         case '>':
-            escape = "\\u003e";
+            out += "\\u003e";
             break;
         case '&':
-            escape = "\\u0026";
+            out += "\\u0026";
             break;
         case '\x7f':
-            escape = "\\u007f";
+            out += "\\u007f";
             break;
-        default:
-            continue;
+        default:  // never: the dump writes a NUL as \u0000
+            out += "\\u0000";
         }
-        out.append(json, from, at - from);
-        out += escape;
-        from = at + 1;
+        ++at;
     }
-    out.append(json, from, std::string::npos);
 }
 
 }  // namespace

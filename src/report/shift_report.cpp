@@ -84,7 +84,12 @@ std::string renderShiftReport(const ShiftHistory& history, const ReportHeading& 
     const std::vector<RunFacts> facts = factsOf(plan, history);
 
     std::string out;
-    out.reserve(64 * 1024 + history.runs().size() * 3000);
+    // Room for the whole page: per run-minute a point of its line and its block in the
+    // data, per run its group, its row and its fields.
+    size_t minutes = 0;
+    for (const TrainRun& run : history.runs())
+        minutes += run.minutes.size();
+    out.reserve(64 * 1024 + history.runs().size() * 2000 + minutes * 12);
     // A shift run to its end shows the clock a minute past it; the shift ends at its end.
     const int lastMinute = std::min<int>(history.endMinute(), history.shiftEnd());
     std::string title = "Shift " + std::to_string(heading.seed) + ", " +
