@@ -340,6 +340,8 @@ TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     line.put(3, blk::KJ2, BlockState::Standing, 0);
     h.start(line.state());
     h.scoreChange(0, -1, hostile, 3);
+    const std::string nul("a NUL\0</script>", 15);
+    h.scoreChange(0, -1, nul, 3);
     h.finish(line.state(), ShiftEnd::Quit);
     ReportHeading heading{7, hostile, hostile, hostile, "Points lost: 1"};
     const std::string page = renderShiftReport(h, heading);
@@ -373,6 +375,7 @@ TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     EXPECT_EQ((*json)["shift"]["continuedFrom"].text, hostile);
     EXPECT_EQ((*json)["outcome"]["text"].text, hostile);
     EXPECT_EQ((*json)["scoreChanges"][0]["reason"].text, hostile);
+    EXPECT_EQ((*json)["scoreChanges"][1]["reason"].text, nul);
     EXPECT_EQ((*json)["runs"][0]["symbol"].text, "<i>&'");
     EXPECT_EQ((*json)["runs"][0]["from"].text, hostile);
     EXPECT_EQ((*json)["runs"][0]["to"].text, "Bad \xef\xbf\xbd\xef\xbf\xbd bytes\x01");
