@@ -10,10 +10,6 @@ namespace quillory::report_text {
 void appendHtml(std::string& out, std::string_view text);
 std::string html(std::string_view text);
 
-// A JSON string with its quotes. '<', '>' and '&' are written as \u escapes, so the data
-// can never close its script element ("</" never appears) nor open a comment.
-void appendJson(std::string& out, std::string_view text);
-
 // A number with one decimal, whatever the locale: "12.5", "-3", "0".
 void appendTenths(std::string& out, double value);
 void appendInt(std::string& out, long long value);

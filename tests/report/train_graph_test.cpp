@@ -1,6 +1,7 @@
 // The train graph's shape on a small fixture, and a page that carries hostile text safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -54,22 +55,27 @@ std::vector<Point> points(const std::string& text) {
     return pts;
 }
 
-// The page's own time axis: where the minute labels "0010" and "0020" stand.
+// The page's own time axis: where the minute labels "0010" and "0020" stand (or two others).
 struct Axis {
     double x10 = 0;
     double perMinute = 0;
-    double minute(double x) const { return 10 + (x - x10) / perMinute; }
+    double at = 10;  // the minute at x10
+    double minute(double x) const { return at + (x - x10) / perMinute; }
 };
 
-Axis axisOf(const std::string& svg) {
+Axis axisOf(const std::string& svg, const std::string& first = "0010",
+            const std::string& second = "0020") {
     auto xOf = [&](const std::string& label) {
         const size_t at = svg.find(">" + label + "</text>");
         const size_t open = svg.rfind("<text", at);
         const size_t a = svg.find(" x=\"", open) + 4;
         return std::strtod(svg.c_str() + a, nullptr);
     };
-    const double x10 = xOf("0010");
-    return {x10, (xOf("0020") - x10) / 10};
+    const double x10 = xOf(first);
+    const double apart = std::stoi(second.substr(0, 2)) * 60 + std::stoi(second.substr(2)) -
+                         (std::stoi(first.substr(0, 2)) * 60 + std::stoi(first.substr(2)));
+    return {x10, (xOf(second) - x10) / apart,
+            std::stoi(first.substr(0, 2)) * 60.0 + std::stoi(first.substr(2))};
 }
 
 std::string runGroup(const std::string& page, int run) {
@@ -92,8 +98,10 @@ struct Fixture {
             t.lateness = static_cast<int16_t>(m >= 2 ? std::min(m, 3) - 1 : 0);
             line.put(3, block, s, timer);
             if (block == blk::TER1) line.put(9, blk::BSP, BlockState::Standing, 0);
-            if (m == 0) history.start(line.state());
-            else history.endOfMinute(line.state());
+            if (m == 0)
+                history.start(line.state());
+            else
+                history.endOfMinute(line.state());
         };
         at(0, blk::TER1, BlockState::Destination, 3);
         at(1, blk::TER1, BlockState::Destination, 1);
@@ -221,6 +229,106 @@ TEST(TrainGraph, ATrainLeavingMojaveForABranchIsDrawnFromMojaveOnThatBand) {
     EXPECT_NE(runGroup(page, 0).find("<circle"), std::string::npos);
 }
 
+// The text of every cell of the table of runs, row by row.
+std::vector<std::vector<std::string>> runRows(const std::string& page) {
+    const size_t from = page.find("<table class=\"runs\">");
+    const std::string table = page.substr(from, page.find("</table>", from) - from);
+    std::vector<std::vector<std::string>> rows;
+    for (size_t at = table.find("<tr class="); at != std::string::npos;
+         at = table.find("<tr class=", at + 1)) {
+        std::vector<std::string> row;
+        const size_t end = table.find("</tr>", at);
+        for (size_t c = table.find("<td", at); c < end; c = table.find("<td", c + 1)) {
+            const size_t text = table.find('>', c) + 1;
+            row.push_back(table.substr(text, table.find("</td>", text) - text));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A shift run to its end: 2-808 stands on Kern Jct's second track all shift, X1241 runs on
+// the main line beyond Caliente and 1-57 leaves Bakersfield SP's departure track; the
+// rating's charges come on the tick after 1200.
+struct EndOfShift {
+    LineFixture line;
+    ShiftHistory history;
+
+    EndOfShift() {
+        line.train(4, "2-808");
+        line.train(5, "X1241");
+        line.train(6, "1-57", TrainClass::Passenger);
+        for (int m = 0; m <= 721; ++m) {
+            line.minute(m);
+            line.put(4, blk::KJ2, BlockState::Standing, 0);
+            if (m >= 700) line.put(5, 43, BlockState::Passing, 5);
+            if (m < 30) line.put(6, blk::bsp, BlockState::Passing, 1);
+            if (m == 0)
+                history.start(line.state());
+            else
+                history.endOfMinute(line.state());
+            if (m == 300)
+                history.scoreChange(m, 3, "excellent timekeeping of passenger service 1-57 ", 6);
+        }
+        history.finish(line.state(), ShiftEnd::RunToEnd);
+        history.scoreChange(721, -4, "delaying train 2-808 en route", 4);
+    }
+};
+
+TEST(ReportPage, TheTableNamesPlacesAsTheDiagramsDoAndSaysHowItIsSorted) {
+    EndOfShift f;
+    const std::string page = renderShiftReport(f.history, {});
+    const auto rows = runRows(page);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][5], "on the line, Kern Jct KJ2");
+    EXPECT_EQ(rows[0][6], "still on the line, Kern Jct KJ2");
+    EXPECT_EQ(rows[1][5], "on the line, Bakersfield SP");
+    EXPECT_EQ(rows[1][6], "0030 Bakersfield SP");
+    EXPECT_EQ(rows[2][5], "1140 between Caliente and Allard");
+    for (const auto& row : rows)
+        for (const std::string& cell : row)
+            EXPECT_EQ(cell.find("main line"), std::string::npos) << cell;
+    EXPECT_NE(page.find("In the order the trains appeared"), std::string::npos);
+}
+
+TEST(ReportPage, ChargesAtTheEndAreStampedWithTheShiftsLastMinuteAndReasonsTrimmed) {
+    EndOfShift f;
+    const std::string page = renderShiftReport(f.history, {});
+    EXPECT_EQ(page.find("1201"), page.find("\"toTime\":\"1201\"") + 10);  // the clock, only
+    EXPECT_NE(page.find("<td>1200</td><td class=\"n neg\">-4</td>"), std::string::npos);
+    const auto json = testing::JsonReader(testing::shiftData(page).value_or("")).read();
+    ASSERT_TRUE(json.has_value());
+    const Json& changes = (*json)["scoreChanges"];
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0]["reason"].text, "excellent timekeeping of passenger service 1-57");
+    EXPECT_EQ(changes[1]["reason"].text, "delaying train 2-808 en route");
+    EXPECT_EQ(changes[1]["time"].text, "1200");
+    EXPECT_EQ(changes[1]["minute"].number, 720);
+}
+
+TEST(TrainGraph, SymbolsRepeatAlongTheLineInsideThePlotAndEveryHourIsTimed) {
+    EndOfShift f;
+    const std::string page = renderShiftReport(f.history, {});
+    const std::string g = runGroup(page, 0);
+    const auto xs = attributes(g, "<text", "x");
+    // Twelve hours on one line: the symbol again and again, not only where it begins.
+    const Axis axis = axisOf(page, "0100", "0200");
+    ASSERT_GE(xs.size(), 6u);
+    EXPECT_LT(axis.minute(std::stod(xs.front())), 10);
+    EXPECT_GT(axis.minute(std::stod(xs.back())), 600);
+    // X1241 comes on at 1140, near the right edge: its symbol stands inside the plot.
+    for (int run = 0; run < 3; ++run)
+        for (const std::string& x : attributes(runGroup(page, run), "<text", "x"))
+            EXPECT_LE(axis.minute(std::stod(x)) + 5 * 6.6 / axis.perMinute, 721.05) << run;
+    // Every band has every hour over it, the first too: no title covers them.
+    for (const char* hour : {">0000</text>", ">0100</text>", ">1200</text>"}) {
+        size_t n = 0;
+        for (size_t at = page.find(hour); at != std::string::npos; at = page.find(hour, at + 1))
+            ++n;
+        EXPECT_GE(n, 5u) << hour;  // four bands and the foot of the graph (and the chart)
+    }
+}
+
 TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     LineFixture line;
     const std::string hostile = "</script><script>alert(1)</script><!--&amp;\"'";
@@ -232,6 +340,8 @@ TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     line.put(3, blk::KJ2, BlockState::Standing, 0);
     h.start(line.state());
     h.scoreChange(0, -1, hostile, 3);
+    const std::string nul("a NUL\0</script>", 15);
+    h.scoreChange(0, -1, nul, 3);
     h.finish(line.state(), ShiftEnd::Quit);
     ReportHeading heading{7, hostile, hostile, hostile, "Points lost: 1"};
     const std::string page = renderShiftReport(h, heading);
@@ -265,6 +375,7 @@ TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     EXPECT_EQ((*json)["shift"]["continuedFrom"].text, hostile);
     EXPECT_EQ((*json)["outcome"]["text"].text, hostile);
     EXPECT_EQ((*json)["scoreChanges"][0]["reason"].text, hostile);
+    EXPECT_EQ((*json)["scoreChanges"][1]["reason"].text, nul);
     EXPECT_EQ((*json)["runs"][0]["symbol"].text, "<i>&'");
     EXPECT_EQ((*json)["runs"][0]["from"].text, hostile);
     EXPECT_EQ((*json)["runs"][0]["to"].text, "Bad \xef\xbf\xbd\xef\xbf\xbd bytes\x01");

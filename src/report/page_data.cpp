@@ -1,0 +1,202 @@
+// The data beside the picture: the history the page was drawn from, as JSON.
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "report/page_sections.h"
+#include "report/place_names.h"
+
+namespace quillory::report_page {
+
+namespace {
+
+// Keys stay in the order they are written.
+using Json = nlohmann::ordered_json;
+
+constexpr char stateLetters[] = {'R', 'S', 'W', 'E', 'H'};
+
+// A distance down the side, to a tenth: a whole number is written as one.
+Json tenths(double value) {
+    const long long t = std::llround(value * 10);
+    if (t % 10 == 0) return t / 10;
+    return static_cast<double>(t) / 10.0;
+}
+
+// An object with room for its keys: the library's ordered objects copy every key each
+// time they grow.
+Json object(size_t keys) {
+    Json o(Json::value_t::object);
+    o.get_ref<Json::object_t&>().reserve(keys);
+    return o;
+}
+
+Json place(const ShiftHistory& h, int minute, int block) {
+    Json p = object(4);
+    p["minute"] = minute;
+    p["time"] = minuteText(minute);
+    p["block"] = block;
+    p["place"] = placeCode(h, block);
+    return p;
+}
+
+Json shiftPart(const ShiftHistory& h, const ReportHeading& heading) {
+    Json shift;
+    shift["seed"] = std::to_string(heading.seed);
+    shift["continuedFrom"] = heading.continuedFrom.empty() ? Json() : Json(heading.continuedFrom);
+    shift["playedAt"] = heading.playedAt;
+    shift["shiftStart"] = h.shiftStart();
+    shift["shiftEnd"] = h.shiftEnd();
+    shift["from"] = h.startMinute();
+    shift["to"] = h.endMinute();
+    shift["fromTime"] = minuteText(h.startMinute());
+    shift["toTime"] = minuteText(h.endMinute());
+    return shift;
+}
+
+Json outcomePart(const ShiftHistory& h, const ReportHeading& heading) {
+    const PointTotals totals = pointTotals(h);
+    Json outcome;
+    outcome["text"] = heading.outcome;
+    outcome["points"] = heading.points;
+    outcome["ended"] = !h.finished()                    ? "unfinished"
+                       : h.howEnded() == ShiftEnd::Quit ? "quit"
+                                                        : "end of shift";
+    outcome["startScore"] = h.startScore();
+    outcome["scoreAtStart"] = h.scoreAtStart();
+    outcome["scoreAtEnd"] = h.finalScore();
+    outcome["pointsLost"] = totals.lost;
+    outcome["pointsGained"] = totals.gained;
+    return outcome;
+}
+
+Json statesPart() {
+    return {{"R", "running"},
+            {"S", "standing, its timer running (work, uncoupling, drawing up)"},
+            {"W", "waiting for orders"},
+            {"E", "on its entry track"},
+            {"H", "held outside: its first block was taken"}};
+}
+
+Json linePart(const LinePlan& plan, Json& stations) {
+    Json bands = Json::array();
+    for (const PlanBand& band : plan.bands)
+        bands.push_back({{"title", band.title}, {"length", tenths(band.length)}});
+    stations = Json::array();
+    for (const PlanStation& st : plan.stations) {
+        Json s = {{"name", st.name},       {"code", st.code},     {"band", st.band},
+                  {"from", tenths(st.lo)}, {"to", tenths(st.hi)}, {"position", tenths(st.mid())}};
+        if (st.row) s["row"] = true;
+        if (st.junction) s["junction"] = true;
+        stations.push_back(std::move(s));
+    }
+    return bands;
+}
+
+Json runPart(const ShiftHistory& h, const TrainRun& run, const RunFacts& f) {
+    Json r = object(22);
+    r["train"] = run.train;
+    r["symbol"] = run.symbol;
+    r["railroad"] = run.isSF ? "SF" : "SP";
+    r["class"] = std::string(className(run.trainClass));
+    r["speedClass"] = run.speedClass;
+    r["from"] = run.originName;
+    r["to"] = run.destinationName;
+    r["eastbound"] = run.eastbound();
+    r["first"] = run.first;
+    Json blocks = Json::array();
+    auto& list = blocks.get_ref<Json::array_t&>();
+    list.reserve(run.minutes.size());
+    std::string states;
+    states.reserve(run.minutes.size());
+    for (const RunMinute& m : run.minutes) {
+        list.emplace_back(m.block);
+        states += stateLetters[static_cast<size_t>(m.state)];
+    }
+    r["blocks"] = std::move(blocks);
+    r["states"] = std::move(states);
+    r["entered"] = f.entered < 0 ? Json()
+                                 : place(h, run.first + f.entered,
+                                         run.minutes[static_cast<size_t>(f.entered)].block);
+    if (f.entered == 0 && run.first == h.startMinute()) r["onLineAtStart"] = true;
+    r["left"] = run.left ? place(h, run.leftAt, run.minutes.back().block) : Json();
+    r["end"] = run.left ? "left" : f.outsideAtEnd ? "outside" : "on the line";
+    r["waitingMinutes"] = f.waitMinutes;
+    r["minutesLost"] = f.lostMinutes;
+    r["heldMinutes"] = f.heldMinutes;
+    r["pointsLost"] = run.pointsLost;
+    r["pointsGained"] = run.pointsGained;
+    return r;
+}
+
+Json changesPart(const ShiftHistory& h) {
+    Json changes = Json::array();
+    changes.get_ref<Json::array_t&>().reserve(h.scoreChanges().size());
+    for (const ScoreChange& c : h.scoreChanges()) {
+        Json change = object(6);
+        change["minute"] = shownMinute(h, c.minute);
+        change["time"] = minuteText(shownMinute(h, c.minute));
+        change["points"] = c.points;
+        change["reason"] = trimmedReason(c.reason);
+        change["train"] = c.train;
+        change["run"] = c.run;
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+// The text as it stands in the script element: '<', '>' and '&' (which JSON allows only
+// inside strings) as \u escapes, so that "</script" or "<!--" can never appear; DEL too.
+void appendGuarded(std::string& out, const std::string& json) {
+    out.reserve(out.size() + json.size() + 1024);
+    // The dump escapes every control character, so a NUL is the end of the text.
+    const char* at = json.c_str();
+    const char* end = at + json.size();
+    while (at < end) {
+        const size_t plain = std::strcspn(at, "<>&\x7f");
+        out.append(at, plain);
+        at += plain;
+        if (at >= end) break;
+        switch (*at) {
+        case '<':
+            out += "\\u003c";
+            break;
+        case '>':
+            out += "\\u003e";
+            break;
+        case '&':
+            out += "\\u0026";
+            break;
+        case '\x7f':
+            out += "\\u007f";
+            break;
+        default:  // never: the dump writes a NUL as \u0000
+            out += "\\u0000";
+        }
+        ++at;
+    }
+}
+
+}  // namespace
+
+void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& heading,
+               const LinePlan& plan, const std::vector<RunFacts>& facts) {
+    Json data = object(10);
+    data["format"] = 1;
+    data["shift"] = shiftPart(h, heading);
+    data["outcome"] = outcomePart(h, heading);
+    data["states"] = statesPart();
+    data["places"] = h.placeCodes();
+    Json stations;
+    data["bands"] = linePart(plan, stations);
+    data["stations"] = std::move(stations);
+    Json runs = Json::array();
+    runs.get_ref<Json::array_t&>().reserve(h.runs().size());
+    for (size_t r = 0; r < h.runs().size(); ++r)
+        runs.push_back(runPart(h, h.runs()[r], facts[r]));
+    data["runs"] = std::move(runs);
+    data["scoreChanges"] = changesPart(h);
+    // Text that is not UTF-8 is replaced (U+FFFD), never thrown on.
+    appendGuarded(out, data.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace quillory::report_page
