@@ -165,12 +165,13 @@ int play(const CommandLine& command) {
         if (recording) recording->finish();
         terminal->shutdown();
         outcome.record = recordSummary(writer.get(), "Record: none (--no-record)");
+        // Before the page, which names the dispatcher.
+        if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
         if (writer && !writer->name().empty())
             outcome.report =
                 writeShiftReport(reportNameFor(writer->name()), shiftReportPage(*history, outcome));
         else if (writer)
             outcome.report = "Report: not written (" + writer->failure() + ")";
-        if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
         std::cout << summaryText(outcome) << std::flush;
         return 0;
     } catch (const std::exception& error) {

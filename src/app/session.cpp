@@ -30,16 +30,6 @@ std::string collapseSpaces(const std::string& text) {
     return out;
 }
 
-// Whether the saved game read at the start is the one the game is playing: laid over the
-// state once more, it changes nothing.
-bool continuedFromSavedGame(const Game& game, const LastReadFiles& files) {
-    if (!files.name()) return false;
-    const SavedGame playing = savedGameOf(game);
-    SavedGame probe = playing;
-    return readSavedGame(std::string_view(files.text()), probe, true) == SavedGameStatus::Ok &&
-           probe == playing;
-}
-
 }  // namespace
 
 ReadStatus LastReadFiles::read(const std::string& name, size_t maxBytes, std::string& contents) {
@@ -59,12 +49,18 @@ int clockAtEnd(const Railway& s) {
 void finishOutcome(const Game& game, ShiftOutcome& outcome) {
     const Railway& s = game.railway;
     outcome.to = clockAtEnd(s);
-    outcome.result =
-        shiftIsRated(s) ? ratingLine(s.score) : "Not rated: quit at " + clockText(s.timeNow);
-    // The points as the status line shows them: at the end of a rated shift they are the
-    // points before the score was made the rating's.
-    const std::string shown = collapseSpaces(game.screen.text(61, 3, 20));
-    outcome.points = shown.rfind("Points ", 0) == 0 ? shown : collapseSpaces(pointsText(s));
+    outcome.continuedFrom = game.continuedFrom;
+    if (s.shiftOver && shiftIsRated(s)) {
+        // The rating as the rating screen shows it, charges and all.
+        const ShiftRating rating = rateRailway(s);
+        outcome.result = ratingLine(rating);
+        outcome.points = collapseSpaces(ratingPointsText(rating));
+    } else {
+        // Quit before it could be rated, or a record that stops before the shift's end (whose
+        // result the caller says): the points as they stand.
+        outcome.result = "Not rated: quit at " + clockText(s.timeNow);
+        outcome.points = collapseSpaces(pointsText(s));
+    }
 }
 
 void finishHistory(const Game& game, ShiftHistory& history) {
@@ -73,14 +69,14 @@ void finishHistory(const Game& game, ShiftHistory& history) {
         history.finish(s, s.timeNow < s.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
 }
 
-void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome,
+void playShift(Game& game, uint64_t seed, const LastReadFiles&, ShiftOutcome& outcome,
                ShiftHistory* history) {
     outcome.seed = seed;
     outcome.from = game.railway.timeNow;
     outcome.to = game.railway.timeNow;
     startUp(game, seed);
     outcome.from = game.railway.timeNow;
-    if (continuedFromSavedGame(game, files)) outcome.continuedFrom = *files.name();
+    outcome.continuedFrom = game.continuedFrom;
     if (history != nullptr) {
         history->start(game.railway);
         game.observers.push_back(history);
@@ -107,6 +103,7 @@ std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& out
     heading.playedAt = outcome.playedAt;
     heading.outcome = outcome.result;
     heading.points = outcome.points;
+    heading.dispatcher = outcome.dispatcher.empty() ? personDispatched : outcome.dispatcher;
     return renderShiftReport(history, heading);
 }
 
@@ -134,7 +131,7 @@ std::string shellWord(const std::string& text) {
 }
 
 std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& notes) {
-    if (notes.empty() || !notes.front().autopilot) return {};
+    if (notes.empty() || !notes.front().autopilot) return personDispatched;
     for (const RecordCursor::DispatcherNote& note : notes)
         if (!note.autopilot)
             return "Dispatcher: autopilot until " + clockText(note.minute) + ", then you";
@@ -152,6 +149,9 @@ std::string summaryText(const ShiftOutcome& o) {
     text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
     if (!o.report.empty()) text += o.report + "\n";
     if (!o.dispatcher.empty()) text += o.dispatcher + "\n";
+    if (!o.continuedFrom.empty())
+        text += "Continued from the saved game " + o.continuedFrom +
+                ": the score is only as good as that saved game\n";
     return text;
 }
 

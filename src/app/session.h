@@ -57,12 +57,16 @@ void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutco
 void finishHistory(const Game& game, ShiftHistory& history);
 // The clock as the shift ended: 1200 for a shift played to its end.
 int clockAtEnd(const Railway& railway);
-// The outcome's result and points from the game as it stands now.
+// The outcome's result, points and saved game from the game as it stands now (a rated
+// shift that is over has its rating, computed as the rating screen shows it).
 void finishOutcome(const Game& game, ShiftOutcome& outcome);
 
 std::string summaryText(const ShiftOutcome& outcome);
-// "Dispatcher: autopilot", or "Dispatcher: autopilot until 0312, then you"; empty when the
-// player dispatched all along.
+// Who dispatched a shift with no note of the autopilot: as far as a record can tell, a
+// person did.
+inline constexpr const char* personDispatched = "Dispatcher: a person";
+// "Dispatcher: autopilot", or "Dispatcher: autopilot until 0312, then you"; personDispatched
+// when the notes do not begin with the autopilot.
 std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& notes);
 // "Record: FILE (replay: quillory --replay FILE)".
 std::string recordLine(const std::string& fileName);

@@ -231,11 +231,12 @@ TEST(Replay, CheckPrintsTheSummaryOfTheShiftRecorded) {
     ASSERT_EQ(checkRecord("the.rec", out, err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     const std::vector<std::string> summary = linesOf(out.str());
-    ASSERT_EQ(summary.size(), 4u) << out.str();
+    ASSERT_EQ(summary.size(), 5u) << out.str();
     EXPECT_EQ(summary[0].rfind("Shift 1965, 0000 to ", 0), 0u) << summary[0];
     EXPECT_EQ(summary[1].rfind("Not rated: quit at ", 0), 0u) << summary[1];
     EXPECT_EQ(summary[2].rfind("Points ", 0), 0u) << summary[2];
     EXPECT_EQ(summary[3], "Record: the.rec (checked)");
+    EXPECT_EQ(summary[4], "Dispatcher: a person");
 }
 
 TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
@@ -329,7 +330,7 @@ TEST(Replay, ARecordThatStopsReplaysUpToItsLastWholeLine) {
         std::ostringstream out, err;
         ASSERT_EQ(checkRecord("cut.rec", out, err), 0) << err.str();
         const std::vector<std::string> summary = linesOf(out.str());
-        ASSERT_EQ(summary.size(), 4u);
+        ASSERT_EQ(summary.size(), 5u);
         EXPECT_EQ(summary[1], "The record ends at 0030") << out.str();
     }
 }
@@ -384,8 +385,10 @@ TEST(Replay, DispatcherNotesReachTheSummaryAndNothingElse) {
         std::vector<std::pair<size_t, std::string>> notes;  // before which line
         std::string expected;
     };
+    // Without the autopilot's note, a person dispatched as far as the record tells.
     const std::vector<Case> cases = {
-        {{}, ""},
+        {{}, "Dispatcher: a person"},
+        {{{firstKey, "t you 0"}}, "Dispatcher: a person"},
         {{{firstKey, "t autopilot 0"}}, "Dispatcher: autopilot"},
         {{{firstKey, "t autopilot 0"}, {lastKey, "t you 312"}},
          "Dispatcher: autopilot until 0512, then you"},
@@ -399,10 +402,8 @@ TEST(Replay, DispatcherNotesReachTheSummaryAndNothingElse) {
         std::ostringstream out, err;
         ASSERT_EQ(checkRecord("the.rec", out, err), 0) << err.str();
         const std::vector<std::string> summary = linesOf(out.str());
-        ASSERT_EQ(summary.size(), c.expected.empty() ? 4u : 5u) << out.str();
-        if (!c.expected.empty()) {
-            EXPECT_EQ(summary[4], c.expected);
-        }
+        ASSERT_EQ(summary.size(), 5u) << out.str();
+        EXPECT_EQ(summary[4], c.expected);
     }
 }
 

@@ -233,7 +233,7 @@ TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     h.start(line.state());
     h.scoreChange(0, -1, hostile, 3);
     h.finish(line.state(), ShiftEnd::Quit);
-    ReportHeading heading{7, hostile, hostile, hostile, "Points lost: 1"};
+    ReportHeading heading{7, hostile, hostile, hostile, "Points lost: 1", hostile};
     const std::string page = renderShiftReport(h, heading);
 
     auto count = [&](const std::string& what) {
