@@ -57,8 +57,8 @@ TEST(Summary, AContinuedShiftStaysContinued) {
     // A new shift quit at its first minute and saved there.
     EXPECT_EQ(playWithKeys("n nQyq").continuedFrom, "");
     // Continued, with the logging option toggled on the way; and continued again as it is.
-    for (const std::string& keys : {std::string("y ") + char(keys::Esc) + "LxnQnq",
-                                    std::string("y nQnq")}) {
+    for (const std::string& keys :
+         {std::string("y ") + char(keys::Esc) + "LxnQnq", std::string("y nQnq")}) {
         const ShiftOutcome outcome = playWithKeys(keys);
         EXPECT_EQ(outcome.continuedFrom, "QT41.SAV") << keys;
         EXPECT_NE(summaryText(outcome).find(", continued from QT41.SAV\n"), std::string::npos)

@@ -277,6 +277,10 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
          "the.rec: line 2: a byte that is not text (0x7f)"},
         {"not a record", "#!/bin/sh\necho hello\n",
          "the.rec: line 1: this is not a quillory record"},
+        // Told by its beginning, before any byte further on that is not text.
+        {"a page of text", "# Quillory\n\nA game \xe2\x80\x94 of trains.\n",
+         "the.rec: line 1: this is not a quillory record"},
+        {"a word", "quilt", "the.rec: line 1: this is not a quillory record"},
         {"other version", changed(1, "quillory record 2"),
          "the.rec: line 1: a record of format version 2; this program reads version 1"},
         {"damaged line", changed(firstKey, "k banana"),
@@ -307,6 +311,39 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
         EXPECT_EQ(checkRecord("the.rec", out, err), 1) << c.what;
         EXPECT_EQ(out.str(), "") << c.what;
         EXPECT_EQ(err.str().rfind("quillory: " + c.expected, 0), 0u) << c.what << ": " << err.str();
+    }
+}
+
+// Every time the game's clock can hold is read back as it was written, negative ones
+// included (a saved game may hold a clock before the shift's start).
+TEST(Replay, MinutesAreReadAsTheClockHoldsThem) {
+    RecordHeader h;
+    h.program = "test";
+    h.started = "2026-12-25 01:42";
+    const std::string header = headerText(h);
+    struct Case {
+        std::string time;
+        bool read;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},         {"719", true, 719},     {"-1", true, -1},
+        {"-1439", true, -1439}, {"32767", true, 32767}, {"-32768", true, -32768},
+        {"32768", false, 0},    {"-32769", false, 0},   {"-0", false, 0},
+        {"007", false, 0},      {"-", false, 0},        {"--1", false, 0},
+        {"+1", false, 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& line : {"m " + c.time + " 0badcafe", "t you " + c.time}) {
+            Record record;
+            RecordError error;
+            const bool read = parseRecord(header + line + "\n", record, error);
+            EXPECT_EQ(read, c.read) << line << ": " << error.what;
+            if (read && c.read) {
+                ASSERT_EQ(record.answers.size(), 1u);
+                EXPECT_EQ(record.answers[0].value, c.value) << line;
+            }
+        }
     }
 }
 
