@@ -182,21 +182,6 @@ int play(const CommandLine& command) {
     }
 }
 
-// Says so on the message line of the last screen and waits for a key or a click.
-void showRecordEnd(TerminalPlatform& terminal, const Screen& last) {
-    Screen screen = last;
-    screen.setTextColour(7);
-    screen.setBackground(0);
-    screen.gotoXY(1, messageRow);
-    screen.clearToEndOfLine();
-    screen.write("The record ends here");
-    screen.setCursorVisible(false);
-    terminal.waitForInput(screen, -1);
-    while (terminal.keyWaiting())
-        terminal.readKey(screen);
-    terminal.takeClick();
-}
-
 // A record played in the terminal at the recorded pace. Nothing is written.
 int replay(const std::string& fileName) {
     Record record;

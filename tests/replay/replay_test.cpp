@@ -446,3 +446,50 @@ TEST(Replay, DispatcherNotesReachTheSummaryAndNothingElse) {
 
 }  // namespace
 }  // namespace quillory
+
+namespace quillory {
+namespace {
+
+// Where the game offers a move, a watcher is shown the replay's keys; a paused replay says
+// so, on the message line or, under a message of the game, at the end of the row below.
+TEST(Replay, TheWatcherSeesTheModeAndThePause) {
+    HeadlessPlatform terminal;
+    WatchedPace pace(terminal);
+    Screen screen;
+    screen.gotoXY(1, 24);
+    screen.write("Press space bar for movement");
+    pace.present(screen);
+    EXPECT_EQ(
+        terminal.shown().rowText(24).rfind("Replay: space pause, + faster, - slower, Q stop", 0),
+        0u);
+
+    terminal.key(' ', 0);
+    terminal.key('q', 500);
+    EXPECT_THROW(pace.until(100, nullptr), ReplayStopped);
+    EXPECT_EQ(terminal.nowMs(), 500);
+    ASSERT_FALSE(terminal.prompts().empty());
+    EXPECT_EQ(terminal.prompts().back().screen.rowText(24).rfind("Replay paused: space resume", 0),
+              0u);
+
+    Screen message;
+    message.gotoXY(1, 24);
+    message.write("You lose 12 points for delaying train 1-807 en route");
+    EXPECT_EQ(pace.seen(message).rowText(24), message.rowText(24));
+    EXPECT_EQ(pace.seen(message).text(66, 25, 15), " Replay paused ");
+}
+
+// Keys typed ahead (a watcher's + and -) do not dismiss the end: it waits for a key given
+// once "The record ends here" is shown.
+TEST(Replay, TheEndWaitsForAKeyGivenAfterItIsShown) {
+    HeadlessPlatform terminal;
+    terminal.keys("++++-", 0);
+    terminal.key('x', 3000);
+    showRecordEnd(terminal, Screen{});
+    EXPECT_EQ(terminal.nowMs(), 3000);
+    EXPECT_EQ(terminal.keysLeft(), 0u);
+    ASSERT_FALSE(terminal.prompts().empty());
+    EXPECT_EQ(terminal.prompts().back().screen.rowText(24).rfind("The record ends here", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quillory
