@@ -17,11 +17,12 @@ scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF \
   -DQUILLORY_WERROR="${QUILLORY_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_saved_game fuzz_typed_text fuzz_record >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_saved_game fuzz_typed_text fuzz_record \
+  fuzz_record_check >/dev/null
 
 status=0
 mkdir -p "$build/artifacts"
-for target in saved_game typed_text record; do
+for target in saved_game typed_text record record_check; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   echo "-- fuzz_$target for ${seconds} s"
