@@ -148,10 +148,10 @@ std::string summaryText(const ShiftOutcome& o) {
     if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
     text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
     if (!o.report.empty()) text += o.report + "\n";
-    if (!o.dispatcher.empty()) text += o.dispatcher + "\n";
     if (!o.continuedFrom.empty())
         text += "Continued from the saved game " + o.continuedFrom +
                 ": the score is only as good as that saved game\n";
+    if (!o.dispatcher.empty()) text += o.dispatcher + "\n";
     return text;
 }
 

@@ -28,7 +28,7 @@ TEST(Summary, TheLinesScriptsRead) {
     o.continuedFrom = "QT41.SAV";
     EXPECT_EQ(summaryText(o).substr(0, summaryText(o).find('\n')),
               "Shift 1965, 0312 to 1200, continued from QT41.SAV");
-    // Said plainly at the end, after the lines scripts read.
+    // Said plainly after the lines scripts read (and before who dispatched).
     EXPECT_EQ(summaryText(o).substr(summaryText(o).rfind('\n', summaryText(o).size() - 2) + 1),
               "Continued from the saved game QT41.SAV: the score is only as good as that saved "
               "game\n");
