@@ -12,8 +12,9 @@
 
 namespace quillory {
 
-// In front of the game's files: remembers the last file read whole, so that the summary can
-// tell a continued shift and name its saved game.
+// In front of the game's files: remembers the last file read whole. The summary no longer
+// needs it (whether a shift was continued is Office::continuedFrom, set as the saved game is
+// restored); it stays until the ways of running a game become one.
 class LastReadFiles : public Files {
   public:
     explicit LastReadFiles(Files& inner) : inner_(inner) {}

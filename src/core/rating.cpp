@@ -93,16 +93,14 @@ void finishPrompt(Game& game) {
 
 }  // namespace
 
-int finalScore(const Railway& s) { return finalScore(s, s.score); }
-
-int finalScore(const Railway& s, int railwayScore) {
-    int64_t score = railwayScore;
+int finalScore(const Railway& s) {
+    int64_t score = s.score;
     const int64_t played = int64_t{s.timeNow} - s.shiftStart;
     if (s.timeNow < s.shiftEnd && played > 0) {
         // The points gained or lost so far, extrapolated to the whole shift. The
         // quotient is taken exactly and truncated towards zero, so that a result that
         // is a whole number is never rounded down by one.
-        const int64_t lost = int64_t{s.startScore} - railwayScore;
+        const int64_t lost = int64_t{s.startScore} - s.score;
         const int64_t whole = int64_t{s.shiftEnd} - s.shiftStart;
         score = s.startScore - (lost * whole) / played;
         if (score > earlyQuitCap) score = earlyQuitCap;
