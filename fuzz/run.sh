@@ -17,19 +17,23 @@ scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF \
   -DQUILLORY_WERROR="${QUILLORY_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_saved_game fuzz_typed_text fuzz_record >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_saved_game fuzz_typed_text fuzz_record \
+  fuzz_record_check >/dev/null
 
 status=0
 mkdir -p "$build/artifacts"
-for target in saved_game typed_text record; do
+for target in saved_game typed_text record record_check; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
+  seeds=("$root/fuzz/corpus/$target")
+  # The check of whole records starts from the record fuzzer's corpus too.
+  if [ "$target" = record_check ]; then seeds+=("$root/fuzz/corpus/record"); fi
   echo "-- fuzz_$target for ${seconds} s"
   # Paths are absolute: the targets work in a private directory of their own.
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$corpus" "$root/fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1; then
+      "$corpus" "${seeds[@]}" >"$build/fuzz_$target.log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz_$target.log" \
       | tr '\n' ' '
     echo "corpus: $(ls "$corpus" | wc -l) inputs"

@@ -152,12 +152,13 @@ int playLive(const CommandLine& command, const std::string& program) {
             outcome.record = headless ? "Record: none" : "Record: none (--no-record)";
         else
             outcome.record = writtenRecordLine(*writer, program);
+        // Before the page, which names the dispatcher.
+        if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
         if (writer && !writer->name().empty())
             outcome.report = writeShiftReport(reportNameFor(writer->name()),
                                               shiftReportPage(*history, outcome), writer->name());
         else if (writer)
             outcome.report = "Report: not written (" + writer->failure() + ")";
-        if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
         const std::string savedGame = diskName(game->names.savedGameName);
         if (files.replaced(savedGame)) outcome.saved = "Saved: " + savedGame;
         std::cout << summaryText(outcome) << std::flush;
@@ -168,21 +169,6 @@ int playLive(const CommandLine& command, const std::string& program) {
         std::cerr << complaint(error.what());
         return 1;
     }
-}
-
-// Says so on the message line of the last screen and waits for a key or a click.
-void showRecordEnd(TerminalPlatform& terminal, const Screen& last) {
-    Screen screen = last;
-    screen.setTextColour(7);
-    screen.setBackground(0);
-    screen.gotoXY(1, messageRow);
-    screen.clearToEndOfLine();
-    screen.write("The record ends here");
-    screen.setCursorVisible(false);
-    terminal.waitForInput(screen, -1);
-    while (terminal.keyWaiting())
-        terminal.readKey(screen);
-    terminal.takeClick();
 }
 
 // A record played in the terminal at the recorded pace. Nothing is written.

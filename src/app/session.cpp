@@ -34,16 +34,6 @@ std::string collapseSpaces(const std::string& text) {
     return out;
 }
 
-// Whether the saved game read at the start is the one the game is playing: laid over the
-// state once more, it changes nothing.
-bool continuedFromSavedGame(const Game& game, const LastReadFiles& files) {
-    if (!files.name()) return false;
-    const SavedGame playing = savedGameOf(game);
-    SavedGame probe = playing;
-    return readSavedGame(std::string_view(files.text()), probe, true) == SavedGameStatus::Ok &&
-           probe == playing;
-}
-
 }  // namespace
 
 bool LastReadFiles::replace(const std::string& name, const std::string& contents) {
@@ -73,12 +63,18 @@ int clockAtEnd(const Railway& s) {
 void finishOutcome(const Game& game, ShiftOutcome& outcome) {
     const Railway& s = game.railway;
     outcome.to = clockAtEnd(s);
-    outcome.result =
-        shiftIsRated(s) ? ratingLine(s.score) : "Not rated: quit at " + clockText(s.timeNow);
-    // The points as the status line shows them: at the end of a rated shift they are the
-    // points before the score was made the rating's.
-    const std::string shown = collapseSpaces(game.screen.text(61, 3, 20));
-    outcome.points = shown.rfind("Points ", 0) == 0 ? shown : collapseSpaces(pointsText(s));
+    outcome.continuedFrom = game.continuedFrom;
+    if (s.shiftOver && shiftIsRated(s)) {
+        // The rating as the rating screen shows it, charges and all.
+        const ShiftRating rating = rateRailway(s);
+        outcome.result = ratingLine(rating);
+        outcome.points = collapseSpaces(ratingPointsText(rating));
+    } else {
+        // Quit before it could be rated, or a record that stops before the shift's end (whose
+        // result the caller says): the points as they stand.
+        outcome.result = "Not rated: quit at " + clockText(s.timeNow);
+        outcome.points = collapseSpaces(pointsText(s));
+    }
 }
 
 void finishHistory(const Game& game, ShiftHistory& history) {
@@ -87,7 +83,7 @@ void finishHistory(const Game& game, ShiftHistory& history) {
         history.finish(s, s.timeNow < s.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
 }
 
-void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutcome& outcome,
+void playShift(Game& game, uint64_t seed, const LastReadFiles&, ShiftOutcome& outcome,
                ShiftHistory* history) {
     outcome.seed = seed;
     outcome.from = game.railway.timeNow;
@@ -95,7 +91,7 @@ void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutco
     GameStages stages;
     stages.startedUp = [&](Game& started) {
         outcome.from = started.railway.timeNow;
-        if (continuedFromSavedGame(started, files)) outcome.continuedFrom = *files.name();
+        outcome.continuedFrom = started.continuedFrom;
         if (history != nullptr) {
             history->start(started.railway);
             started.observers.push_back(history);
@@ -124,6 +120,7 @@ std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& out
     heading.playedAt = outcome.playedAt;
     heading.outcome = outcome.result;
     heading.points = outcome.points;
+    heading.dispatcher = outcome.dispatcher.empty() ? personDispatched : outcome.dispatcher;
     return renderShiftReport(history, heading);
 }
 
@@ -167,7 +164,7 @@ std::string shellWord(const std::string& text) {
 }
 
 std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& notes) {
-    if (notes.empty() || !notes.front().autopilot) return {};
+    if (notes.empty() || !notes.front().autopilot) return personDispatched;
     for (const RecordCursor::DispatcherNote& note : notes)
         if (!note.autopilot)
             return "Dispatcher: autopilot until " + clockText(note.minute) + ", then you";
@@ -195,7 +192,11 @@ std::string summaryText(const ShiftOutcome& o) {
     for (const std::string* line : {&o.result, &o.points, &o.record})
         lines += visibleText(*line) + "\n";
     // The lines that not every summary has.
-    for (const std::string* line : {&o.report, &o.dispatcher, &o.saved})
+    if (!o.report.empty()) lines += visibleText(o.report) + "\n";
+    if (!o.continuedFrom.empty())
+        lines += "Continued from the saved game " + visibleText(o.continuedFrom) +
+                 ": the score is only as good as that saved game\n";
+    for (const std::string* line : {&o.dispatcher, &o.saved})
         if (!line->empty()) lines += visibleText(*line) + "\n";
     return lines;
 }

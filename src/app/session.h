@@ -14,8 +14,8 @@
 
 namespace quillory {
 
-// In front of the game's files: remembers the last file read whole, so that the summary can
-// tell a continued shift and name its saved game, and the files written whole.
+// In front of the game's files: remembers the files written whole. (Whether a shift was
+// continued is Office::continuedFrom, set as the saved game is restored.)
 class LastReadFiles : public Files {
   public:
     explicit LastReadFiles(Files& inner) : inner_(inner) {}
@@ -61,15 +61,19 @@ void playShift(Game& game, uint64_t seed, const LastReadFiles& files, ShiftOutco
 void finishHistory(const Game& game, ShiftHistory& history);
 // The clock as the shift ended: 1200 for a shift played to its end.
 int clockAtEnd(const Railway& railway);
-// The outcome's result and points from the game as it stands now.
+// The outcome's result, points and saved game from the game as it stands now (a rated
+// shift that is over has its rating, computed as the rating screen shows it).
 void finishOutcome(const Game& game, ShiftOutcome& outcome);
 
 // The summary's lines; what came from outside (file names) is shown escaped (visibleText).
 std::string summaryText(const ShiftOutcome& outcome);
 // A line for standard error: "quillory: " and `what`, escaped, with its line end.
 std::string complaint(const std::string& what);
-// "Dispatcher: autopilot", or "Dispatcher: autopilot until 0312, then you"; empty when the
-// player dispatched all along.
+// Who dispatched a shift with no note of the autopilot: as far as a record can tell, a
+// person did.
+inline constexpr const char* personDispatched = "Dispatcher: a person";
+// "Dispatcher: autopilot", or "Dispatcher: autopilot until 0312, then you"; personDispatched
+// when the notes do not begin with the autopilot.
 std::string dispatcherLine(const std::vector<RecordCursor::DispatcherNote>& notes);
 // "Record: FILE (replay: PROGRAM --replay FILE)", PROGRAM as the program was started.
 std::string recordLine(const std::string& fileName, const std::string& program = "quillory");

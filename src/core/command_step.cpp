@@ -115,7 +115,7 @@ void carryOut(Game& game, Command command) {
 
 void commandStep(Game& game) {
     clearMessageLine(game);
-    writeHighlighted(game, "Press space bar for movement");
+    writeHighlighted(game, movementPrompt);
     // minuteWait + 1 waits of 100 ms, as one wait that any key or click ends at once.
     const int waitMs = std::max(game.minuteWait + 1, 0) * 100;
     const bool input = waitForKeyOrClick(game, waitMs);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "core/game.h"
 
 namespace quillory {
@@ -6,6 +8,9 @@ namespace quillory {
 // The slowest clock: a longer wait per minute would not fit the saved game's field.
 inline constexpr int slowestMinuteWait = 9995;
 inline constexpr int fastestMinuteWait = 5;
+
+// The message line while the game waits for a command.
+inline constexpr std::string_view movementPrompt = "Press space bar for movement";
 
 // One command of the player, or the end of the minute when none comes in time.
 void commandStep(Game& game);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/primitives.h"
 #include "core/tell.h"
+#include "display/primitives.h"
 #include "model/points.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
@@ -38,38 +38,34 @@ std::string rightAligned(int value, size_t width) {
 
 // Trains still on the line pay for the minutes they have lost. A train that holds
 // several blocks is charged once, at the first of them, since its allowance is then 0.
-void chargeTrainsOnTheLine(Game& game) {
-    Railway& s = game.railway;
+// Charged on a copy: the game's railway is left as it is.
+Railway charged(const Railway& railway, Events& charges) {
+    Railway s = railway;
     for (int b = 1; b <= s.blockCount; ++b) {
         const int t = s.block(b).train;
         if (t == 0) continue;
         Train& train = s.train(t);
         if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers) {
-            Events events;
-            losePoints(s, events, -train.allowance, "delaying train " + train.symbol + " en route",
+            losePoints(s, charges, -train.allowance, "delaying train " + train.symbol + " en route",
                        t);
             train.allowance = 0;
-            tell(game, events);
         }
     }
+    return s;
 }
 
-void pointsReport(Game& game) {
-    const Railway& s = game.railway;
+void pointsReport(Game& game, const ShiftRating& rating) {
     game.screen.gotoXY(61, 3);
     game.screen.setTextColour(game.scheme.infoColour);
-    game.screen.write("Points ");
-    game.screen.write(s.score > s.startScore ? "gained:" : "lost:  ");
-    game.screen.write(rightAligned(std::abs(s.startScore - s.score), 3));
+    game.screen.write(ratingPointsText(rating));
 }
 
-void showRating(Game& game) {
-    const int score = game.railway.score;
+void showRating(Game& game, const ShiftRating& rating) {
     game.screen.gotoXY(1, 22);
     writeSpaces(game, 75);
     game.screen.gotoXY(1, 22);
     game.screen.setTextColour(game.scheme.reportColour);
-    game.screen.write(ratingLine(score));
+    game.screen.write(ratingLine(rating));
 }
 
 void finishPrompt(Game& game) {
@@ -115,25 +111,39 @@ int finalScore(const Railway& s) {
 }
 
 std::string_view ratingText(int finalScore) {
-    return ratingTexts[static_cast<size_t>(finalScore / 20)];
+    const int score = finalScore < 0 ? 0 : finalScore > 100 ? 100 : finalScore;
+    return ratingTexts[static_cast<size_t>(score / 20)];
 }
 
 bool shiftIsRated(const Railway& s) { return s.timeNow > s.shiftStart + shortestRatedShift; }
 
-std::string ratingLine(int finalScore) {
-    return "Your rating is " + std::string(ratingText(finalScore)) + " Score is " +
-           std::to_string(finalScore) + "%";
+ShiftRating rateRailway(const Railway& railway) {
+    ShiftRating rating;
+    rating.startScore = railway.startScore;
+    rating.scoreBefore = railway.score;
+    const Railway after = charged(railway, rating.charges);
+    rating.scoreAfter = after.score;
+    rating.percentage = finalScore(after);
+    return rating;
+}
+
+std::string ratingLine(const ShiftRating& rating) {
+    return "Your rating is " + std::string(ratingText(rating.percentage)) + " Score is " +
+           std::to_string(rating.percentage) + "%";
+}
+
+std::string ratingPointsText(const ShiftRating& r) {
+    return std::string("Points ") + (r.scoreAfter > r.startScore ? "gained:" : "lost:  ") +
+           rightAligned(std::abs(r.startScore - r.scoreAfter), 3);
 }
 
 void rateShift(Game& game) {
-    Railway& s = game.railway;
-    if (shiftIsRated(s)) {
-        // The last charges are shown but not written to the score log.
-        game.options.scoreLogging = false;
-        chargeTrainsOnTheLine(game);
-        pointsReport(game);
-        s.score = static_cast<int16_t>(finalScore(s));
-        showRating(game);
+    if (shiftIsRated(game.railway)) {
+        const ShiftRating rating = rateRailway(game.railway);
+        // The last charges are shown but are not the score log's.
+        tell(game, rating.charges, ScoreLogging::Off);
+        pointsReport(game, rating);
+        showRating(game, rating);
     }
     finishPrompt(game);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "model/random.h"
 #include "platform/files.h"
 #include "ui/console.h"
@@ -14,6 +16,9 @@ struct Office : Console {
   public:
     Random& random;
     Files& files;
+    // The saved game the shift was continued from, set as it is restored; empty for a new
+    // shift. A fact of the start, in neither the railway's hash nor the saved game.
+    std::string continuedFrom;
 
     Office(Platform& p, Random& r) : Console(p), random(r), files(diskFiles_) {}
     Office(Platform& p, Random& r, Files& f) : Console(p), random(r), files(f) {}

@@ -417,7 +417,10 @@ void offerContinue(Office& game) {
     const SavedGameStatus status = read == ReadStatus::Ok
                                        ? readSavedGame(std::string_view(text), s, answer == '~')
                                        : SavedGameStatus::Damaged;
-    if (status == SavedGameStatus::Ok) restoreSavedGame(game, s);
+    if (status == SavedGameStatus::Ok) {
+        restoreSavedGame(game, s);
+        game.continuedFrom = diskName(game.names.savedGameName);
+    }
     if (status == SavedGameStatus::VersionDiffers)
         continueNotice(game, "Can't continue - version of program has changed");
     else if (status == SavedGameStatus::Damaged)

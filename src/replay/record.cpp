@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
+#include "model/railway.h"
 #include "platform/platform.h"
 #include "platform/visible_text.h"
 
@@ -16,7 +18,6 @@ constexpr std::string_view magic = "quillory record ";
 // Times, clock readings and counts beyond these are not something a shift produces.
 constexpr int64_t latestTime = int64_t{1} << 53;
 constexpr int64_t mostRepeats = 1'000'000'000;
-constexpr int64_t latestMinute = 100'000;
 // All the answers of a record, repeats counted: a busy shift has some tens of thousands.
 constexpr int64_t mostAnswers = 10'000'000;
 constexpr int headerLines = 7;
@@ -84,6 +85,18 @@ class LineReader {
         uint64_t v = 0;
         if (!number(static_cast<uint64_t>(most), v, what)) return false;
         value = static_cast<int64_t>(v);
+        return true;
+    }
+    // A time of the railway: any the game's clock can hold, negative ones included
+    // ("-1439"), without leading zeros or "-0".
+    bool time(int64_t& value) {
+        const bool negative = peek('-');
+        if (negative) ++pos_;
+        constexpr int64_t latest = std::numeric_limits<SimTime>::max();
+        constexpr int64_t earliest = std::numeric_limits<SimTime>::min();
+        if (!number(negative ? -earliest : latest, value, "a time")) return false;
+        if (negative && value == 0) return fail("expected a time, found '-0'");
+        if (negative) value = -value;
         return true;
     }
     bool flag(int64_t& value, std::string_view what) {
@@ -208,6 +221,142 @@ uint32_t addText(Record& record, std::string text) {
     return static_cast<uint32_t>(record.texts.size() - 1);
 }
 
+// The parsers of the answers, one per line code: each reads the fields after the code.
+using AnswerParser = bool (*)(LineReader& r, std::string_view code, Answer& a, Record& record);
+
+bool parseKey(LineReader& r, std::string_view, Answer& a, Record&) {
+    return r.space("a key code") && r.number(int64_t{keys::HandOver}, a.value, "a key code");
+}
+
+bool parseFlag(LineReader& r, std::string_view code, Answer& a, Record&) {
+    return r.space("0 or 1") && r.flag(a.value, code);
+}
+
+bool parseClick(LineReader& r, std::string_view, Answer& a, Record&) {
+    if (!r.space("a click or -")) return false;
+    if (r.peek('-')) return r.word() == "-" || r.fail("expected - for no click");
+    int64_t column = 0;
+    int64_t row = 0;
+    if (!r.number(int64_t{80}, column, "a column") || !r.space("a row") ||
+        !r.number(int64_t{25}, row, "a row"))
+        return false;
+    if (column < 1 || row < 1) return r.fail("a click outside the screen");
+    a.column = static_cast<int16_t>(column);
+    a.row = static_cast<int16_t>(row);
+    a.value = 1;
+    return true;
+}
+
+bool parseNothing(LineReader&, std::string_view, Answer&, Record&) { return true; }
+
+bool parseSeed(LineReader& r, std::string_view, Answer& a, Record&) {
+    uint64_t seed = 0;
+    if (!r.space("a seed") || !r.number(UINT64_MAX, seed, "a seed")) return false;
+    a.value = static_cast<int64_t>(seed);  // kept as its bits
+    return true;
+}
+
+// The outcome word's index in `words`, or a refusal.
+template <size_t N>
+bool outcome(LineReader& r, const std::array<std::string_view, N>& words, Answer& a) {
+    if (!r.space("an outcome")) return false;
+    const std::string_view word = r.word();
+    const auto found = std::find(words.begin(), words.end(), word);
+    if (found == words.end()) return r.fail("unknown outcome '" + std::string(word) + "'");
+    a.value = found - words.begin();
+    return true;
+}
+
+bool fileName(LineReader& r, Answer& a, Record& record) {
+    std::string name;
+    if (!r.space("a file name") || !r.quoted(name)) return false;
+    if (name.empty() || name.size() > 4096)
+        return r.fail("a file name of no or too many characters");
+    a.name = addText(record, std::move(name));
+    return true;
+}
+
+bool parseRead(LineReader& r, std::string_view, Answer& a, Record& record) {
+    if (!outcome(r, readWords, a) || !fileName(r, a, record)) return false;
+    if (a.value != 0) return true;
+    std::string contents;
+    if (!r.space("the file's text") || !r.quoted(contents)) return false;
+    a.text = addText(record, std::move(contents));
+    return true;
+}
+
+// The order of the words gives 1 for a file written, 0 for one not.
+constexpr std::array<std::string_view, 2> replaceWords = {"failed", "ok"};
+
+bool parseReplace(LineReader& r, std::string_view, Answer& a, Record& record) {
+    return outcome(r, replaceWords, a) && fileName(r, a, record);
+}
+
+bool parseAppend(LineReader& r, std::string_view, Answer& a, Record& record) {
+    return outcome(r, appendWords, a) && fileName(r, a, record);
+}
+
+bool parseMinute(LineReader& r, std::string_view, Answer& a, Record&) {
+    if (!r.space("the time of the railway") || !r.time(a.value)) return false;
+    if (!r.space("a hash")) return false;
+    const std::string_view hex = r.word();
+    if (hex.size() != 8) return r.fail("expected a hash of 8 hex digits");
+    for (char h : hex) {
+        const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+        if (d < 0) return r.fail("expected a hash of 8 lower-case hex digits");
+        a.hash = a.hash * 16 + static_cast<uint32_t>(d);
+    }
+    return true;
+}
+
+bool parseDispatcher(LineReader& r, std::string_view, Answer& a, Record&) {
+    if (!r.space("who dispatches")) return false;
+    const std::string_view who = r.word();
+    if (who != "autopilot" && who != "you")
+        return r.fail("expected autopilot or you, not '" + std::string(who) + "'");
+    a.row = who == "autopilot" ? 1 : 0;
+    return r.space("the time of the railway") && r.time(a.value);
+}
+
+struct LineCode {
+    std::string_view code;
+    AnswerKind kind;
+    bool repeatable;  // may end with *COUNT
+    AnswerParser parse;
+};
+
+// Every answer a record holds, by the code its line starts with (docs/quillory.6 lists them).
+constexpr std::array<LineCode, 14> lineCodes = {{
+    {"k", AnswerKind::Key, true, parseKey},
+    {"p", AnswerKind::KeyPoll, true, parseFlag},
+    {"q", AnswerKind::ClickPoll, true, parseFlag},
+    {"w", AnswerKind::Wait, true, parseFlag},
+    {"c", AnswerKind::Click, true, parseClick},
+    {"d", AnswerKind::Pause, true, parseNothing},
+    {"n", AnswerKind::Clock, true, parseNothing},
+    {"s", AnswerKind::Seed, true, parseSeed},
+    {"r", AnswerKind::Read, true, parseRead},
+    {"f", AnswerKind::Replace, true, parseReplace},
+    {"a", AnswerKind::Append, true, parseAppend},
+    {"m", AnswerKind::Minute, false, parseMinute},
+    {"t", AnswerKind::Dispatcher, false, parseDispatcher},
+    {"end", AnswerKind::End, false, parseNothing},
+}};
+
+// " *COUNT" after an answer that may be repeated.
+bool parseCount(LineReader& r, const LineCode& code, Answer& a, int number, RecordError& error) {
+    if (r.atEnd()) return true;
+    if (!r.space("*COUNT")) return false;
+    if (!code.repeatable) return r.fail("this answer cannot be repeated");
+    if (!r.peek('*')) return r.fail("expected *COUNT");
+    LineReader rest(r.word().substr(1), number, error);
+    int64_t count = 0;
+    if (!rest.number(mostRepeats, count, "a count") || !rest.end()) return false;
+    if (count < 2) return r.fail("a count below 2");
+    a.count = static_cast<uint32_t>(count);
+    return true;
+}
+
 bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Record& record,
                      RecordError& error) {
     LineReader r(line, number, error);
@@ -221,110 +370,14 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
                           std::to_string(previousMs) + ")");
         if (!r.space("an answer")) return false;
     }
-    const std::string_view code = r.word();
-    bool repeatable = true;
-    if (code == "k") {
-        a.kind = AnswerKind::Key;
-        if (!r.space("a key code") || !r.number(int64_t{keys::HandOver}, a.value, "a key code"))
-            return false;
-    } else if (code == "p" || code == "q" || code == "w") {
-        a.kind = code == "p"   ? AnswerKind::KeyPoll
-                 : code == "q" ? AnswerKind::ClickPoll
-                               : AnswerKind::Wait;
-        if (!r.space("0 or 1") || !r.flag(a.value, code)) return false;
-    } else if (code == "c") {
-        a.kind = AnswerKind::Click;
-        if (!r.space("a click or -")) return false;
-        if (r.peek('-')) {
-            if (r.word() != "-") return r.fail("expected - for no click");
-        } else {
-            int64_t column = 0;
-            int64_t row = 0;
-            if (!r.number(int64_t{80}, column, "a column") || !r.space("a row") ||
-                !r.number(int64_t{25}, row, "a row"))
-                return false;
-            if (column < 1 || row < 1) return r.fail("a click outside the screen");
-            a.column = static_cast<int16_t>(column);
-            a.row = static_cast<int16_t>(row);
-            a.value = 1;
-        }
-    } else if (code == "d") {
-        a.kind = AnswerKind::Pause;
-    } else if (code == "n") {
-        a.kind = AnswerKind::Clock;
-    } else if (code == "s") {
-        a.kind = AnswerKind::Seed;
-        uint64_t seed = 0;
-        if (!r.space("a seed") || !r.number(UINT64_MAX, seed, "a seed")) return false;
-        a.value = static_cast<int64_t>(seed);  // kept as its bits
-    } else if (code == "r" || code == "f" || code == "a") {
-        a.kind = code == "r"   ? AnswerKind::Read
-                 : code == "f" ? AnswerKind::Replace
-                               : AnswerKind::Append;
-        if (!r.space("an outcome")) return false;
-        const std::string_view word = r.word();
-        int found = -1;
-        if (a.kind == AnswerKind::Read) {
-            for (size_t k = 0; k < readWords.size(); ++k)
-                if (readWords[k] == word) found = static_cast<int>(k);
-        } else if (a.kind == AnswerKind::Replace) {
-            found = word == "ok" ? 1 : word == "failed" ? 0 : -1;
-        } else {
-            for (size_t k = 0; k < appendWords.size(); ++k)
-                if (appendWords[k] == word) found = static_cast<int>(k);
-        }
-        if (found < 0) return r.fail("unknown outcome '" + std::string(word) + "'");
-        a.value = found;
-        std::string name;
-        if (!r.space("a file name") || !r.quoted(name)) return false;
-        if (name.empty() || name.size() > 4096)
-            return r.fail("a file name of no or too many characters");
-        a.name = addText(record, std::move(name));
-        if (a.kind == AnswerKind::Read && a.value == 0) {
-            std::string contents;
-            if (!r.space("the file's text") || !r.quoted(contents)) return false;
-            a.text = addText(record, std::move(contents));
-        }
-    } else if (code == "m") {
-        repeatable = false;
-        a.kind = AnswerKind::Minute;
-        if (!r.space("the time of the railway") || !r.number(latestMinute, a.value, "a time"))
-            return false;
-        if (!r.space("a hash")) return false;
-        const std::string_view hex = r.word();
-        if (hex.size() != 8) return r.fail("expected a hash of 8 hex digits");
-        for (char h : hex) {
-            const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
-            if (d < 0) return r.fail("expected a hash of 8 lower-case hex digits");
-            a.hash = a.hash * 16 + static_cast<uint32_t>(d);
-        }
-    } else if (code == "t") {
-        repeatable = false;
-        a.kind = AnswerKind::Dispatcher;
-        if (!r.space("who dispatches")) return false;
-        const std::string_view who = r.word();
-        if (who != "autopilot" && who != "you")
-            return r.fail("expected autopilot or you, not '" + std::string(who) + "'");
-        a.row = who == "autopilot" ? 1 : 0;
-        if (!r.space("the time of the railway") || !r.number(latestMinute, a.value, "a time"))
-            return false;
-    } else if (code == "end") {
-        repeatable = false;
-        a.kind = AnswerKind::End;
-    } else {
-        return r.fail("unknown answer '" + std::string(code) + "'");
-    }
-    if (!r.atEnd()) {
-        if (!r.space("*COUNT")) return false;
-        if (!repeatable) return r.fail("this answer cannot be repeated");
-        if (!r.peek('*')) return r.fail("expected *COUNT");
-        LineReader rest(r.word().substr(1), number, error);
-        int64_t count = 0;
-        if (!rest.number(mostRepeats, count, "a count") || !rest.end()) return false;
-        if (count < 2) return r.fail("a count below 2");
-        a.count = static_cast<uint32_t>(count);
-    }
-    if (!r.end()) return false;
+    const std::string_view word = r.word();
+    const auto code = std::find_if(lineCodes.begin(), lineCodes.end(),
+                                   [word](const LineCode& c) { return c.code == word; });
+    if (code == lineCodes.end()) return r.fail("unknown answer '" + std::string(word) + "'");
+    a.kind = code->kind;
+    if (!code->parse(r, code->code, a, record) || !parseCount(r, *code, a, number, error) ||
+        !r.end())
+        return false;
     record.answers.push_back(a);
     if (a.kind == AnswerKind::End) record.ended = true;
     return true;
@@ -339,7 +392,14 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
         error = {0, "the record is empty"};
         return false;
     }
-    // Every byte first: text only.
+    // What the file is first: a file that does not begin as a record is none, whatever
+    // bytes it holds further on.
+    const size_t start = std::min(text.size(), magic.size());
+    if (text.substr(0, start) != magic.substr(0, start)) {
+        error = {1, "this is not a quillory record"};
+        return false;
+    }
+    // Then every byte: text only.
     int line = 1;
     for (size_t k = 0; k < text.size(); ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
@@ -382,12 +442,7 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
         }
     }
     if (number < headerLines) {
-        if (number == 0 && text.substr(0, std::min(text.size(), magic.size())) !=
-                               magic.substr(0, std::min(text.size(), magic.size()))) {
-            error = {1, "this is not a quillory record"};
-        } else {
-            error = {number + 1, "the record stops before its header is complete"};
-        }
+        error = {number + 1, "the record stops before its header is complete"};
         return false;
     }
     return true;

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 
+#include "core/command_step.h"
 #include "replay/railway_hash.h"
+#include "ui/messages.h"
 
 namespace quillory {
 
@@ -208,9 +210,34 @@ AppendStatus ReplayFiles::append(const std::string& name, const std::string&) {
 
 int WatchedPace::speed() const { return speeds[speedIndex_]; }
 
+Screen WatchedPace::seen(const Screen& screen) const {
+    Screen out = screen;
+    const bool prompt = screen.rowText(messageRow).rfind(movementPrompt, 0) == 0;
+    if (!prompt && !paused_) return out;
+    out.setBackground(0);
+    if (prompt) {
+        out.gotoXY(1, messageRow);
+        out.clearToEndOfLine();
+        out.setTextColour(15);
+        out.write(paused_ ? "Replay paused" : "Replay");
+        out.setTextColour(7);
+        out.write(paused_ ? ": space resume, + faster, - slower, Q stop"
+                          : ": space pause, + faster, - slower, Q stop");
+    } else {
+        // The game's own message stays; the mark goes below it, at the end of the row.
+        static constexpr std::string_view mark = " Replay paused ";
+        out.gotoXY(Screen::columns + 1 - static_cast<int>(mark.size()), noticeRow);
+        out.setTextColour(0);
+        out.setBackground(7);
+        out.write(mark);
+    }
+    out.gotoXY(screen.cursorColumn(), screen.cursorRow());
+    return out;
+}
+
 void WatchedPace::present(const Screen& screen) {
     shown_ = screen;
-    terminal_.present(screen);
+    terminal_.present(seen(screen));
 }
 
 int64_t WatchedPace::reached(int64_t now) const {
@@ -230,6 +257,7 @@ void WatchedPace::watch(const Screen& screen) {
         case ' ':
             mark(now);
             paused_ = !paused_;
+            terminal_.present(seen(screen));
             break;
         case '+':
             mark(now);
@@ -260,7 +288,7 @@ void WatchedPace::until(int64_t recordMs, const Screen* screen) {
         watch(shown);
         const int64_t now = terminal_.nowMs();
         if (paused_) {
-            terminal_.waitForInput(shown, -1);
+            terminal_.waitForInput(seen(shown), -1);
             continue;
         }
         if (speed() == 0 || reached(now) >= recordMs) {
@@ -269,8 +297,27 @@ void WatchedPace::until(int64_t recordMs, const Screen* screen) {
             return;
         }
         const int64_t left = (recordMs - reached(now)) * 8 / speed() + 1;
-        terminal_.waitForInput(shown, static_cast<int>(std::min<int64_t>(left, 1 << 30)));
+        terminal_.waitForInput(seen(shown), static_cast<int>(std::min<int64_t>(left, 1 << 30)));
     }
+}
+
+void showRecordEnd(Platform& terminal, const Screen& last) {
+    Screen screen = last;
+    screen.setTextColour(7);
+    screen.setBackground(0);
+    screen.gotoXY(1, messageRow);
+    screen.clearToEndOfLine();
+    screen.write("The record ends here");
+    screen.setCursorVisible(false);
+    // What was typed before the end was shown is not the answer to it.
+    terminal.present(screen);
+    while (terminal.keyWaiting())
+        terminal.readKey(screen);
+    terminal.takeClick();
+    terminal.waitForInput(screen, -1);
+    while (terminal.keyWaiting())
+        terminal.readKey(screen);
+    terminal.takeClick();
 }
 
 }  // namespace quillory

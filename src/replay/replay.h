@@ -127,7 +127,8 @@ class ReplayFiles : public Files {
 // The pace of a replay in the terminal: the recorded pace, which the watcher's keys change.
 // Space pauses and resumes, + and - make it faster and slower (from an eighth of the
 // recorded pace to as fast as the terminal takes it), Q stops it (ReplayStopped). The
-// watcher's keys and clicks never reach the game.
+// watcher's keys and clicks never reach the game. Where the game offers the player a move
+// the message line shows the replay's mode and keys instead, and a paused replay says so.
 class WatchedPace : public ReplayPace {
   public:
     explicit WatchedPace(Platform& terminal) : terminal_(terminal) {}
@@ -140,6 +141,9 @@ class WatchedPace : public ReplayPace {
     // Eighths of the recorded pace; 0 is as fast as the terminal takes it.
     int speed() const;
     bool paused() const { return paused_; }
+
+    // The game's screen as the watcher is shown it.
+    Screen seen(const Screen& screen) const;
 
   private:
     // Takes the watcher's keys that are waiting.
@@ -155,5 +159,10 @@ class WatchedPace : public ReplayPace {
     int64_t realAt_ = 0;
     Screen shown_;
 };
+
+// The end of a replay in the terminal: "The record ends here" on the message line of the
+// last screen, until a key or a click given after it is shown (keys typed ahead, such as the
+// watcher's + and -, are let go first).
+void showRecordEnd(Platform& terminal, const Screen& last);
 
 }  // namespace quillory

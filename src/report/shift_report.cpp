@@ -58,7 +58,16 @@ void writeFacts(std::string& out, const ShiftHistory& h, const ReportHeading& he
     appendInt(out, totals.gained);
     out += " gained in ";
     appendInt(out, static_cast<long long>(h.scoreChanges().size()));
-    out += " changes)</span></div><div><b>Trains</b><span>";
+    out += " changes)</span></div>";
+    if (!heading.dispatcher.empty()) {
+        const std::string_view prefix = "Dispatcher: ";
+        std::string_view who = heading.dispatcher;
+        if (who.substr(0, prefix.size()) == prefix) who.remove_prefix(prefix.size());
+        out += "<div><b>Dispatcher</b><span>";
+        appendHtml(out, who);
+        out += "</span></div>";
+    }
+    out += "<div><b>Trains</b><span>";
     appendInt(out, static_cast<long long>(h.runs().size()));
     out += " runs; at the end ";
     appendInt(out, onLine);

@@ -14,6 +14,7 @@ struct ReportHeading {
     std::string playedAt;       // when it was played, local time, e.g. "2026-12-25 01:42"
     std::string outcome;        // "Your rating is fair. Score is 58%" or "Not rated: quit at 0545"
     std::string points;         // "Points lost: 12" or "Points gained: 3", as the status line
+    std::string dispatcher;     // "Dispatcher: a person" or "... autopilot"; empty: not said
 };
 
 // The shift report: one self-contained HTML page (inline CSS and SVG, no script to run,

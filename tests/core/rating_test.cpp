@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/temp_dir.h"
 #include "support/test_game.h"
 
 namespace quillory {
 namespace {
 
+using testing::TempDir;
 using testing::TestGame;
 
 TEST(FinalScore, ExtrapolationCapsAndLimits) {
@@ -51,6 +55,11 @@ TEST(RatingText, BandsOfTwentyPoints) {
         {80, "excellent."},
         {99, "excellent."},
         {100, "outstanding!"},
+        // Beyond the scale: the nearest end of it.
+        {-43, "appalling! You're fired!"},
+        {-1, "appalling! You're fired!"},
+        {101, "outstanding!"},
+        {139, "outstanding!"},
     };
     for (const auto& [score, text] : cases)
         EXPECT_EQ(ratingText(score), text) << score;
@@ -123,18 +132,20 @@ TEST(RateShift, ScoresOutsideTheScale) {
     high.run();
     EXPECT_EQ(high.g.screen.text(61, 3, 17), "Points gained: 50");
     EXPECT_EQ(high.lineOf(22), "Your rating is outstanding! Score is 100%");
-    EXPECT_EQ(high.g.state.score, 100);
+    EXPECT_EQ(high.g.state.score, 120);  // the railway's score is left as it was
 
     RateShiftRun low(721, -15);
     low.run();
     EXPECT_EQ(low.g.screen.text(61, 3, 17), "Points lost:   85");
     EXPECT_EQ(low.lineOf(22), "Your rating is appalling! You're fired! Score is 0%");
-    EXPECT_EQ(low.g.state.score, 0);
+    EXPECT_EQ(low.g.state.score, -15);
 }
 
 TEST(RateShift, TrainsStillOnTheLinePayOnceAndUnlogged) {
+    TempDir dir;  // where a log entry would go
     RateShiftRun r(721, 70);
     r.g.game.options.scoreLogging = true;
+    r.g.game.options.logWrites = 1;
     // Train 8 stands on one block and has a route reserved ahead: charged once.
     r.g.put(8, 40, BlockState::Passing).put(8, 41, BlockState::Destination);
     r.g.train(8).allowance = -25;
@@ -144,13 +155,29 @@ TEST(RateShift, TrainsStillOnTheLinePayOnceAndUnlogged) {
     r.g.train(31).allowance = -40;
     r.g.put(7, 20, BlockState::Standing);
     r.g.train(7).allowance = 12;
+
+    const ShiftRating rating = rateRailway(r.g.state);
+    ASSERT_EQ(rating.charges.size(), 1u);
+    EXPECT_EQ(rating.charges[0].train, 8);
+    EXPECT_EQ(rating.charges[0].points, 25);
+    EXPECT_EQ(rating.charges[0].text, "delaying train " + r.g.train(8).symbol + " en route");
+    EXPECT_EQ(rating.scoreBefore, 70);
+    EXPECT_EQ(rating.scoreAfter, 45);
+    EXPECT_EQ(rating.percentage, 45);
+
     r.run();
-    EXPECT_FALSE(r.g.game.options.scoreLogging);
-    EXPECT_EQ(r.g.train(8).allowance, 0);
+    // Shown, but neither logged nor kept: the options, the score and the trains are as
+    // they were.
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
+    EXPECT_TRUE(r.g.game.options.scoreLogging);
+    EXPECT_EQ(r.g.state.score, 70);
+    EXPECT_EQ(r.g.train(8).allowance, -25);
     EXPECT_EQ(r.g.train(31).allowance, -40);
     EXPECT_EQ(r.g.train(7).allowance, 12);
     EXPECT_EQ(r.g.screen.text(61, 3, 17), "Points lost:   25");
     EXPECT_EQ(r.lineOf(22), "Your rating is fair. Score is 45%");
+    EXPECT_EQ(ratingLine(rating), "Your rating is fair. Score is 45%");
+    EXPECT_EQ(ratingPointsText(rating), "Points lost:   25");
 }
 
 TEST(RateShift, FinishPromptWaitsForQAndClearsTheQuitLabel) {

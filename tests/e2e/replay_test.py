@@ -8,7 +8,8 @@
 - a new shift played without --seed is played again from the seed its summary prints;
   --no-record writes no record;
 - a shift ended by a signal leaves its record up to that moment, which replays to its end;
-- --record FILE replaces a regular file and refuses anything else before the game starts.
+- --record FILE replaces a regular file and refuses anything else before the game starts;
+- the end of a replay waits for a key given after it is shown, and a text file is no record.
 Exit status 0 when every test passes; otherwise 1, with what failed.
 """
 
@@ -245,9 +246,37 @@ def test_record_file_refusals(binary):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def test_replay_end_waits_for_a_new_key(binary):
+    """Keys typed ahead (+ twelve times at the start) do not dismiss the end of a replay;
+    a text file is told to be no record."""
+    workdir = tempfile.mkdtemp(prefix="quillory-e2e-replay-")
+    try:
+        code, out, err = check_run(binary, workdir, "--autopilot", "--seed", "5", "--check",
+                                   "--record", "a.rec")
+        check(code == 0, "the autopilot's shift: %d %r" % (code, err))
+        with tmuxdriver.Session([binary, "--replay", "a.rec"], cwd=workdir) as s:
+            s.wait_for("Tehachapi", timeout=10)
+            s.send_keys(*(["+"] * 12))
+            s.wait_for(RECORD_ENDS, row=24, timeout=60)
+            time.sleep(1.5)
+            check(s.screen()[23].startswith(RECORD_ENDS),
+                  "the end did not wait:\n" + "\n".join(s.screen()))
+            s.send_keys("x")
+            check(s.exit_status() == 0, "the replay ended with status %d" % s.exit_status())
+            check(summary(s)[1] == out[1], "the replay's summary %r" % summary(s))
+        with open(os.path.join(workdir, "README.md"), "w") as f:
+            f.write("# Quillory\n\nA game \u2014 of trains.\n")
+        code, out, err = check_run(binary, workdir, "--replay", "README.md", "--check")
+        check(code == 1 and err == "quillory: README.md: line 1: this is not a quillory record\n",
+              "--replay README.md: %d %r" % (code, err))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     tests = (test_continued_shift_replayed, test_seed_printed_plays_the_same_shift,
-             test_killed_shift_keeps_its_record, test_record_file_refusals)
+             test_killed_shift_keeps_its_record, test_record_file_refusals,
+             test_replay_end_waits_for_a_new_key)
     return tmuxdriver.run_tests("replay_test", tests, sys.argv)
 
 

@@ -231,11 +231,12 @@ TEST(Replay, CheckPrintsTheSummaryOfTheShiftRecorded) {
     ASSERT_EQ(checkRecord("the.rec", out, err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     const std::vector<std::string> summary = linesOf(out.str());
-    ASSERT_EQ(summary.size(), 4u) << out.str();
+    ASSERT_EQ(summary.size(), 5u) << out.str();
     EXPECT_EQ(summary[0].rfind("Shift 1965, 0000 to ", 0), 0u) << summary[0];
     EXPECT_EQ(summary[1].rfind("Not rated: quit at ", 0), 0u) << summary[1];
     EXPECT_EQ(summary[2].rfind("Points ", 0), 0u) << summary[2];
     EXPECT_EQ(summary[3], "Record: the.rec (checked)");
+    EXPECT_EQ(summary[4], "Dispatcher: a person");
 }
 
 TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
@@ -276,6 +277,10 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
          "the.rec: line 2: a byte that is not text (0x7f)"},
         {"not a record", "#!/bin/sh\necho hello\n",
          "the.rec: line 1: this is not a quillory record"},
+        // Told by its beginning, before any byte further on that is not text.
+        {"a page of text", "# Quillory\n\nA game \xe2\x80\x94 of trains.\n",
+         "the.rec: line 1: this is not a quillory record"},
+        {"a word", "quilt", "the.rec: line 1: this is not a quillory record"},
         {"other version", changed(1, "quillory record 2"),
          "the.rec: line 1: a record of format version 2; this program reads version 1"},
         {"damaged line", changed(firstKey, "k banana"),
@@ -309,6 +314,39 @@ TEST(Replay, RecordsThatDoNotFitTheGameAreRefusedNamingTheLine) {
     }
 }
 
+// Every time the game's clock can hold is read back as it was written, negative ones
+// included (a saved game may hold a clock before the shift's start).
+TEST(Replay, MinutesAreReadAsTheClockHoldsThem) {
+    RecordHeader h;
+    h.program = "test";
+    h.started = "2026-12-25 01:42";
+    const std::string header = headerText(h);
+    struct Case {
+        std::string time;
+        bool read;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},         {"719", true, 719},     {"-1", true, -1},
+        {"-1439", true, -1439}, {"32767", true, 32767}, {"-32768", true, -32768},
+        {"32768", false, 0},    {"-32769", false, 0},   {"-0", false, 0},
+        {"007", false, 0},      {"-", false, 0},        {"--1", false, 0},
+        {"+1", false, 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& line : {"m " + c.time + " 0badcafe", "t you " + c.time}) {
+            Record record;
+            RecordError error;
+            const bool read = parseRecord(header + line + "\n", record, error);
+            EXPECT_EQ(read, c.read) << line << ": " << error.what;
+            if (read && c.read) {
+                ASSERT_EQ(record.answers.size(), 1u);
+                EXPECT_EQ(record.answers[0].value, c.value) << line;
+            }
+        }
+    }
+}
+
 TEST(Replay, ARecordLargerThan16MBIsNotRead) {
     TempDir dir;
     writeAll("big.rec", aRecord() + std::string(largestRecord, '\n'));
@@ -329,7 +367,7 @@ TEST(Replay, ARecordThatStopsReplaysUpToItsLastWholeLine) {
         std::ostringstream out, err;
         ASSERT_EQ(checkRecord("cut.rec", out, err), 0) << err.str();
         const std::vector<std::string> summary = linesOf(out.str());
-        ASSERT_EQ(summary.size(), 4u);
+        ASSERT_EQ(summary.size(), 5u);
         EXPECT_EQ(summary[1], "The record ends at 0030") << out.str();
     }
 }
@@ -384,8 +422,10 @@ TEST(Replay, DispatcherNotesReachTheSummaryAndNothingElse) {
         std::vector<std::pair<size_t, std::string>> notes;  // before which line
         std::string expected;
     };
+    // Without the autopilot's note, a person dispatched as far as the record tells.
     const std::vector<Case> cases = {
-        {{}, ""},
+        {{}, "Dispatcher: a person"},
+        {{{firstKey, "t you 0"}}, "Dispatcher: a person"},
         {{{firstKey, "t autopilot 0"}}, "Dispatcher: autopilot"},
         {{{firstKey, "t autopilot 0"}, {lastKey, "t you 312"}},
          "Dispatcher: autopilot until 0512, then you"},
@@ -399,11 +439,56 @@ TEST(Replay, DispatcherNotesReachTheSummaryAndNothingElse) {
         std::ostringstream out, err;
         ASSERT_EQ(checkRecord("the.rec", out, err), 0) << err.str();
         const std::vector<std::string> summary = linesOf(out.str());
-        ASSERT_EQ(summary.size(), c.expected.empty() ? 4u : 5u) << out.str();
-        if (!c.expected.empty()) {
-            EXPECT_EQ(summary[4], c.expected);
-        }
+        ASSERT_EQ(summary.size(), 5u) << out.str();
+        EXPECT_EQ(summary[4], c.expected);
     }
+}
+
+}  // namespace
+}  // namespace quillory
+
+namespace quillory {
+namespace {
+
+// Where the game offers a move, a watcher is shown the replay's keys; a paused replay says
+// so, on the message line or, under a message of the game, at the end of the row below.
+TEST(Replay, TheWatcherSeesTheModeAndThePause) {
+    HeadlessPlatform terminal;
+    WatchedPace pace(terminal);
+    Screen screen;
+    screen.gotoXY(1, 24);
+    screen.write("Press space bar for movement");
+    pace.present(screen);
+    EXPECT_EQ(
+        terminal.shown().rowText(24).rfind("Replay: space pause, + faster, - slower, Q stop", 0),
+        0u);
+
+    terminal.key(' ', 0);
+    terminal.key('q', 500);
+    EXPECT_THROW(pace.until(100, nullptr), ReplayStopped);
+    EXPECT_EQ(terminal.nowMs(), 500);
+    ASSERT_FALSE(terminal.prompts().empty());
+    EXPECT_EQ(terminal.prompts().back().screen.rowText(24).rfind("Replay paused: space resume", 0),
+              0u);
+
+    Screen message;
+    message.gotoXY(1, 24);
+    message.write("You lose 12 points for delaying train 1-807 en route");
+    EXPECT_EQ(pace.seen(message).rowText(24), message.rowText(24));
+    EXPECT_EQ(pace.seen(message).text(66, 25, 15), " Replay paused ");
+}
+
+// Keys typed ahead (a watcher's + and -) do not dismiss the end: it waits for a key given
+// once "The record ends here" is shown.
+TEST(Replay, TheEndWaitsForAKeyGivenAfterItIsShown) {
+    HeadlessPlatform terminal;
+    terminal.keys("++++-", 0);
+    terminal.key('x', 3000);
+    showRecordEnd(terminal, Screen{});
+    EXPECT_EQ(terminal.nowMs(), 3000);
+    EXPECT_EQ(terminal.keysLeft(), 0u);
+    ASSERT_FALSE(terminal.prompts().empty());
+    EXPECT_EQ(terminal.prompts().back().screen.rowText(24).rfind("The record ends here", 0), 0u);
 }
 
 }  // namespace
