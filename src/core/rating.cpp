@@ -44,10 +44,9 @@ void chargeTrainsOnTheLine(Game& game) {
         const int t = s.block(b).train;
         if (t == 0) continue;
         Train& train = s.train(t);
-        if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers) {
+        if (lateCharge(train) > 0) {
             Events events;
-            losePoints(s, events, -train.allowance, "delaying train " + train.symbol + " en route",
-                       t);
+            chargeLateness(s, events, t);
             train.allowance = 0;
             tell(game, events);
         }

@@ -4,6 +4,9 @@ namespace quillory {
 
 namespace {
 
+// The Santa Fe's own: its entry points from Bakersfield and Barstow, and its Bakersfield yard.
+constexpr int santaFeFromBakersfield = 2;
+constexpr int santaFeFromBarstow = 9;
 constexpr int bakersfieldSF = 12;  // terminal
 
 int16_t trainCount(const Railway& s) {
@@ -24,6 +27,11 @@ void applyWorkTrainRule(Railway& s) {
 }
 
 }  // namespace
+
+bool isSantaFeTrain(const TrainDefinition& d) {
+    return d.group == santaFeFromBakersfield || d.group == santaFeFromBarstow ||
+           d.destination == bakersfieldSF;
+}
 
 void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     Railway& s = railway;
@@ -56,15 +64,15 @@ void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     t.allowance = d.allowance;
     t.workStop = {d.workStop1, d.workStop2};
     t.workDwell = {d.workDwell1, d.workDwell2};
-    t.isSF = d.group == 2 || d.group == 9 || d.destination == bakersfieldSF;
+    t.isSF = isSantaFeTrain(d);
 }
 
 void applyHeadway(Railway& state, int a, int b) {
     const Train& earlier = state.train(a);
     Train& later = state.train(b);
     if (earlier.schedTime == 0 || later.schedTime == 0) return;
-    const int ea = earlier.schedTime + earlier.lateness;
-    const int eb = later.schedTime + later.lateness;
+    const int ea = expectedTime(earlier);
+    const int eb = expectedTime(later);
     if (eb <= ea) later.lateness = static_cast<int16_t>(later.lateness + ea - eb + headwayMinutes);
 }
 

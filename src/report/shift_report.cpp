@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/blocks.h"
 #include "report/escape.h"
 #include "report/line_plan.h"
 
@@ -68,7 +69,7 @@ RunFacts factsOf(const LinePlan& plan, const TrainRun& run) {
 std::string placeCode(const ShiftHistory& h, int block) {
     const auto& codes = h.placeCodes();
     if (block >= 1 && static_cast<size_t>(block) < codes.size()) {
-        if (block >= 151 && block <= 162) return "entry track " + std::to_string(block - 150);
+        if (isEntryTrack(block)) return "entry track " + std::to_string(block - blk::TER1 + 1);
         if (codes[static_cast<size_t>(block)] != "ml") return codes[static_cast<size_t>(block)];
     }
     return "main line " + std::to_string(block);
