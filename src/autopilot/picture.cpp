@@ -11,24 +11,6 @@ namespace quillory::autopilot {
 
 namespace {
 
-// A train as the printed timetable gives it: what it is and where it runs, not when it
-// comes or whether it runs today.
-Train timetableTrain(const TrainDefinition& d) {
-    Train t;
-    t.symbol = d.symbol;
-    t.symbol.resize(5, ' ');
-    t.origin = d.origin;
-    t.destination = d.destination;
-    t.trainClass = d.trainClass;
-    t.isSF = isSantaFeTrain(d);
-    t.helpersFrom = d.helpersFrom;
-    t.helpersOffAt = d.helpersOffAt;
-    t.allowance = d.allowance;
-    t.workStop = {d.workStop1, d.workStop2};
-    t.workDwell = {d.workDwell1, d.workDwell2};
-    return t;
-}
-
 // What the diagram and the move dialogue show of a train on the line (or listed as
 // arriving): its symbol, class, ends, time in hand, helpers and work.
 void copyShownTrain(Railway& picture, const Railway& game, int t) {

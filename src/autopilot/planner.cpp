@@ -15,12 +15,6 @@ namespace quillory::autopilot {
 
 namespace {
 
-int exitOf(const Railway& s, int train) {
-    const int d = s.train(train).destination;
-    if (d < 1 || d > terminalCapacity) return 0;
-    return s.terminals[static_cast<size_t>(d)].entryPoint;
-}
-
 // Passenger trains first, then priority trains, then the rest, light helpers last.
 int rank(TrainClass c) {
     switch (c) {
@@ -127,14 +121,14 @@ bool givesWay(const Railway& s, int from, int to, bool overtake) {
             s.block(k).kind != BlockKind::MainLine && s.block(k).state == BlockState::Free)
             room = true;
     if (!room) return true;
-    const int e = exitOf(s, s.block(from).train);
+    const int e = destinationEntryPoint(s, from);
     const int travel = minutesLeft(e, from) - minutesLeft(e, to);
     for (int b = 1; b <= s.blockCount; ++b) {
         if (b == from || !movable(s, b)) continue;
         const Block& front = s.block(b);
         const Train& other = s.train(front.train);
         if (rank(other.trainClass) >= moverRank) continue;
-        const int eo = exitOf(s, front.train);
+        const int eo = destinationEntryPoint(s, b);
         const int otherLeft = minutesLeft(eo, b);
         const int atTo = minutesFromStation(eo, s, to);
         const int atFrom = minutesFromStation(eo, s, from);
@@ -167,7 +161,7 @@ int orderedTargets(const Railway& s, int from, std::array<int, maxDestinationsFr
         out[0] = from == blk::SU2 ? blk::SU3 : blk::SU2;
         return 1;
     }
-    const int e = exitOf(s, s.block(from).train);
+    const int e = destinationEntryPoint(s, from);
     const int here = minutesLeft(e, from);
     for (int to : destinationsFrom(from)) {
         if (to == blk::SU3 && from == blk::SU2) continue;

@@ -33,6 +33,22 @@ bool isSantaFeTrain(const TrainDefinition& d) {
            d.destination == bakersfieldSF;
 }
 
+Train timetableTrain(const TrainDefinition& d) {
+    Train t;
+    t.symbol = d.symbol;
+    t.symbol.resize(5, ' ');
+    t.origin = d.origin;
+    t.destination = d.destination;
+    t.trainClass = d.trainClass;
+    t.isSF = isSantaFeTrain(d);
+    t.helpersFrom = d.helpersFrom;
+    t.helpersOffAt = d.helpersOffAt;
+    t.allowance = d.allowance;
+    t.workStop = {d.workStop1, d.workStop2};
+    t.workDwell = {d.workDwell1, d.workDwell2};
+    return t;
+}
+
 void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     Railway& s = railway;
     const int number = trainCount(s) + 1;
@@ -40,17 +56,10 @@ void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     if (group.firstTrain == 0) group.firstTrain = static_cast<int16_t>(number);
     group.lastTrain = static_cast<int16_t>(number);
 
+    // The timetable's train, not yet called (speed class 0) and holding no helpers.
     Train& t = s.train(number);
-    t.symbol = d.symbol;
-    t.symbol.resize(5, ' ');
+    t = timetableTrain(d);
     t.schedTime = static_cast<int16_t>(60 * d.hour + d.minute);
-    t.origin = d.origin;
-    t.destination = d.destination;
-    t.helpersFrom = d.helpersFrom;
-    t.helpersOffAt = d.helpersOffAt;
-    t.lightHelperSet = 0;
-    t.helperSet = 0;
-    t.trainClass = d.trainClass;
 
     if (d.probability < random(100)) t.schedTime = 0;
 
@@ -59,12 +68,6 @@ void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     const int fromDisruption = random(disruption);
     const int fromTen = random(10);
     t.lateness = static_cast<int16_t>(fromRange + fromDisruption + fromTen + disruption / 3);
-
-    t.speedClass = 0;
-    t.allowance = d.allowance;
-    t.workStop = {d.workStop1, d.workStop2};
-    t.workDwell = {d.workDwell1, d.workDwell2};
-    t.isSF = isSantaFeTrain(d);
 }
 
 void applyHeadway(Railway& state, int a, int b) {
