@@ -32,12 +32,6 @@ struct Edge {
     int minutes;  // at middle speed, along the first way the route book gives
 };
 
-struct RouteBook {
-    std::array<std::array<int, maxDestinationsFrom>, blockCapacity + 1> to{};
-    // Minutes to the end of the run, by the entry point the train leaves by.
-    std::array<std::array<int, blockCapacity + 1>, entryPointCount + 1> minutesLeft{};
-};
-
 template <size_t N>
 void addPlaces(const std::array<RoutePlace, N>& places, std::vector<Edge>& edges) {
     for (const RoutePlace& p : places) {
@@ -140,6 +134,8 @@ void countMinutesLeft(RouteBook& book, const std::vector<Edge>& edges) {
     }
 }
 
+}  // namespace
+
 RouteBook makeRouteBook() {
     RouteBook book;
     const std::vector<Edge> edges = routeBookEdges();
@@ -148,13 +144,6 @@ RouteBook makeRouteBook() {
     return book;
 }
 
-const RouteBook& routeBook() {
-    static const RouteBook book = makeRouteBook();
-    return book;
-}
-
-}  // namespace
-
 std::span<const int> destinationsFrom(int from) {
     if (from < 1 || from > blockCapacity) return {};
     const auto& list = routeBook().to[static_cast<size_t>(from)];
@@ -162,11 +151,6 @@ std::span<const int> destinationsFrom(int from) {
     while (n < list.size() && list[n] != 0)
         ++n;
     return {list.data(), n};
-}
-
-int minutesLeft(int exitPoint, int block) {
-    if (exitPoint < 1 || exitPoint > entryPointCount) return unreachable;
-    return routeBook().minutesLeft[static_cast<size_t>(exitPoint)][static_cast<size_t>(block)];
 }
 
 }  // namespace quillory::autopilot

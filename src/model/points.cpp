@@ -26,11 +26,6 @@ void gainPoints(Railway& railway, Events& events, int points, std::string_view r
     events.push_back(scoreEvent(EventKind::PointsGained, points, reason, train));
 }
 
-int lateCharge(const Train& train) {
-    if (train.trainClass == TrainClass::LightHelpers || train.allowance >= 0) return 0;
-    return -train.allowance;
-}
-
 void chargeLateness(Railway& railway, Events& events, int train) {
     const Train& t = railway.train(train);
     const int points = lateCharge(t);

@@ -14,7 +14,10 @@ void gainPoints(Railway& railway, Events& events, int points, std::string_view r
                 int train = 0);
 // The points a train owes for the minutes it has lost, its time in hand below 0; light
 // helpers owe none. It pays them when it leaves the line or at the end of the shift.
-int lateCharge(const Train& train);
+inline int lateCharge(const Train& train) {
+    if (train.trainClass == TrainClass::LightHelpers || train.allowance >= 0) return 0;
+    return -train.allowance;
+}
 // Takes the train's lateCharge off the score, "delaying train 1-807 en route", when it owes
 // any; its time in hand is left as it is.
 void chargeLateness(Railway& railway, Events& events, int train);

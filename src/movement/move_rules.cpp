@@ -151,11 +151,6 @@ void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to
 
 bool isBlock(const Railway& state, int id) { return id >= 1 && id <= state.blockCount; }
 
-int destinationEntryPoint(const Railway& state, int from) {
-    const Train& t = state.train(state.block(from).train);
-    return state.terminals[static_cast<size_t>(t.destination)].entryPoint;
-}
-
 bool runsEast(int exitPoint, int from) {
     return !(exitPoint >= 1 && exitPoint <= 5 && from != blk::CH);
 }
@@ -171,15 +166,6 @@ bool isWrongRoute(const Railway& state, int exitPoint, int from, int to) {
     for (const WrongTrack& w : wrongTracks)
         if (w.entryPoint == exitPoint && to >= w.first && to <= w.last) return true;
     return false;
-}
-
-bool isPushed(const Train& train) {
-    return train.trainClass != TrainClass::LightHelpers && train.helperSet != 0;
-}
-
-bool hasTrainToMove(const Railway& state, int block) {
-    const Block& b = state.block(block);
-    return (b.state == BlockState::Standing || b.state == BlockState::Destination) && b.train != 0;
 }
 
 void orderMove(Railway& railway, Random& random, Events& events, int from, int to) {

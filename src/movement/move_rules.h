@@ -14,7 +14,10 @@ inline bool isSwitchBox(int id) { return id == switchToWestBox || id == switchTo
 bool isBlock(const Railway& state, int id);
 
 // The entry point through which the train in block `from` leaves the territory.
-int destinationEntryPoint(const Railway& state, int from);
+inline int destinationEntryPoint(const Railway& state, int from) {
+    const Train& t = state.train(state.block(from).train);
+    return state.terminals[static_cast<size_t>(t.destination)].entryPoint;
+}
 // Westbound trains are those bound for the Bakersfield end (entry points 1 to 5), except
 // at CH, where the coal train's first move, to Mojave, runs east: the way a train in
 // block `from` runs that leaves by entry point `exitPoint`.
@@ -26,11 +29,16 @@ bool isEastbound(const Railway& state, int from);
 bool isWrongRoute(const Railway& state, int exitPoint, int from, int to);
 
 // A train pushed by helpers: it holds a helper set and is not itself light helpers.
-bool isPushed(const Train& train);
+inline bool isPushed(const Train& train) {
+    return train.trainClass != TrainClass::LightHelpers && train.helperSet != 0;
+}
 // The two Summit tracks between which helpers are cut off.
 inline bool isSummitHelperTrack(int b) { return b == blk::SU2 || b == blk::SU3; }
 // The block holds a train that a move may start from: standing, or on its way in.
-bool hasTrainToMove(const Railway& state, int block);
+inline bool hasTrainToMove(const Railway& state, int block) {
+    const Block& b = state.block(block);
+    return (b.state == BlockState::Standing || b.state == BlockState::Destination) && b.train != 0;
+}
 
 // The move of the train in `from` to `to`, checked against the operating rules and the
 // route rules: the route reserved, the helpers cut off at Summit, or the refusal reported.
