@@ -1,30 +1,78 @@
 #include "autopilot/autopilot_platform.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "autopilot/picture.h"
+#include "movement/move_texts.h"
 
 namespace quillory::autopilot {
 
 namespace {
 
+// The row of the game's message line, where its prompts stand.
 constexpr int messageRow = 24;
-constexpr std::string_view commandPrompt = "Press space bar for movement";
-constexpr std::string_view fromPrompt = "Move from: ";
-constexpr std::string_view toPrompt = "Move to: ";
 
 bool shows(const Screen& screen, std::string_view prompt) {
     return screen.text(1, messageRow, static_cast<int>(prompt.size())) == prompt;
 }
 
+// What the message line says while the autopilot dispatches: the mode, then the keys the
+// watcher has (lit as the prompt is) with what each does.
+struct ModePart {
+    std::string_view text;
+    bool lit;
+};
+constexpr ModePart modeLine[] = {
+    {"Autopilot dispatching", true},
+    {"  ", false},
+    {"T", true},
+    {" take over  ", false},
+    {"D", true},
+    {" screen  ", false},
+    {"A", true},
+    {" arrivals  ", false},
+    {"-/+", true},
+    {" speed  ", false},
+    {"Q", true},
+    {" quit", false},
+};
+
+// The pause before each key of a place code, from the game's pace: a tenth of the wait
+// for a command.
+int keyPause(int commandWaitMs) { return std::clamp(commandWaitMs / 10, 30, 200); }
+
 }  // namespace
 
 AutopilotPlatform::AutopilotPlatform(Platform& behind, Effort effort)
-    : behind_(behind), planner_(effort) {}
+    : behind_(behind), planner_(effort), watched_(behind.waitsInRealTime()) {}
 
-void AutopilotPlatform::type(const std::string& text) {
+void AutopilotPlatform::type(const std::string& text, bool paced) {
     for (char c : text)
         typed_.push_back(static_cast<unsigned char>(c));
+    pacedKeys_ = paced;
+}
+
+const Screen& AutopilotPlatform::forWatcher(const Screen& screen) {
+    if (!watched_ || !dispatching_ || !shows(screen, commandPrompt)) return screen;
+    modeLine_ = screen;
+    // Lit as the prompt, the rest as the blank line behind it.
+    const Cell lit = screen.at(1, messageRow);
+    const Cell plain = screen.at(Screen::columns, messageRow);
+    modeLine_.gotoXY(1, messageRow);
+    modeLine_.setBackground(plain.bg);
+    modeLine_.setTextColour(plain.fg);
+    modeLine_.clearToEndOfLine();
+    modeLine_.gotoXY(1, messageRow);
+    for (const ModePart& part : modeLine) {
+        const Cell& look = part.lit ? lit : plain;
+        modeLine_.setBackground(look.bg);
+        modeLine_.setTextColour(look.fg + (look.blink ? 128 : 0));
+        modeLine_.write(part.text);
+    }
+    modeLine_.gotoXY(screen.cursorColumn(), screen.cursorRow());
+    modeLine_.setCursorVisible(screen.cursorVisible());
+    return modeLine_;
 }
 
 // The keys a watcher keeps: D, A, +, - and Esc only look or set the pace; Q ends the shift.
@@ -62,7 +110,7 @@ void AutopilotPlatform::takeWatcherInput() {
     while (behind_.clickWaiting())
         behind_.takeClick();
     while (typed_.empty() && behind_.keyWaiting()) {
-        const int key = behind_.readKey(*screen_);
+        const int key = behind_.readKey(forWatcher(*screen_));
         if (key == 'T' || key == 't')
             handOverNow();
         else if (watcherKey(key))
@@ -84,6 +132,7 @@ bool AutopilotPlatform::answer(const Screen& screen, int ms) {
         }
         takeWatcherInput();
         if (!typed_.empty()) return true;
+        keyPauseMs_ = keyPause(ms);
         if (game_->timeNow != minute_) {
             minute_ = game_->timeNow;
             triedThisMinute_.clear();
@@ -97,17 +146,17 @@ bool AutopilotPlatform::answer(const Screen& screen, int ms) {
         triedThisMinute_.push_back(current_.move);
         stage_ = Stage::From;
         ++movesTyped_;
-        type(" ");
+        type(" ", false);
         return true;
     }
-    if (stage_ == Stage::From && ms < 0 && shows(screen, fromPrompt)) {
+    if (stage_ == Stage::From && ms < 0 && shows(screen, moveFromPrompt)) {
         stage_ = Stage::To;
-        type(current_.fromCode + "\r");
+        type(current_.fromCode + "\r", true);
         return true;
     }
-    if (stage_ == Stage::To && ms < 0 && shows(screen, toPrompt)) {
+    if (stage_ == Stage::To && ms < 0 && shows(screen, moveToPrompt)) {
         stage_ = Stage::Idle;
-        type(current_.toCode + "\r");
+        type(current_.toCode + "\r", true);
         return true;
     }
     return false;
@@ -116,20 +165,21 @@ bool AutopilotPlatform::answer(const Screen& screen, int ms) {
 bool AutopilotPlatform::waitForInput(const Screen& screen, int ms) {
     screen_ = &screen;
     if (typed_.empty() && dispatching_ && game_ != nullptr && answer(screen, ms)) {
-        behind_.present(screen);
+        behind_.present(forWatcher(screen));
         return true;
     }
     if (!typed_.empty()) {
-        behind_.present(screen);
+        behind_.present(forWatcher(screen));
         return true;
     }
-    if (!filtering() || ms < 0) return behind_.waitForInput(screen, ms);
+    if (!filtering() || ms < 0) return behind_.waitForInput(forWatcher(screen), ms);
     // The minute runs out while the autopilot waits: input it ignores neither ends nor
     // shortens the wait.
     const int64_t end = behind_.nowMs() + ms;
     for (;;) {
         const int64_t left = end - behind_.nowMs();
-        if (left <= 0 || !behind_.waitForInput(screen, static_cast<int>(left))) return false;
+        if (left <= 0 || !behind_.waitForInput(forWatcher(screen), static_cast<int>(left)))
+            return false;
         takeWatcherInput();
         if (!typed_.empty()) return true;
     }
@@ -149,15 +199,18 @@ bool AutopilotPlatform::keyWaiting() {
 int AutopilotPlatform::readKey(const Screen& screen) {
     screen_ = &screen;
     while (typed_.empty() && filtering()) {
-        behind_.waitForInput(screen, -1);
+        behind_.waitForInput(forWatcher(screen), -1);
         takeWatcherInput();
     }
     if (!typed_.empty()) {
+        // The watcher sees what is on the screen so far before the next key comes.
+        if (pacedKeys_ && watched_) behind_.delayMs(screen, keyPauseMs_);
         const int k = typed_.front();
         typed_.pop_front();
+        if (typed_.empty()) pacedKeys_ = false;
         return k;
     }
-    return behind_.readKey(screen);
+    return behind_.readKey(forWatcher(screen));
 }
 
 bool AutopilotPlatform::clickWaiting() {

@@ -15,6 +15,13 @@ namespace quillory::autopilot {
 // at its own prompt); with nothing to do it types nothing and the minute ends. Everything
 // else passes through to the platform behind it.
 //
+// A watcher (a platform behind whose waits take real time, or one made watched) sees the
+// mode and the watcher's keys on the message line in place of the command prompt, and
+// sees each move typed: every key of the place codes comes after a pause that follows the
+// pace of the game (a tenth of the minute's wait, from 30 to 200 ms), so that the codes
+// appear at "Move from: " and "Move to: " as a person's would. The game gets the same keys
+// in the same order either way; only the time between them differs.
+//
 // The watcher keeps the keys that only look or set the pace: at the command prompt D, A, +,
 // - and Esc (and Q, which ends the shift) reach the game, T hands the shift over at that
 // command, and every other key and every click is ignored while the autopilot dispatches.
@@ -26,6 +33,11 @@ class AutopilotPlatform : public Platform {
     // The railway it reads to build its picture; until it is given, everything passes
     // through.
     void watch(const Railway& game) { game_ = &game; }
+
+    // Whether a watcher is shown the mode and the moves as they are typed; by default when
+    // the platform behind waits in real time.
+    void setWatched(bool watched) { watched_ = watched; }
+    bool watched() const { return watched_; }
 
     // From the next command on the player has the shift: nothing more is typed.
     void handOver() { handOverAsked_ = true; }
@@ -41,12 +53,12 @@ class AutopilotPlatform : public Platform {
 
     void present(const Screen& screen) override {
         screen_ = &screen;
-        behind_.present(screen);
+        behind_.present(forWatcher(screen));
     }
     bool waitForInput(const Screen& screen, int ms) override;
     void delayMs(const Screen& screen, int ms) override {
         screen_ = &screen;
-        behind_.delayMs(screen, ms);
+        behind_.delayMs(forWatcher(screen), ms);
     }
     bool keyWaiting() override;
     int readKey(const Screen& screen) override;
@@ -69,7 +81,11 @@ class AutopilotPlatform : public Platform {
     enum class Stage { Idle, From, To };
     // Answers the prompt on the screen; true when keys are queued.
     bool answer(const Screen& screen, int ms);
-    void type(const std::string& text);
+    // Queues the keys; `paced` for a place code and its Enter, which a watcher sees typed.
+    void type(const std::string& text, bool paced);
+    // The screen as the watcher is shown it: at the command prompt, while the autopilot
+    // dispatches, the mode and the watcher's keys on the message line.
+    const Screen& forWatcher(const Screen& screen);
     // The game's screen says "Press space bar for movement" and the autopilot has the shift.
     bool filtering() const;
     // Takes the watcher's keys and clicks waiting behind: queues the first one the game may
@@ -82,6 +98,10 @@ class AutopilotPlatform : public Platform {
     const Screen* screen_ = nullptr;  // the game's screen, as last shown
     Planner planner_;
     std::deque<int> typed_;
+    bool pacedKeys_ = false;  // the keys typed_ holds are a place code and its Enter
+    bool watched_ = false;
+    int keyPauseMs_ = 200;
+    Screen modeLine_;  // the game's screen with the mode in place of the command prompt
     Stage stage_ = Stage::Idle;
     Decision current_;
     Decision last_;

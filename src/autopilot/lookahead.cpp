@@ -28,11 +28,8 @@ void Lookahead::load(const Railway& line) {
 
 bool Lookahead::move(int from, int to) {
     if (!isBlock(line_, from) || !isBlock(line_, to)) return false;
-    const Block& start = line_.block(from);
     // What the move dialogue asks of the start place before the rules.
-    if ((start.state != BlockState::Standing && start.state != BlockState::Destination) ||
-        start.train == 0)
-        return false;
+    if (!hasTrainToMove(line_, from)) return false;
     // A refused move changes nothing but the score, which the try gives back.
     const int16_t score = line_.score;
     events_.clear();

@@ -1,7 +1,8 @@
 #include "autopilot/picture.h"
 
+#include "model/arrivals.h"
 #include "model/blocks.h"
-#include "model/place_codes.h"
+#include "model/roster.h"
 #include "model/roster_table.h"
 #include "model/terminal_table.h"
 #include "model/terminals.h"
@@ -9,36 +10,6 @@
 namespace quillory::autopilot {
 
 namespace {
-
-// The entry points that the arrivals screen lists, and how far ahead it looks.
-constexpr int listedEntryPoints[] = {1, 2, 9, 11, 12};
-constexpr int arrivalsLookAhead = 60;
-constexpr int bakersfieldSF = 12;  // terminal
-
-// The time the arrivals screen gives: rounded the further off the train is.
-int shownTime(int expected, int timeNow) {
-    if (expected > timeNow + 30) return expected / 10 * 10;
-    if (expected > timeNow + 15) return expected / 5 * 5;
-    return expected;
-}
-
-// A train as the printed timetable gives it: what it is and where it runs, not when it
-// comes or whether it runs today.
-Train timetableTrain(const TrainDefinition& d) {
-    Train t;
-    t.symbol = d.symbol;
-    t.symbol.resize(5, ' ');
-    t.origin = d.origin;
-    t.destination = d.destination;
-    t.trainClass = d.trainClass;
-    t.isSF = d.group == 2 || d.group == 9 || d.destination == bakersfieldSF;
-    t.helpersFrom = d.helpersFrom;
-    t.helpersOffAt = d.helpersOffAt;
-    t.allowance = d.allowance;
-    t.workStop = {d.workStop1, d.workStop2};
-    t.workDwell = {d.workDwell1, d.workDwell2};
-    return t;
-}
 
 // What the diagram and the move dialogue show of a train on the line (or listed as
 // arriving): its symbol, class, ends, time in hand, helpers and work.
@@ -107,18 +78,14 @@ Picture buildPicture(const Railway& game) {
         if (g.train >= 1 && g.train <= trainCapacity) copyShownTrain(p, game, g.train);
     }
     // The arrivals of the coming hour, at the time the arrivals screen gives.
-    for (int e : listedEntryPoints) {
-        const int b = blk::TER1 - 1 + e;
-        const Block& g = game.block(b);
-        if (g.train < 1 || g.train > trainCapacity) continue;
-        const Train& t = game.train(g.train);
-        const int expected = t.schedTime + t.lateness;
-        if (expected > game.timeNow + arrivalsLookAhead) continue;
-        copyShownTrain(p, game, g.train);
-        const int shown = shownTime(expected, game.timeNow);
+    for (const ExpectedArrival& arrival : expectedArrivals(game)) {
+        if (arrival.train == 0) continue;
+        const int b = entryTrackOf(arrival.entryPoint);
+        copyShownTrain(p, game, arrival.train);
+        const int shown = shownTime(arrival.expected, game.timeNow);
         Block& block = p.block(b);
-        block.state = g.state;
-        block.train = g.train;
+        block.state = game.block(b).state;
+        block.train = static_cast<int16_t>(arrival.train);
         block.timer = static_cast<int16_t>(shown - game.timeNow > 1 ? shown - game.timeNow : 1);
     }
     return picture;

@@ -3,174 +3,17 @@
 #include <algorithm>
 #include <array>
 
-#include "model/block_table.h"
+#include "autopilot/route_book.h"
 #include "model/blocks.h"
 #include "model/place_codes.h"
-#include "model/terminal_table.h"
+#include "model/points.h"
+#include "model/stations.h"
 #include "movement/move_rules.h"
 #include "movement/reservation.h"
-#include "movement/routes_allard_walong.h"
-#include "movement/routes_bakersfield_edison.h"
-#include "movement/routes_beyond_mojave.h"
-#include "movement/routes_cameron_mojave.h"
-#include "movement/routes_marcel_monolith.h"
-#include "movement/routes_sandcut_caliente.h"
 
 namespace quillory::autopilot {
 
 namespace {
-
-constexpr int summitStation = 85;
-constexpr int unreachable = 1 << 20;
-constexpr int maxDestinationsFrom = maxRows * maxDestinations + 1;
-constexpr int entryPoints = 12;
-
-// ---- The line as the route book describes it ----------------------------------------
-
-int stationOf(int b) { return blockTable[static_cast<size_t>(b - 1)].station; }
-
-int runMinutes(int b, int direction) {
-    const BlockDefinition& d = blockTable[static_cast<size_t>(b - 1)];
-    return direction == East ? d.east[1] : d.west[1];
-}
-
-struct Edge {
-    int from;
-    int to;
-    int minutes;  // at middle speed, along the first way the route book gives
-};
-
-struct WrongTrack {
-    int entryPoint;
-    int first;
-    int last;
-};
-constexpr WrongTrack wrongTracks[] = {
-    {1, blk::bsf, blk::bsf}, {2, blk::bsp, blk::bsp},  {9, blk::sn + 1, blockCapacity},
-    {11, blk::sn, blk::sn},  {11, blk::PD2, blk::PD2}, {11, blk::ws, blk::ws},
-};
-
-// A move that the rules would not call a wrong route for a train leaving by entry point e.
-bool rightWay(int e, int from, int to) {
-    const bool east = !(e >= 1 && e <= 5 && from != blk::CH);
-    if (east ? stationOf(to) < stationOf(from) : stationOf(to) > stationOf(from)) return false;
-    for (const WrongTrack& w : wrongTracks)
-        if (w.entryPoint == e && to >= w.first && to <= w.last) return false;
-    return true;
-}
-
-struct RouteBook {
-    std::array<std::array<int, maxDestinationsFrom>, blockCapacity + 1> to{};
-    // Minutes to the end of the run, by the entry point the train leaves by.
-    std::array<std::array<int, blockCapacity + 1>, entryPoints + 1> minutesLeft{};
-};
-
-template <size_t N>
-void addPlaces(const std::array<RoutePlace, N>& places, std::vector<Edge>& edges) {
-    for (const RoutePlace& p : places) {
-        for (int f : p.from) {
-            if (f == 0) continue;
-            for (const RouteRow& r : p.rows) {
-                for (int t : r.to) {
-                    if (t == 0) continue;
-                    const int d = moveDirection(f, t);
-                    int minutes = runMinutes(t, d);
-                    for (const Alternative& alt : r.alternatives) {
-                        if (!alt.used) continue;
-                        for (int b : alt.route)
-                            if (b != 0) minutes += runMinutes(b, d);
-                        break;
-                    }
-                    edges.push_back({f, t, std::max(minutes, 1)});
-                }
-            }
-        }
-    }
-}
-
-RouteBook makeRouteBook() {
-    RouteBook book;
-    std::vector<Edge> edges;
-    addPlaces(routes::bakersfieldEdison, edges);
-    addPlaces(routes::sandcutCaliente, edges);
-    addPlaces(routes::allardWalong, edges);
-    addPlaces(routes::marcelMonolith, edges);
-    addPlaces(routes::cameronMojave, edges);
-    addPlaces(routes::beyondMojave, edges);
-    std::array<int, blockCapacity + 1> count{};
-    auto add = [&](int f, int t) {
-        auto& list = book.to[static_cast<size_t>(f)];
-        auto& n = count[static_cast<size_t>(f)];
-        for (int i = 0; i < n; ++i)
-            if (list[static_cast<size_t>(i)] == t) return;
-        if (n + 1 < maxDestinationsFrom) list[static_cast<size_t>(n++)] = t;
-    };
-    // Helpers come off onto the other Summit track.
-    add(blk::SU2, blk::SU3);
-    add(blk::SU3, blk::SU2);
-    for (const Edge& e : edges)
-        add(e.from, e.to);
-
-    for (int e = 1; e <= entryPoints; ++e) {
-        auto& left = book.minutesLeft[static_cast<size_t>(e)];
-        left.fill(unreachable);
-        switch (e) {
-        case 1:
-            left[blk::bsp] = 0;
-            break;
-        case 2:
-            left[blk::bsf] = 0;
-            break;
-        case 8:
-            for (int b = blk::MJ1; b <= blk::MJ4; ++b)
-                left[static_cast<size_t>(b)] = 0;
-            break;
-        case 9:
-            left[blk::sn] = 0;
-            break;
-        case 11:
-            left[blk::rv] = 0;
-            break;
-        case 12:
-            left[blk::ch] = 0;
-            break;
-        default:
-            break;
-        }
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const Edge& edge : edges) {
-                if (!rightWay(e, edge.from, edge.to)) continue;
-                const int via = left[static_cast<size_t>(edge.to)];
-                if (via >= unreachable) continue;
-                int& here = left[static_cast<size_t>(edge.from)];
-                if (via + edge.minutes < here) {
-                    here = via + edge.minutes;
-                    changed = true;
-                }
-            }
-        }
-    }
-    return book;
-}
-
-const RouteBook& routeBook() {
-    static const RouteBook book = makeRouteBook();
-    return book;
-}
-
-// ---- Judging a railway ----------------------------------------------------------------
-
-int exitOf(const Railway& s, int train) {
-    const int d = s.train(train).destination;
-    if (d < 1 || d > terminalCapacity) return 0;
-    return s.terminals[static_cast<size_t>(d)].entryPoint;
-}
-
-int minutesLeft(int e, int b) {
-    if (e < 1 || e > entryPoints) return unreachable;
-    return routeBook().minutesLeft[static_cast<size_t>(e)][static_cast<size_t>(b)];
-}
 
 // Passenger trains first, then priority trains, then the rest, light helpers last.
 int rank(TrainClass c) {
@@ -203,23 +46,16 @@ int waitingWeight(const Train& t) {
     }
 }
 
-bool holdsTrain(const Block& b) {
-    return b.train != 0 && (b.state == BlockState::Standing || b.state == BlockState::Destination);
-}
-
 bool movable(const Railway& s, int b) {
     if (isEntryTrack(b) || isDepartureTrack(s, b)) return false;
-    return holdsTrain(s.block(b));
+    return hasTrainToMove(s, b);
 }
 
 // The station a track belongs to. The second tracks of Palmdale and Vincent carry a
 // number of their own in the block table; here they count with the first.
-constexpr int palmdaleSecond = 138;
-constexpr int vincentSecond = 144;
 int placeOf(const Railway& s, int b) {
-    const int station = s.block(b).station;
-    if (station == palmdaleSecond || station == vincentSecond) return station - 1;
-    return station;
+    if (b == blk::PD2 || b == blk::VI2) return s.block(b - 1).station;
+    return s.block(b).station;
 }
 
 // A move must not take the last free track of a station whose other tracks hold trains
@@ -235,7 +71,7 @@ bool leavesRoomToPass(const Railway& s, int from, int to) {
         if (b == to || placeOf(s, b) != placeOf(s, to) || track.kind != BlockKind::StationTrack)
             continue;
         if (track.state == BlockState::Free) otherFree = true;
-        if (holdsTrain(track) && isEastbound(s, b) != east) otherWay = true;
+        if (hasTrainToMove(s, b) && isEastbound(s, b) != east) otherWay = true;
     }
     return otherFree || otherWay;
 }
@@ -252,8 +88,8 @@ bool leavesSummitOpen(const Railway& s, int from, int to) {
 bool isHelperCutOff(const Railway& s, int from) {
     const Block& b = s.block(from);
     const Train& t = s.train(b.train);
-    return (from == blk::SU2 || from == blk::SU3) && t.trainClass != TrainClass::LightHelpers &&
-           t.helperSet != 0 && t.helpersOffAt == summitStation && b.state == BlockState::Standing;
+    return isSummitHelperTrack(from) && isPushed(t) && hasHelpersForSummit(t) &&
+           b.state == BlockState::Standing;
 }
 
 // The fewest minutes from a track of the station of block b to the end of a run by
@@ -285,14 +121,14 @@ bool givesWay(const Railway& s, int from, int to, bool overtake) {
             s.block(k).kind != BlockKind::MainLine && s.block(k).state == BlockState::Free)
             room = true;
     if (!room) return true;
-    const int e = exitOf(s, s.block(from).train);
+    const int e = destinationEntryPoint(s, from);
     const int travel = minutesLeft(e, from) - minutesLeft(e, to);
     for (int b = 1; b <= s.blockCount; ++b) {
         if (b == from || !movable(s, b)) continue;
         const Block& front = s.block(b);
         const Train& other = s.train(front.train);
         if (rank(other.trainClass) >= moverRank) continue;
-        const int eo = exitOf(s, front.train);
+        const int eo = destinationEntryPoint(s, b);
         const int otherLeft = minutesLeft(eo, b);
         const int atTo = minutesFromStation(eo, s, to);
         const int atFrom = minutesFromStation(eo, s, from);
@@ -325,7 +161,7 @@ int orderedTargets(const Railway& s, int from, std::array<int, maxDestinationsFr
         out[0] = from == blk::SU2 ? blk::SU3 : blk::SU2;
         return 1;
     }
-    const int e = exitOf(s, s.block(from).train);
+    const int e = destinationEntryPoint(s, from);
     const int here = minutesLeft(e, from);
     for (int to : destinationsFrom(from)) {
         if (to == blk::SU3 && from == blk::SU2) continue;
@@ -460,9 +296,8 @@ int pointsOwed(const Railway& s) {
     int owed = 0;
     // On its way out too: a departure track pays when the train has left.
     for (int b = 1; b <= s.blockCount; ++b) {
-        if (isEntryTrack(b) || !holdsTrain(s.block(b))) continue;
-        const Train& t = s.train(s.block(b).train);
-        if (t.trainClass != TrainClass::LightHelpers && t.allowance < 0) owed -= t.allowance;
+        if (isEntryTrack(b) || !hasTrainToMove(s, b)) continue;
+        owed += lateCharge(s.train(s.block(b).train));
     }
     return owed;
 }
@@ -478,16 +313,71 @@ std::string typedCode(const Railway& s, int b) {
     return trimmed(s.block(isDepartureTrack(s, b) ? b - 1 : b).code);
 }
 
-}  // namespace
-
-std::span<const int> destinationsFrom(int from) {
-    if (from < 1 || from > blockCapacity) return {};
-    const auto& list = routeBook().to[static_cast<size_t>(from)];
-    size_t n = 0;
-    while (n < list.size() && list[n] != 0)
-        ++n;
-    return {list.data(), n};
+// Played ahead from `s` with one habit: the first move (if any), the rest of this minute
+// without the trains held back, and the next minutes without those held back on purpose,
+// then on to the horizon, judged on the way.
+int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& s, const Move* first,
+                  const HeldBack& held, Habit habit) {
+    const int every = std::max(effort.judgeEvery, 1);
+    ahead.load(s);
+    int cost = 0;
+    std::array<int16_t, trainCapacity + 1> streak{};
+    if (first != nullptr) ahead.move(first->from, first->to);
+    playMinute(ahead, habit, &held.now);
+    int worth = 0;
+    for (int m = 1; m <= effort.horizon; ++m) {
+        ahead.tick();
+        cost += standingCost(ahead.line(), streak);
+        playMinute(ahead, habit, m <= effort.holdMinutes ? &held.longer : nullptr);
+        if (m % every == 0 || m == effort.horizon) {
+            const Railway& now = ahead.line();
+            worth += 10 * (now.score - pointsOwed(now)) - cost - stuckCost(now, streak);
+        }
+    }
+    return worth;
 }
+
+// Judged by the best of the habits.
+int playAhead(Lookahead& ahead, const Effort& effort, const Railway& s, const Move* first,
+              const HeldBack& held) {
+    int best = playAheadWith(ahead, effort, s, first, held, habits[0]);
+    for (size_t h = 1; h < habits.size(); ++h)
+        best = std::max(best, playAheadWith(ahead, effort, s, first, held, habits[h]));
+    return best;
+}
+
+// The moves of the train in `from` that the rules would take now, by its targets in order,
+// at most `room` of them: not refused before, safe, and taken by the rules on a trial.
+int candidateMoves(Lookahead& trial, const Railway& s, int from, std::span<const Move> refused,
+                   int room, std::array<Move, maxDestinationsFrom>& moves) {
+    const int train = s.block(from).train;
+    std::array<int, maxDestinationsFrom> targets{};
+    const int targetCount = orderedTargets(s, from, targets);
+    int count = 0;
+    trial.load(s);
+    for (int k = 0; k < targetCount && count < room; ++k) {
+        const Move m{train, from, targets[static_cast<size_t>(k)]};
+        if (std::find(refused.begin(), refused.end(), m) != refused.end()) continue;
+        if (!safe(s, from, m.to)) continue;
+        if (!trial.move(m.from, m.to)) continue;
+        moves[static_cast<size_t>(count++)] = m;
+        trial.load(s);
+    }
+    return count;
+}
+
+// The move as the dispatcher types it.
+Decision moveDecision(const Railway& s, const Move& m) {
+    Decision d;
+    d.wait = false;
+    d.move = m;
+    d.symbol = trimmed(s.train(m.train).symbol);
+    d.fromCode = typedCode(s, m.from);
+    d.toCode = typedCode(s, m.to);
+    return d;
+}
+
+}  // namespace
 
 std::string describe(const Decision& d) {
     if (d.wait) return "wait";
@@ -496,40 +386,8 @@ std::string describe(const Decision& d) {
 
 Decision Planner::decide(const Picture& picture, std::span<const Move> refused) {
     const Railway& s = picture.line;
-    Decision wait;
     std::array<Waiting, trainCapacity> waiting{};
     const int n = trainsNeedingOrders(s, true, waiting);
-    if (n == 0) return wait;
-
-    // Played ahead from here with one habit: the first move (if any), the rest of this
-    // minute without the trains held back, and the next minutes without those held back
-    // on purpose, then on to the horizon, judged on the way.
-    const int every = std::max(effort_.judgeEvery, 1);
-    auto playAheadWith = [&](const Move* first, const HeldBack& held, Habit habit) {
-        ahead_.load(s);
-        int cost = 0;
-        std::array<int16_t, trainCapacity + 1> streak{};
-        if (first != nullptr) ahead_.move(first->from, first->to);
-        playMinute(ahead_, habit, &held.now);
-        int worth = 0;
-        for (int m = 1; m <= effort_.horizon; ++m) {
-            ahead_.tick();
-            cost += standingCost(ahead_.line(), streak);
-            playMinute(ahead_, habit, m <= effort_.holdMinutes ? &held.longer : nullptr);
-            if (m % every == 0 || m == effort_.horizon) {
-                const Railway& now = ahead_.line();
-                worth += 10 * (now.score - pointsOwed(now)) - cost - stuckCost(now, streak);
-            }
-        }
-        return worth;
-    };
-    // Judged by the best of the habits.
-    auto playAhead = [&](const Move* first, const HeldBack& held) {
-        int best = playAheadWith(first, held, habits[0]);
-        for (size_t h = 1; h < habits.size(); ++h)
-            best = std::max(best, playAheadWith(first, held, habits[h]));
-        return best;
-    };
 
     // Train by train, the most urgent first: its moves that the rules would take now
     // against holding it back this minute. The first train best moved is moved.
@@ -537,20 +395,9 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
     int judged = 0;
     for (int i = 0; i < n && judged < effort_.maxCandidates; ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
-        const int train = s.block(from).train;
-        std::array<int, maxDestinationsFrom> targets{};
-        const int targetCount = orderedTargets(s, from, targets);
         std::array<Move, maxDestinationsFrom> moves{};
-        int count = 0;
-        trial_.load(s);
-        for (int k = 0; k < targetCount && judged + count < effort_.maxCandidates; ++k) {
-            const Move m{train, from, targets[static_cast<size_t>(k)]};
-            if (std::find(refused.begin(), refused.end(), m) != refused.end()) continue;
-            if (!safe(s, from, m.to)) continue;
-            if (!trial_.move(m.from, m.to)) continue;
-            moves[static_cast<size_t>(count++)] = m;
-            trial_.load(s);
-        }
+        const int count =
+            candidateMoves(trial_, s, from, refused, effort_.maxCandidates - judged, moves);
         if (count == 0) {
             held.now.add(from);
             continue;
@@ -560,7 +407,7 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
         int best = -1;
         int bestValue = 0;
         for (int k = 0; k < count; ++k) {
-            const int value = playAhead(&moves[static_cast<size_t>(k)], held);
+            const int value = playAhead(ahead_, effort_, s, &moves[static_cast<size_t>(k)], held);
             if (best < 0 || value > bestValue) {
                 best = k;
                 bestValue = value;
@@ -569,20 +416,13 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
         HeldBack holding = held;
         holding.now.add(from);
         holding.longer.add(from);
-        if (playAhead(nullptr, holding) > bestValue) {
+        if (playAhead(ahead_, effort_, s, nullptr, holding) > bestValue) {
             held = holding;
             continue;
         }
-        const Move& m = moves[static_cast<size_t>(best)];
-        Decision d;
-        d.wait = false;
-        d.move = m;
-        d.symbol = trimmed(s.train(m.train).symbol);
-        d.fromCode = typedCode(s, m.from);
-        d.toCode = typedCode(s, m.to);
-        return d;
+        return moveDecision(s, moves[static_cast<size_t>(best)]);
     }
-    return wait;
+    return {};
 }
 
 }  // namespace quillory::autopilot

@@ -60,8 +60,4 @@ class Planner {
     Lookahead ahead_;
 };
 
-// The blocks a train may be sent to next from block `from`, by the route book, and the
-// helper tracks at Summit; 0 ends the list.
-std::span<const int> destinationsFrom(int from);
-
 }  // namespace quillory::autopilot

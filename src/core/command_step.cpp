@@ -7,6 +7,7 @@
 #include "core/move_dialog.h"
 #include "display/arrivals.h"
 #include "display/primitives.h"
+#include "movement/move_texts.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -115,7 +116,7 @@ void carryOut(Game& game, Command command) {
 
 void commandStep(Game& game) {
     clearMessageLine(game);
-    writeHighlighted(game, movementPrompt);
+    writeHighlighted(game, commandPrompt);
     // minuteWait + 1 waits of 100 ms, as one wait that any key or click ends at once.
     const int waitMs = std::max(game.minuteWait + 1, 0) * 100;
     const bool input = waitForKeyOrClick(game, waitMs);

@@ -9,9 +9,6 @@ namespace quillory {
 inline constexpr int slowestMinuteWait = 9995;
 inline constexpr int fastestMinuteWait = 5;
 
-// The message line while the game waits for a command.
-inline constexpr std::string_view movementPrompt = "Press space bar for movement";
-
 // One command of the player, or the end of the minute when none comes in time.
 void commandStep(Game& game);
 

@@ -28,9 +28,9 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     setNormalColours(game);
     game.screen.setTextColour(game.scheme.infoColour);
     s.shiftStart = 0;
-    s.shiftEnd = 720;
+    s.shiftEnd = newShiftEnd;
     s.shiftOver = false;
-    s.score = 70;
+    s.score = startingScore;
     s.startScore = s.score;
     game.currentScreen = true;
     s.setupLastEntry = 0;

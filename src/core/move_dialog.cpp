@@ -8,14 +8,13 @@
 #include "display/train_info.h"
 #include "model/blocks.h"
 #include "movement/move_rules.h"
+#include "movement/move_texts.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
 namespace quillory {
 
 namespace {
-
-constexpr std::string_view notPossible = "That isn't possible";
 
 void switchScreen(Game& game) {
     game.currentScreen = !game.currentScreen;
@@ -57,7 +56,7 @@ int askPlace(Game& game, std::string_view prompt, int from) {
 void makeMove(Game& game, int from, int to) {
     if (!isBlock(game.railway, to)) {
         // The switch boxes stand for no track.
-        showError(game, notPossible);
+        showError(game, notPossibleText);
         return;
     }
     clearTrainInfo(game);
@@ -72,20 +71,18 @@ int placeScreen(const Scene& scene) { return scene.currentScreen ? 2 : 3; }
 
 void moveDialog(Game& game) {
     Railway& s = game.railway;
-    const int from = askPlace(game, "Move from: ", 0);
+    const int from = askPlace(game, moveFromPrompt, 0);
     if (isSwitchBox(from)) {
         switchScreen(game);
         return;
     }
     if (!isBlock(s, from)) return;
-    const Block& start = s.block(from);
-    if ((start.state != BlockState::Standing && start.state != BlockState::Destination) ||
-        start.train == 0) {
+    if (!hasTrainToMove(s, from)) {
         showError(game, "Nothing to move");
         return;
     }
     showTrainInfo(game, from, isEastbound(s, from));
-    const int to = askPlace(game, "Move to: ", from);
+    const int to = askPlace(game, moveToPrompt, from);
     if (to != 0) makeMove(game, from, to);
     clearTrainInfo(game);
 }

@@ -45,9 +45,8 @@ Railway charged(const Railway& railway, Events& charges) {
         const int t = s.block(b).train;
         if (t == 0) continue;
         Train& train = s.train(t);
-        if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers) {
-            losePoints(s, charges, -train.allowance, "delaying train " + train.symbol + " en route",
-                       t);
+        if (lateCharge(train) > 0) {
+            chargeLateness(s, charges, t);
             train.allowance = 0;
         }
     }

@@ -5,20 +5,21 @@
 
 #include "display/primitives.h"
 #include "display/status_line.h"
+#include "model/arrivals.h"
 #include "model/place_codes.h"
+#include "model/roster_table.h"
 
 namespace quillory {
 
 namespace {
 
 constexpr int detailsColumn = 50;
-constexpr int lookAhead = 60;  // minutes
-constexpr int dueSoon = 4;     // minutes
+constexpr int dueSoon = 4;  // minutes
 
 enum class Line : uint8_t { Entry, WorkTrain, Helpers };
 
-// One line of the screen: its row, what is looked at (an entry point, or a block) and
-// the place it names.
+// One line of the screen: its row, what is looked at (for an entry line the place of its
+// entry point in listedEntryPoints, else a block) and the place it names.
 struct ArrivalLine {
     int row;
     Line kind;
@@ -27,18 +28,26 @@ struct ArrivalLine {
 };
 
 constexpr ArrivalLine arrivalLines[] = {
-    {5, Line::Entry, 1, "SP eastbound arrival at Bakersfield"},
-    {6, Line::Entry, 2, "SF eastbound arrival at Bakersfield"},
+    {5, Line::Entry, 0, "SP eastbound arrival at Bakersfield"},
+    {6, Line::Entry, 1, "SF eastbound arrival at Bakersfield"},
     {10, Line::WorkTrain, blk::WFH, ""},
     {11, Line::Helpers, blk::TEH, "Tehachapi"},
     {12, Line::Helpers, blk::SU3, "Summit"},
-    {14, Line::Entry, 12, "Lone Pine branch arrival at Chaffee"},
-    {15, Line::Entry, 9, "SF westbound arrival at Sanborn"},
-    {17, Line::Entry, 11, "SP westbound arrival at Ravenna"},
+    {14, Line::Entry, 2, "Lone Pine branch arrival at Chaffee"},
+    {15, Line::Entry, 3, "SF westbound arrival at Sanborn"},
+    {17, Line::Entry, 4, "SP westbound arrival at Ravenna"},
 };
 
-// The two work trains of the roster.
-bool isWorkTrainOfRoster(int train) { return train == 28 || train == 29; }
+// Every listed entry point has its line, in the order of the list.
+constexpr bool linesFollowTheList() {
+    size_t next = 0;
+    for (const ArrivalLine& line : arrivalLines)
+        if (line.kind == Line::Entry && line.where != static_cast<int>(next++)) return false;
+    return next == listedEntryPoints.size();
+}
+static_assert(linesFollowTheList());
+
+bool isWorkTrainOfRoster(int train) { return train == firstWorkTrain || train == secondWorkTrain; }
 
 // Appends the text to the line, filled with blanks to the width.
 void appendPadded(std::string& line, std::string_view text, size_t width) {
@@ -50,8 +59,6 @@ std::string terminalCode(const Railway& s, int terminal) {
     if (terminal < 1 || terminal > terminalCapacity) return "";
     return s.terminals[static_cast<size_t>(terminal)].code;
 }
-
-int expectedTime(const Train& t) { return t.schedTime + t.lateness; }
 
 void writeText(Scene& game, int column, int row, std::string_view text) {
     setNormalColours(game);
@@ -78,20 +85,18 @@ void writeTimedDetails(Scene& game, int row, int train, int expected, std::strin
     details += ' ';
     game.screen.write(details);
     game.screen.write(due);
-    writeClock(game, displayTime(expected, s.timeNow));
+    writeClock(game, shownTime(expected, s.timeNow));
     game.screen.write("  ");
     setNormalColours(game);
 }
 
 bool drawEntryLine(Scene& game, const ArrivalLine& line) {
-    const Railway& s = game.railway;
-    const int t = s.block(blk::TER1 - 1 + line.where).train;
-    if (t == 0) return false;
-    const int x = expectedTime(s.train(t));
-    if (x > s.timeNow + lookAhead) return false;
+    const ExpectedArrival arrival =
+        expectedArrival(game.railway, listedEntryPoints[static_cast<size_t>(line.where)]);
+    if (arrival.train == 0) return false;
     writeText(game, 1, line.row, "Next ");
     game.screen.write(line.place);
-    writeTimedDetails(game, line.row, t, x, "expected ");
+    writeTimedDetails(game, line.row, arrival.train, arrival.expected, "expected ");
     return true;
 }
 
@@ -100,7 +105,7 @@ bool drawWorkTrainLine(Scene& game, const ArrivalLine& line) {
     const int t = s.block(line.where).train;
     if (!isWorkTrainOfRoster(t)) return false;
     const int x = expectedTime(s.train(t));
-    if (x > s.timeNow + lookAhead) return false;
+    if (x > s.timeNow + arrivalsLookAhead) return false;
     writeText(game, 1, line.row, "Work train ready at Woodford");
     writeTimedDetails(game, line.row, t, x, "exp dept ");
     return true;
@@ -135,12 +140,6 @@ bool drawArrivalLine(Scene& game, const ArrivalLine& line) {
 }
 
 }  // namespace
-
-int displayTime(int expected, int timeNow) {
-    if (expected > timeNow + 30) return expected / 10 * 10;
-    if (expected > timeNow + 15) return expected / 5 * 5;
-    return expected;
-}
 
 void drawArrivalsScreen(Scene& game) {
     setNormalColours(game);

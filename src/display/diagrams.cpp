@@ -7,6 +7,7 @@
 #include "display/west_layout.h"
 #include "model/alert.h"
 #include "model/place_codes.h"
+#include "model/stations.h"
 
 namespace quillory {
 
@@ -14,9 +15,6 @@ namespace {
 
 using layout::Draw;
 using layout::Step;
-
-// The helpersOffAt of a train whose helpers come off at Summit.
-constexpr int summitStation = 85;
 
 void drawCommandLegend(Scene& game) {
     setNormalColours(game);
@@ -72,7 +70,7 @@ bool mustLeaveHelpersAtSummit(const Railway& st, int block) {
     const Block& b = st.block(block);
     if (b.state != BlockState::Standing) return false;
     const Train& t = st.train(b.train);
-    return t.helpersOffAt == summitStation && t.helperSet != 0;
+    return hasHelpersForSummit(t);
 }
 
 void drawReminderLabel(Scene& game, const Step& s) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/place_codes.h"
 #include "model/railway.h"
 
 namespace quillory {
@@ -28,6 +29,8 @@ int workDwellAt(const Railway& state, int train, int block);
 // Arrival tracks (odd) and the departure track that follows each.
 bool isArrivalTrack(const Railway& state, int block);
 bool isDepartureTrack(const Railway& state, int block);
-inline bool isEntryTrack(int block) { return block >= 151 && block <= 162; }
+inline bool isEntryTrack(int block) { return block >= blk::TER1 && block <= blk::TER12; }
+// The entry track of entry point e (1 to 12), where its next train waits to come in.
+inline int entryTrackOf(int entryPoint) { return blk::TER1 - 1 + entryPoint; }
 
 }  // namespace quillory

@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "model/blocks.h"
 #include "model/loco_number_table.h"
 #include "model/place_codes.h"
+#include "model/roster_table.h"
+#include "model/stations.h"
 
 namespace quillory {
 
@@ -57,7 +60,6 @@ constexpr std::array<PreShiftTable, 4> preShiftTables{{
 constexpr int farEntryPoint = 9;
 // Past TE2 an eastbound train has been over Summit, where its helpers came off.
 constexpr int lastBlockBeforeSummit = blk::TE2;
-constexpr int summit = 85;
 
 // The entry points filled in set-up, in order, with how many pre-shift trains each may
 // have on the line.
@@ -67,7 +69,7 @@ struct SetupEntry {
 };
 constexpr std::array<SetupEntry, 5> setupEntries{{{1, 3}, {2, 2}, {9, 1}, {11, 3}, {12, 0}}};
 
-constexpr std::array<int16_t, 2> workTrains{{28, 29}};
+constexpr std::array<int16_t, 2> workTrains{{firstWorkTrain, secondWorkTrain}};
 
 int16_t speedClassOf(TrainClass c) {
     switch (c) {
@@ -83,8 +85,6 @@ int16_t speedClassOf(TrainClass c) {
     }
     return 3;
 }
-
-int expectedTime(const Train& t) { return t.schedTime + t.lateness; }
 
 // The next train of the entry point: not yet called, running, the earliest expected; the
 // lower number on equal times.
@@ -177,7 +177,7 @@ void drawLocoNumber(Railway& railway, Random& random, std::string_view prefix, i
 
 void callNextTrain(Railway& railway, int entryPoint) {
     Railway& s = railway;
-    Block& entry = s.block(150 + entryPoint);
+    Block& entry = s.block(entryTrackOf(entryPoint));
     const int t = nextTrainOf(s, entryPoint);
     if (t == 0) {
         // A Free entry track keeps no timer: a timer left running would bring in "train 0".
@@ -209,7 +209,7 @@ void callNextTrain(Railway& railway, int entryPoint) {
 void placePreShiftTrain(Railway& railway, int entryPoint) {
     Railway& s = railway;
     const PreShiftTable* table = preShiftTableFor(entryPoint);
-    const int t = s.block(150 + entryPoint).train;
+    const int t = s.block(entryTrackOf(entryPoint)).train;
     if (table == nullptr || t == 0) return;
     Train& train = s.train(t);
     const int entered = expectedTime(train);
@@ -224,7 +224,7 @@ void placePreShiftTrain(Railway& railway, int entryPoint) {
         block.timer = 0;
         block.train = static_cast<int16_t>(t);
         block.state = BlockState::Standing;
-        if (b > lastBlockBeforeSummit && train.helpersOffAt == summit && train.helperSet != 0) {
+        if (b > lastBlockBeforeSummit && hasHelpersForSummit(train)) {
             s.helperSets[static_cast<size_t>(train.helperSet)].holder = 0;
             train.helperSet = 0;
         }
@@ -245,7 +245,8 @@ void applyDailyVariations(Railway& railway, Random& random) {
         s.setupLastEntry = setupCountStart;
         callNextTrain(railway, e.entryPoint);
         for (int check = 0; check < e.preShiftChecks; ++check)
-            if (s.block(150 + e.entryPoint).timer == 1) placePreShiftTrain(railway, e.entryPoint);
+            if (s.block(entryTrackOf(e.entryPoint)).timer == 1)
+                placePreShiftTrain(railway, e.entryPoint);
     }
     s.setupMode = false;
     s.setupLastEntry = 0;

@@ -12,7 +12,7 @@ namespace quillory {
 // train on Woodford's siding. Leaves timeNow at shiftStart.
 void applyDailyVariations(Railway& railway, Random& random);
 
-// Puts the next train of entry point e on its entry track (150 + e), with helpers when it
+// Puts the next train of entry point e on its entry track (entryTrackOf(e)), with helpers when it
 // needs them and one is free, or leaves the track Free with no timer. In set-up the trains
 // of one entry point are spaced 40 minutes apart; during the shift a train reaches the
 // edge no sooner than the entry point's lead time from now.

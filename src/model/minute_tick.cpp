@@ -8,22 +8,20 @@
 #include "model/daily_variations.h"
 #include "model/place_codes.h"
 #include "model/points.h"
+#include "model/stations.h"
 
 namespace quillory {
 
 namespace {
 
-// Entry tracks 151..162 and the first block each leads onto.
+// Entry tracks TER1 to TER12 and the first block each leads onto.
 constexpr std::array<int, 12> firstBlockOfEntry{
     blk::BSP, blk::BSF, 0, 0, blk::CA1, 0, blk::TEH, 0, blk::SN, blk::WS, blk::RV, blk::CH};
 
 // Trains 5 and 29 run to Mojave and end their run on its station tracks.
-constexpr int mojaveStation = 111;
-bool terminatesAtMojave(int train, int station) {
-    return (train == 5 || train == 29) && station == mojaveStation;
+bool terminatesAtMojave(int train, int stationNumber) {
+    return (train == 5 || train == 29) && stationNumber == station::Mojave;
 }
-
-std::string delayReason(const Train& t) { return "delaying train " + t.symbol + " en route"; }
 
 Event trainEvent(EventKind kind, int train, int block, int points = 0) {
     return {kind,
@@ -79,8 +77,8 @@ void arriveAtDestination(Railway& railway, Events& events, int b) {
     Train& t = s.train(block.train);
     const bool light = t.trainClass == TrainClass::LightHelpers;
     const int train = block.train;
-    if (t.allowance < 0 && !light) {
-        losePoints(s, events, -t.allowance, delayReason(t), train);
+    if (lateCharge(t) > 0) {
+        chargeLateness(s, events, train);
     } else if (t.trainClass == TrainClass::Passenger) {
         timekeepingBonus(s, events, t.allowance / 5, train);
     } else if (t.trainClass == TrainClass::Priority) {
@@ -126,8 +124,7 @@ void expireTrackBlock(Railway& railway, Events& events, int b) {
     case BlockState::Standing:
         if (block.kind != BlockKind::StubTrack && terminatesAtMojave(t, block.station)) {
             Train& train = s.train(t);
-            if (train.allowance < 0 && train.trainClass != TrainClass::LightHelpers)
-                losePoints(s, events, -train.allowance, delayReason(train), t);
+            chargeLateness(s, events, t);
             train.allowance = 0;
             sendHelpersHome(s, t);
             freeBlock(block);

@@ -4,7 +4,7 @@
 
 namespace quillory {
 
-// The first block inside the territory that each entry track 151..162 leads onto (0: none).
+// The first block inside the territory that each entry track (TER1 to TER12) leads onto (0: none).
 int entryFirstBlock(int entryTrack);
 
 // Advances the railway by one minute and reports what happened.

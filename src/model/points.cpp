@@ -26,6 +26,13 @@ void gainPoints(Railway& railway, Events& events, int points, std::string_view r
     events.push_back(scoreEvent(EventKind::PointsGained, points, reason, train));
 }
 
+void chargeLateness(Railway& railway, Events& events, int train) {
+    const Train& t = railway.train(train);
+    const int points = lateCharge(t);
+    if (points > 0)
+        losePoints(railway, events, points, "delaying train " + t.symbol + " en route", train);
+}
+
 void timekeepingBonus(Railway& railway, Events& events, int points, int train) {
     if (points == 0) return;
     const Train& t = railway.train(train);

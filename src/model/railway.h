@@ -9,6 +9,10 @@
 
 namespace quillory {
 
+// The score a new shift starts with, and the minute its twelve hours end (from 0000).
+inline constexpr int16_t startingScore = 70;
+inline constexpr int16_t newShiftEnd = 720;
+
 // Minutes on the 24-hour clock of the shift's day, from 0000; negative is the evening before.
 using SimTime = int16_t;
 
@@ -20,10 +24,10 @@ struct Railway {
     // Clock.
     SimTime timeNow = 0;
     SimTime shiftStart = 0;
-    SimTime shiftEnd = 720;
+    SimTime shiftEnd = newShiftEnd;
     bool shiftOver = false;
-    int16_t score = 70;
-    int16_t startScore = 70;
+    int16_t score = startingScore;
+    int16_t startScore = startingScore;
 
     // Set-up only.
     bool setupMode = false;

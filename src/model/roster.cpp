@@ -4,6 +4,9 @@ namespace quillory {
 
 namespace {
 
+// The Santa Fe's own: its entry points from Bakersfield and Barstow, and its Bakersfield yard.
+constexpr int santaFeFromBakersfield = 2;
+constexpr int santaFeFromBarstow = 9;
 constexpr int bakersfieldSF = 12;  // terminal
 
 int16_t trainCount(const Railway& s) {
@@ -25,6 +28,27 @@ void applyWorkTrainRule(Railway& s) {
 
 }  // namespace
 
+bool isSantaFeTrain(const TrainDefinition& d) {
+    return d.group == santaFeFromBakersfield || d.group == santaFeFromBarstow ||
+           d.destination == bakersfieldSF;
+}
+
+Train timetableTrain(const TrainDefinition& d) {
+    Train t;
+    t.symbol = d.symbol;
+    t.symbol.resize(5, ' ');
+    t.origin = d.origin;
+    t.destination = d.destination;
+    t.trainClass = d.trainClass;
+    t.isSF = isSantaFeTrain(d);
+    t.helpersFrom = d.helpersFrom;
+    t.helpersOffAt = d.helpersOffAt;
+    t.allowance = d.allowance;
+    t.workStop = {d.workStop1, d.workStop2};
+    t.workDwell = {d.workDwell1, d.workDwell2};
+    return t;
+}
+
 void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     Railway& s = railway;
     const int number = trainCount(s) + 1;
@@ -32,17 +56,10 @@ void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     if (group.firstTrain == 0) group.firstTrain = static_cast<int16_t>(number);
     group.lastTrain = static_cast<int16_t>(number);
 
+    // The timetable's train, not yet called (speed class 0) and holding no helpers.
     Train& t = s.train(number);
-    t.symbol = d.symbol;
-    t.symbol.resize(5, ' ');
+    t = timetableTrain(d);
     t.schedTime = static_cast<int16_t>(60 * d.hour + d.minute);
-    t.origin = d.origin;
-    t.destination = d.destination;
-    t.helpersFrom = d.helpersFrom;
-    t.helpersOffAt = d.helpersOffAt;
-    t.lightHelperSet = 0;
-    t.helperSet = 0;
-    t.trainClass = d.trainClass;
 
     if (d.probability < random(100)) t.schedTime = 0;
 
@@ -51,20 +68,14 @@ void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     const int fromDisruption = random(disruption);
     const int fromTen = random(10);
     t.lateness = static_cast<int16_t>(fromRange + fromDisruption + fromTen + disruption / 3);
-
-    t.speedClass = 0;
-    t.allowance = d.allowance;
-    t.workStop = {d.workStop1, d.workStop2};
-    t.workDwell = {d.workDwell1, d.workDwell2};
-    t.isSF = d.group == 2 || d.group == 9 || d.destination == bakersfieldSF;
 }
 
 void applyHeadway(Railway& state, int a, int b) {
     const Train& earlier = state.train(a);
     Train& later = state.train(b);
     if (earlier.schedTime == 0 || later.schedTime == 0) return;
-    const int ea = earlier.schedTime + earlier.lateness;
-    const int eb = later.schedTime + later.lateness;
+    const int ea = expectedTime(earlier);
+    const int eb = expectedTime(later);
     if (eb <= ea) later.lateness = static_cast<int16_t>(later.lateness + ea - eb + headwayMinutes);
 }
 

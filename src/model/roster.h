@@ -5,6 +5,14 @@
 
 namespace quillory {
 
+// Whether the train of this roster row is a Santa Fe train: the trains of its two entry
+// points, and those bound for its Bakersfield yard.
+bool isSantaFeTrain(const TrainDefinition& definition);
+
+// A train as the printed timetable gives it: what it is and where it runs, not when it
+// comes or whether it runs today.
+Train timetableTrain(const TrainDefinition& definition);
+
 // Appends the next train of the roster and draws whether it runs this shift (one
 // Random(100)) and how late it will be (Random(range), Random(D), Random(10) with D the
 // disruption delay of its entry point). Cancelled trains make the lateness draws too.

@@ -156,6 +156,16 @@ inline constexpr std::array<HeadwayPair, 13> headwayPairs{{
     {59, 60}, {64, 65}, {65, 67}, {67, 68}, {68, 69},
 }};
 
+// The light-helpers entries of each railway, which helpers cut off at Summit run as.
+inline constexpr int firstSpLightHelpers = 31;
+inline constexpr int lastSpLightHelpers = 36;
+inline constexpr int firstSfLightHelpers = 37;
+inline constexpr int lastSfLightHelpers = 41;
+static_assert(rosterTable[firstSpLightHelpers - 1].trainClass == TrainClass::LightHelpers &&
+              rosterTable[lastSpLightHelpers - 1].destination == roster::spHelpers.destination &&
+              rosterTable[firstSfLightHelpers - 1].destination == roster::sfHelpers.destination &&
+              rosterTable[lastSfLightHelpers - 1].trainClass == TrainClass::LightHelpers);
+
 // The two work trains: when the first runs, the second does not.
 inline constexpr int firstWorkTrain = 28;
 inline constexpr int secondWorkTrain = 29;

@@ -67,7 +67,7 @@ inline constexpr std::array<TerminalDefinition, definedTerminalCount> terminalTa
 // One row of the entry-point table: the long name of listings, and whether a disruption
 // of the previous shift can still hold up the line (only the four main lines into the
 // territory). The entry point's number is the row's position, from 1; its entry track is
-// block 150 + e.
+// entryTrackOf(e) (blocks.h).
 struct EntryPointDefinition {
     const char* longName;
     bool lineCanBeDisrupted;

@@ -37,4 +37,8 @@ struct Train {
     bool operator==(const Train&) const = default;
 };
 
+// When the train is expected at the edge of the territory: its scheduled time, and as late
+// as it runs.
+inline int expectedTime(const Train& train) { return train.schedTime + train.lateness; }
+
 }  // namespace quillory

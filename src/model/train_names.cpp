@@ -2,11 +2,9 @@
 
 #include <array>
 
-namespace quillory {
+#include "model/stations.h"
 
-namespace {
-constexpr int summitStation = 85;
-}
+namespace quillory {
 
 std::string_view trainClassName(TrainClass cls) {
     // In the order of the classes.
@@ -17,7 +15,7 @@ std::string_view trainClassName(TrainClass cls) {
 }
 
 std::string_view helpersOffPlaceName(int station) {
-    return station == summitStation ? "Summit" : "";
+    return station == station::Summit ? "Summit" : "";
 }
 
 }  // namespace quillory

@@ -7,19 +7,16 @@
 #include "model/blocks.h"
 #include "model/place_codes.h"
 #include "model/points.h"
+#include "model/roster_table.h"
+#include "model/stations.h"
 #include "model/train_names.h"
+#include "movement/move_texts.h"
 #include "movement/reservation.h"
 #include "movement/route_rules.h"
 
 namespace quillory {
 
 namespace {
-
-constexpr std::string_view notPossible = "That isn't possible";
-
-// Stations named by the rules below.
-constexpr int tehachapiStation = 79;
-constexpr int summitStation = 85;
 
 // A station where a train with work there must stop: a move that jumps from the blocks
 // below `lowest` to those above `highest`, or back, passes it by.
@@ -30,9 +27,9 @@ struct WorkPlace {
     std::string_view refusal;
 };
 constexpr std::array<WorkPlace, 3> workPlaces{{
-    {53, blk::CL1, blk::CL2, "This train has work to do at Cliff"},
-    {57, blk::RO1, blk::RO2, "This train has work to do at Rowen"},
-    {70, blk::MCW, blk::MC1, "This train has work to do at Marcel"},
+    {station::Cliff, blk::CL1, blk::CL2, "This train has work to do at Cliff"},
+    {station::Rowen, blk::RO1, blk::RO2, "This train has work to do at Rowen"},
+    {station::Marcel, blk::MCW, blk::MC1, "This train has work to do at Marcel"},
 }};
 
 // Tracks that are always a wrong route for a train leaving by the given entry point.
@@ -50,15 +47,6 @@ constexpr std::array<WrongTrack, 6> wrongTracks{{
     {11, blk::ws, blk::ws},
 }};
 
-// The light-helpers train numbers of each railway.
-struct TrainRange {
-    int first;
-    int last;
-};
-constexpr TrainRange spLightHelpers{31, 36};
-constexpr TrainRange sfLightHelpers{37, 41};
-
-bool isSummitHelperTrack(int b) { return b == blk::SU2 || b == blk::SU3; }
 int stationOf(const Railway& state, int b) { return state.block(b).station; }
 
 bool passesWorkPlaces(Events& events, const Train& t, int trainNumber, int from, int to) {
@@ -74,21 +62,11 @@ bool passesWorkPlaces(Events& events, const Train& t, int trainNumber, int from,
     return true;
 }
 
-bool isWrongRoute(const Railway& s, int from, int to) {
-    const int fromStation = stationOf(s, from);
-    const int toStation = stationOf(s, to);
-    if (isEastbound(s, from) ? toStation < fromStation : toStation > fromStation) return true;
-    const int destEP = destinationEntryPoint(s, from);
-    for (const WrongTrack& w : wrongTracks)
-        if (w.entryPoint == destEP && to >= w.first && to <= w.last) return true;
-    return false;
-}
-
 // The operating rules every move must keep, in the order the dispatcher is told of them.
 bool passesGeneralChecks(Railway& s, Events& events, int from, int to) {
     const int trainNumber = s.block(from).train;
     const Train& t = s.train(trainNumber);
-    const bool pushed = t.trainClass != TrainClass::LightHelpers && t.helperSet != 0;
+    const bool pushed = isPushed(t);
     if (!passesWorkPlaces(events, t, trainNumber, from, to)) return false;
     if (pushed && stationOf(s, to) > t.helpersOffAt) {
         refuseMove(events,
@@ -97,17 +75,16 @@ bool passesGeneralChecks(Railway& s, Events& events, int from, int to) {
                    trainNumber);
         return false;
     }
-    if (pushed && t.helpersOffAt == summitStation &&
-        (stationOf(s, to) == tehachapiStation || stationOf(s, to) == summitStation)) {
+    if (pushed && hasHelpersForSummit(t) &&
+        (stationOf(s, to) == station::Tehachapi || stationOf(s, to) == station::Summit)) {
         const Block& su2 = s.block(blk::SU2);
         const bool sidingFull = su2.train != 0 && s.block(blk::SU3).train != 0;
-        const Train& onSu2 = s.train(su2.train);
-        if (sidingFull && onSu2.helperSet != 0 && onSu2.helpersOffAt == summitStation) {
+        if (sidingFull && hasHelpersForSummit(s.train(su2.train))) {
             refuseMove(events, "You must first clear Summit helper siding", trainNumber);
             return false;
         }
     }
-    if (isWrongRoute(s, from, to)) {
+    if (isWrongRoute(s, destinationEntryPoint(s, from), from, to)) {
         losePoints(s, events, 1, "selecting a wrong route", trainNumber);
         return false;
     }
@@ -119,8 +96,9 @@ bool passesGeneralChecks(Railway& s, Events& events, int from, int to) {
 }
 
 int freeLightHelpersTrain(const Railway& s, bool sf) {
-    const TrainRange range = sf ? sfLightHelpers : spLightHelpers;
-    for (int h = range.first; h <= range.last; ++h)
+    const int first = sf ? firstSfLightHelpers : firstSpLightHelpers;
+    const int last = sf ? lastSfLightHelpers : lastSpLightHelpers;
+    for (int h = first; h <= last; ++h)
         if (s.train(h).lightHelperSet == 0) return h;
     return 0;
 }
@@ -133,7 +111,7 @@ void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to
     Train& train = s.train(start.train);
     if (start.state != BlockState::Standing || train.helperSet == 0 ||
         train.helpersOffAt != start.station) {
-        refuseMove(events, notPossible, trainNumber);
+        refuseMove(events, notPossibleText, trainNumber);
         return;
     }
     Block& siding = s.block(to);
@@ -173,21 +151,28 @@ void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to
 
 bool isBlock(const Railway& state, int id) { return id >= 1 && id <= state.blockCount; }
 
-int destinationEntryPoint(const Railway& state, int from) {
-    const Train& t = state.train(state.block(from).train);
-    return state.terminals[static_cast<size_t>(t.destination)].entryPoint;
+bool runsEast(int exitPoint, int from) {
+    return !(exitPoint >= 1 && exitPoint <= 5 && from != blk::CH);
 }
 
 bool isEastbound(const Railway& state, int from) {
-    const int destEP = destinationEntryPoint(state, from);
-    return !(destEP >= 1 && destEP <= 5 && from != blk::CH);
+    return runsEast(destinationEntryPoint(state, from), from);
+}
+
+bool isWrongRoute(const Railway& state, int exitPoint, int from, int to) {
+    const int fromStation = stationOf(state, from);
+    const int toStation = stationOf(state, to);
+    if (runsEast(exitPoint, from) ? toStation < fromStation : toStation > fromStation) return true;
+    for (const WrongTrack& w : wrongTracks)
+        if (w.entryPoint == exitPoint && to >= w.first && to <= w.last) return true;
+    return false;
 }
 
 void orderMove(Railway& railway, Random& random, Events& events, int from, int to) {
     const int train = railway.block(from).train;
     if (!isBlock(railway, to)) {
         // The switch boxes stand for no track.
-        refuseMove(events, notPossible, train);
+        refuseMove(events, notPossibleText, train);
         return;
     }
     // Trains leave the territory through the second track of a terminal.
@@ -197,7 +182,7 @@ void orderMove(Railway& railway, Random& random, Events& events, int from, int t
         return;
     }
     if (!passesGeneralChecks(railway, events, from, to)) return;
-    if (!runRouteRules(railway, events, from, to)) refuseMove(events, notPossible, train);
+    if (!runRouteRules(railway, events, from, to)) refuseMove(events, notPossibleText, train);
 }
 
 }  // namespace quillory

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/events.h"
+#include "model/place_codes.h"
 #include "model/railway.h"
 #include "model/random.h"
 
@@ -13,10 +14,31 @@ inline bool isSwitchBox(int id) { return id == switchToWestBox || id == switchTo
 bool isBlock(const Railway& state, int id);
 
 // The entry point through which the train in block `from` leaves the territory.
-int destinationEntryPoint(const Railway& state, int from);
+inline int destinationEntryPoint(const Railway& state, int from) {
+    const Train& t = state.train(state.block(from).train);
+    return state.terminals[static_cast<size_t>(t.destination)].entryPoint;
+}
 // Westbound trains are those bound for the Bakersfield end (entry points 1 to 5), except
-// at CH, where the coal train's first move, to Mojave, runs east.
+// at CH, where the coal train's first move, to Mojave, runs east: the way a train in
+// block `from` runs that leaves by entry point `exitPoint`.
+bool runsEast(int exitPoint, int from);
+// The way the train in block `from` runs.
 bool isEastbound(const Railway& state, int from);
+// A move from `from` to `to` goes the wrong way for a train that leaves by `exitPoint`
+// (away from it, or onto a track that never leads there); it costs a point.
+bool isWrongRoute(const Railway& state, int exitPoint, int from, int to);
+
+// A train pushed by helpers: it holds a helper set and is not itself light helpers.
+inline bool isPushed(const Train& train) {
+    return train.trainClass != TrainClass::LightHelpers && train.helperSet != 0;
+}
+// The two Summit tracks between which helpers are cut off.
+inline bool isSummitHelperTrack(int b) { return b == blk::SU2 || b == blk::SU3; }
+// The block holds a train that a move may start from: standing, or on its way in.
+inline bool hasTrainToMove(const Railway& state, int block) {
+    const Block& b = state.block(block);
+    return (b.state == BlockState::Standing || b.state == BlockState::Destination) && b.train != 0;
+}
 
 // The move of the train in `from` to `to`, checked against the operating rules and the
 // route rules: the route reserved, the helpers cut off at Summit, or the refusal reported.

@@ -6,6 +6,7 @@
 
 #include "model/place_codes.h"
 #include "model/train.h"
+#include "movement/move_texts.h"
 #include "movement/reservation.h"
 
 namespace quillory {
@@ -21,7 +22,6 @@ namespace quillory {
 // like the dispatcher's own route book:
 //     row({SC1, SC2}, {via({16, ED2, 24}, differ(23, SC2).toOnly(SC1), ...)})
 
-inline constexpr std::string_view notPossibleText = "That isn't possible";
 inline constexpr std::string_view sidingText = "That siding is for work trains and helpers only";
 inline constexpr std::string_view switchTracksText =
     "Only helpers and work trains may switch tracks";

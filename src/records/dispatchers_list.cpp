@@ -135,7 +135,7 @@ std::string dispatchersListName(const FileNames& state) {
 int listedTime(Office& game, int train) {
     const Train& t = game.railway.train(train);
     const int r = game.random(60);
-    return (t.schedTime + t.lateness + r - 30) / 10 * 10;
+    return (expectedTime(t) + r - 30) / 10 * 10;
 }
 
 std::string dispatchersListText(Office& game, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/command_step.h"
+#include "movement/move_texts.h"
 #include "replay/railway_hash.h"
 #include "ui/messages.h"
 
@@ -212,7 +213,7 @@ int WatchedPace::speed() const { return speeds[speedIndex_]; }
 
 Screen WatchedPace::seen(const Screen& screen) const {
     Screen out = screen;
-    const bool prompt = screen.rowText(messageRow).rfind(movementPrompt, 0) == 0;
+    const bool prompt = screen.rowText(messageRow).rfind(commandPrompt, 0) == 0;
     if (!prompt && !paused_) return out;
     out.setBackground(0);
     if (prompt) {

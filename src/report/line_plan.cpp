@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "model/block_table.h"
+#include "model/minute_tick.h"
 
 namespace quillory {
 
@@ -209,11 +210,6 @@ GraphPoint graphPoint(const LinePlan& plan, const RunMinute& m, bool eastbound, 
     return {place.band, eastbound ? place.lo + along : place.hi - along};
 }
 
-int entryTrackLeadsTo(int entryTrack) {
-    // The first block of every entry track, as the minute tick lets trains in.
-    constexpr std::array<int, 12> firstBlock{1, 3, 0, 0, 40, 0, 81, 0, 117, 147, 149, 163};
-    if (entryTrack < 151 || entryTrack > 162) return 0;
-    return firstBlock[static_cast<size_t>(entryTrack - 151)];
-}
+int entryTrackLeadsTo(int entryTrack) { return entryFirstBlock(entryTrack); }
 
 }  // namespace quillory

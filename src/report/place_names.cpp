@@ -37,7 +37,7 @@ std::string between(const LinePlan& plan, const BlockPlace& place) {
 std::string placeCode(const ShiftHistory& h, int block) {
     const auto& codes = h.placeCodes();
     if (block >= 1 && static_cast<size_t>(block) < codes.size()) {
-        if (isEntryTrack(block)) return "entry track " + std::to_string(block - 150);
+        if (isEntryTrack(block)) return "entry track " + std::to_string(block - blk::TER1 + 1);
         if (codes[static_cast<size_t>(block)] != "ml") return codes[static_cast<size_t>(block)];
     }
     return "main line " + std::to_string(block);

@@ -12,11 +12,12 @@
 #include "autopilot/autopilot_platform.h"
 #include "autopilot/picture.h"
 #include "autopilot/planner.h"
+#include "core/command_step.h"
 #include "core/main_loop.h"
 #include "core/minute_tick.h"
 #include "model/blocks.h"
 #include "model/place_codes.h"
-#include "core/command_step.h"
+#include "model/points.h"
 #include "support/start_up.h"
 
 namespace quillory::autopilot {
@@ -201,11 +202,70 @@ TEST(AutopilotShift, DispatchesWithoutRefusalsAndKeepsTheScore) {
     int owed = 0;
     for (int b = 1; b <= s.blockCount; ++b) {
         const Block& block = s.block(b);
-        if (block.train == 0 || isEntryTrack(b)) continue;
-        const Train& t = s.train(block.train);
-        if (t.trainClass != TrainClass::LightHelpers && t.allowance < 0) owed -= t.allowance;
+        if (block.train != 0 && !isEntryTrack(b)) owed += lateCharge(s.train(block.train));
     }
     EXPECT_GE(s.score - owed, 70);
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// Watched, the autopilot shows its mode where the command prompt stood and types each move
+// at the game's pace, a key at a time; the game gets the same keys as when nobody watches.
+TEST(AutopilotWatched, ShowsTheModeAndEachMoveAsItIsTyped) {
+    PilotedGame alone(1965);
+    PilotedGame watched(1965);
+    watched.pilot.setWatched(true);
+    int commandWaits = 0;
+    std::vector<std::string> promptRows;  // at the command waits the autopilot sat out
+    std::vector<std::string> typing;      // the message line before each key of a move
+    watched.headless.onWait = [&](const Screen& screen, int ms, bool input) {
+        const std::string row = trimmed(screen.rowText(messageRow));
+        if (input && ms >= 0) {
+            ++commandWaits;
+            promptRows.push_back(row);
+        }
+        if (!input && startsWith(row, "Move ")) {
+            EXPECT_EQ(ms, 200) << row;  // a tenth of the default wait of 2.1 s
+            typing.push_back(row);
+        }
+    };
+    alone.playUntil(120);
+    watched.playUntil(120);
+
+    EXPECT_EQ(alone.game->railway, watched.game->railway);
+    EXPECT_EQ(alone.pilot.movesTyped(), watched.pilot.movesTyped());
+    EXPECT_GT(watched.headless.nowMs(), alone.headless.nowMs());
+
+    ASSERT_GT(commandWaits, 10);
+    for (const std::string& row : promptRows)
+        ASSERT_EQ(row,
+                  "Autopilot dispatching  T take over  D screen  A arrivals  -/+ speed  Q quit");
+    // Each prompt is seen empty, then with one more letter of the place code each time,
+    // then whole before the Enter.
+    int fromPrompts = 0;
+    int toPrompts = 0;
+    for (size_t i = 0; i < typing.size();) {
+        const std::string prompt = startsWith(typing[i], "Move from:") ? "Move from:" : "Move to:";
+        ASSERT_EQ(typing[i], prompt);
+        (prompt == "Move from:" ? fromPrompts : toPrompts)++;
+        size_t j = i + 1;
+        while (j < typing.size() && typing[j] != "Move from:" && typing[j] != "Move to:") {
+            const std::string before = j == i + 1 ? prompt + " " : typing[j - 1];
+            EXPECT_EQ(typing[j].size(), before.size() + 1) << typing[j];
+            EXPECT_TRUE(startsWith(typing[j], before)) << typing[j] << " after " << before;
+            ++j;
+        }
+        const size_t codeLength = typing[j - 1].size() - prompt.size() - 1;
+        EXPECT_TRUE(codeLength == 2 || codeLength == 3) << typing[j - 1];
+        i = j;
+    }
+    ASSERT_GT(watched.pilot.movesTyped(), 5);
+    EXPECT_EQ(fromPrompts, watched.pilot.movesTyped());
+    EXPECT_EQ(toPrompts, watched.pilot.movesTyped());
 }
 
 // After the hand-over the player has the shift: the autopilot types nothing more.

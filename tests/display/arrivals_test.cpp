@@ -41,17 +41,6 @@ struct Arrivals : ::testing::Test {
     }
 };
 
-TEST(DisplayTime, RoundedByHowFarAhead) {
-    struct Case {
-        int expected, shown;
-    };
-    // With the clock at 100 (0140).
-    const Case cases[] = {{147, 140}, {131, 130}, {130, 130}, {128, 125}, {116, 115},
-                          {115, 115}, {113, 113}, {100, 100}, {90, 90}};
-    for (const Case& c : cases)
-        EXPECT_EQ(displayTime(c.expected, 100), c.shown) << c.expected;
-}
-
 TEST_F(Arrivals, EveryLine) {
     due(1, blk::TER1, 140, 7, "1-808");
     due(2, blk::TER2, 120, 8, "2-SF ");

@@ -7,7 +7,9 @@ clock put at 1150 and the clock at its fastest, so that trains are waiting at th
 the shift ends ten minutes later (a whole shift would take ten minutes of wall time):
 - under --autopilot the autopilot moves trains, the shift ends on its own with a rating,
   the summary says "Dispatcher: autopilot", and the record replays (without the autopilot)
-  to the same summary;
+  to the same summary; while it dispatches, the message line shows its mode and keys in
+  place of "Press space bar for movement", and the place codes it types appear at
+  "Move from:" and "Move to:" a key at a time, as a person's would;
 - while the autopilot dispatches, a space and a click on a place open no move dialogue (the
   clock runs on), D still switches the diagram, and T hands the shift over: "You have the
   shift", then a move the player types is carried out, and the summary says "Dispatcher:
@@ -32,6 +34,8 @@ Failure = tmuxdriver.Failure
 check = tmuxdriver.check
 
 MOVEMENT = "Press space bar for movement"
+MODE = "Autopilot dispatching  T take over  D screen  A arrivals  -/+ speed  Q quit"
+TYPING = re.compile(r"Move (from|to): ([A-Za-z0-9]{0,3})$")
 FINISH = "Press Q to finish"
 HANDED_OVER = "You have the shift"
 SUGGESTION = re.compile(r"Suggestion: (wait|move (\S.{0,4}?) from ([A-Z]{2}\d) to ([A-Z]{2}\d))$")
@@ -57,7 +61,7 @@ def to_diagram(s, continue_answer="y"):
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         row = s.screen()[23]
-        if row.startswith(MOVEMENT):
+        if row.startswith(MOVEMENT) or row.startswith(MODE):
             return
         if "continue a saved game" in row:
             s.send_keys(continue_answer)
@@ -241,6 +245,36 @@ def test_autopilot_plays_to_the_end(binary):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def test_the_watcher_sees_each_move_typed(binary):
+    """The message line shows the mode, never the player's prompt, and the moves as they
+    are typed: a place code with some of its letters at one of the prompts."""
+    workdir = near_the_end(binary)
+    try:
+        with tmuxdriver.Session([binary, "--autopilot", "--seed", "7", "--no-record"],
+                                cwd=workdir) as s:
+            to_diagram(s)
+            seen = set()
+            deadline = time.monotonic() + 40
+            while time.monotonic() < deadline:
+                row = s.screen()[23].rstrip()
+                if row.startswith(FINISH):
+                    break
+                check(not row.startswith(MOVEMENT), "the autopilot shows %r" % row)
+                typing = TYPING.match(row)
+                if row == MODE:
+                    seen.add("mode")
+                elif typing:
+                    seen.add("typing")
+                    if 0 < len(typing.group(2)) < 3:
+                        seen.add("a code half typed")
+                time.sleep(0.005)
+            check(seen == {"mode", "typing", "a code half typed"},
+                  "in the last ten minutes of the shift the watcher saw only %r" % sorted(seen))
+            to_the_finish(s)
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def test_hand_over(binary):
     workdir = near_the_end(binary, minutes_left=20)
     try:
@@ -298,7 +332,7 @@ def test_hint_in_a_normal_game(binary):
 
 
 def main():
-    tests = (test_autopilot_plays_to_the_end, test_hand_over,
+    tests = (test_autopilot_plays_to_the_end, test_the_watcher_sees_each_move_typed, test_hand_over,
              test_hint_in_a_normal_game)
     return tmuxdriver.run_tests("autopilot_test", tests, sys.argv)
 
