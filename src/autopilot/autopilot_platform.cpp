@@ -20,7 +20,7 @@ bool shows(const Screen& screen, std::string_view prompt) {
 }  // namespace
 
 AutopilotPlatform::AutopilotPlatform(Platform& behind, Effort effort)
-    : behind_(behind), planner_(effort) {}
+    : ForwardingPlatform(behind), planner_(effort) {}
 
 void AutopilotPlatform::type(const std::string& text) {
     for (char c : text)
