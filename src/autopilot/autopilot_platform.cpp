@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "autopilot/hand_over.h"
 #include "autopilot/picture.h"
 
 namespace quillory::autopilot {
@@ -54,7 +55,7 @@ void AutopilotPlatform::handOverNow() {
     handOverAsked_ = false;
     dispatching_ = false;
     stage_ = Stage::Idle;
-    typed_.push_back(keys::HandOver);
+    typed_.push_back(handOverKey);
     if (onHandOver) onHandOver();
 }
 

@@ -8,6 +8,7 @@
 #include "display/train_info.h"
 #include "model/blocks.h"
 #include "movement/move_rules.h"
+#include "ui/click_region_table.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -73,7 +74,7 @@ int placeScreen(const Scene& scene) { return scene.currentScreen ? 2 : 3; }
 void moveDialog(Game& game) {
     Railway& s = game.railway;
     const int from = askPlace(game, "Move from: ", 0);
-    if (isSwitchBox(from)) {
+    if (click::isOtherDiagramBox(from)) {
         switchScreen(game);
         return;
     }
