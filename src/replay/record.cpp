@@ -224,7 +224,8 @@ bool parseAnswerLine(std::string_view line, int number, int64_t previousMs, Reco
     bool repeatable = true;
     if (code == "k") {
         a.kind = AnswerKind::Key;
-        if (!r.space("a key code") || !r.number(int64_t{autopilot::handOverKey}, a.value, "a key code"))
+        if (!r.space("a key code") ||
+            !r.number(int64_t{autopilot::handOverKey}, a.value, "a key code"))
             return false;
     } else if (code == "p" || code == "q" || code == "w") {
         a.kind = code == "p"   ? AnswerKind::KeyPoll
