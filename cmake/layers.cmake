@@ -36,6 +36,18 @@ function(quillory_read_layers rules)
     list(APPEND folders ${folder})
     set(QUILLORY_LAYER_USES_${folder} ${uses} PARENT_SCOPE)
   endforeach()
+  # A folder of sources without a row would be left out of every library.
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/src
+       ${PROJECT_SOURCE_DIR}/src/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${entry} AND NOT entry IN_LIST folders)
+      file(GLOB_RECURSE sources ${PROJECT_SOURCE_DIR}/src/${entry}/*.h
+           ${PROJECT_SOURCE_DIR}/src/${entry}/*.cpp)
+      if(sources)
+        message(FATAL_ERROR "src/${entry} has no row in ${rules}")
+      endif()
+    endif()
+  endforeach()
   set(QUILLORY_LAYERS ${folders} PARENT_SCOPE)
 endfunction()
 
