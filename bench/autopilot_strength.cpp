@@ -27,7 +27,7 @@
 #include "autopilot/autopilot_platform.h"
 #include "core/main_loop.h"
 #include "core/rating.h"
-#include "scripted_dispatcher.h"
+#include "support/scripted_dispatcher.h"
 #include "support/start_up.h"
 
 namespace quillory::bench {

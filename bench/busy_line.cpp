@@ -4,7 +4,7 @@
 
 #include "core/main_loop.h"
 #include "model/blocks.h"
-#include "scripted_dispatcher.h"
+#include "support/scripted_dispatcher.h"
 #include "support/start_up.h"
 
 namespace quillory::bench {

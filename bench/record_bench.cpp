@@ -15,7 +15,7 @@
 #include "replay/railway_hash.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
-#include "scripted_dispatcher.h"
+#include "support/scripted_dispatcher.h"
 #include "support/start_up.h"
 
 namespace quillory::bench {

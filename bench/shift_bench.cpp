@@ -2,7 +2,7 @@
 // the virtual clock, and the finish prompt.
 #include <benchmark/benchmark.h>
 
-#include "scripted_dispatcher.h"
+#include "support/scripted_dispatcher.h"
 
 namespace quillory::bench {
 namespace {

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Checks the includes of src/ against the rules in src/include_rules.txt.
 
-Every "folder/file.h" that a file of src/ includes must be in its own folder or in one
-that the rules let its folder include; every folder needs a row, and the rules must have
-no cycle. Prints each breach as "file: includes folder/file.h (...)" and exits 1.
+Every "folder/file.h" that a file of src/ includes, and every <folder/file.h> whose
+folder is one of src/, must be in its own folder or in one that the rules let its folder
+include (other <...> includes are the system's: <sys/stat.h>, <ncursesw/curses.h>); every
+folder needs a row, and the rules must have no cycle. Prints each breach as
+"file:line: includes folder/file.h, but ..." and exits 1. The build runs it before it
+compiles anything, and the test command runs its own tests.
 """
 import pathlib
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
+# The folder and the whole name of a quoted include with a folder, or of an angled one.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"(([^"/]+)/[^"]*)"|<(([^>/]+)/[^>]*)>)', re.M)
 
 
 def read_rules(path):
@@ -67,10 +71,14 @@ def check(src):
             continue
         text = path.read_text(errors="replace")
         for included in INCLUDE.finditer(text):
-            target = included.group(1)
+            if included.group(1) is not None:
+                name, target = included.group(1), included.group(2)
+            else:
+                name, target = included.group(3), included.group(4)
+                if not (src / target).is_dir() and target not in rules:
+                    continue
             if target != folder and target not in rules[folder]:
                 line = text.count("\n", 0, included.start()) + 1
-                name = included.group(0).split('"')[1]
                 problems.append(f"{path}:{line}: includes {name},"
                                 f" but {folder} may not include {target}")
     return problems

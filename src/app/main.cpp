@@ -15,10 +15,10 @@
 #include "display/primitives.h"
 #include "model/random.h"
 #include "platform/headless_platform.h"
-#include "platform/terminal_platform.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
 #include "replay/replay.h"
+#include "terminal/terminal_platform.h"
 #include "ui/file_names.h"
 #include "ui/messages.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "autopilot/hand_over.h"
 #include "autopilot/picture.h"
 #include "movement/move_texts.h"
 
@@ -45,7 +46,7 @@ int keyPause(int commandWaitMs) { return std::clamp(commandWaitMs / 10, 30, 200)
 }  // namespace
 
 AutopilotPlatform::AutopilotPlatform(Platform& behind, Effort effort)
-    : behind_(behind), planner_(effort), watched_(behind.waitsInRealTime()) {}
+    : ForwardingPlatform(behind), planner_(effort), watched_(behind.waitsInRealTime()) {}
 
 void AutopilotPlatform::type(const std::string& text, bool paced) {
     for (char c : text)
@@ -102,7 +103,7 @@ void AutopilotPlatform::handOverNow() {
     handOverAsked_ = false;
     dispatching_ = false;
     stage_ = Stage::Idle;
-    typed_.push_back(keys::HandOver);
+    typed_.push_back(handOverKey);
     if (onHandOver) onHandOver();
 }
 

@@ -5,7 +5,7 @@
 
 #include "autopilot/planner.h"
 #include "model/railway.h"
-#include "platform/platform.h"
+#include "platform/forwarding_platform.h"
 
 namespace quillory::autopilot {
 
@@ -27,7 +27,7 @@ namespace quillory::autopilot {
 // command, and every other key and every click is ignored while the autopilot dispatches.
 // While a move is being typed, the watcher's keys and clicks wait until it is done. At the
 // game's other prompts (the arrivals, the options, a question) they pass through.
-class AutopilotPlatform : public Platform {
+class AutopilotPlatform : public ForwardingPlatform {
   public:
     explicit AutopilotPlatform(Platform& behind, Effort effort = {});
     // The railway it reads to build its picture; until it is given, everything passes
@@ -64,13 +64,6 @@ class AutopilotPlatform : public Platform {
     int readKey(const Screen& screen) override;
     bool clickWaiting() override;
     std::optional<Click> takeClick() override;
-    int64_t nowMs() override { return behind_.nowMs(); }
-    uint64_t clockSeed() override { return behind_.clockSeed(); }
-    void toneOn(int hertz) override { behind_.toneOn(hertz); }
-    void toneOff() override { behind_.toneOff(); }
-    bool hasColour() override { return behind_.hasColour(); }
-    bool hasMouse() override { return behind_.hasMouse(); }
-    bool waitsInRealTime() override { return behind_.waitsInRealTime(); }
 
   protected:
     // Around every decision; a measuring tool times them here.
@@ -93,7 +86,7 @@ class AutopilotPlatform : public Platform {
     void takeWatcherInput();
     void handOverNow();
 
-    Platform& behind_;
+    Platform& behind_ = inner_;  // the platform behind, as the base holds it
     const Railway* game_ = nullptr;
     const Screen* screen_ = nullptr;  // the game's screen, as last shown
     Planner planner_;

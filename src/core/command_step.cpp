@@ -4,6 +4,7 @@
 #include <array>
 
 #include "autopilot/autopilot_platform.h"
+#include "autopilot/hand_over.h"
 #include "core/move_dialog.h"
 #include "display/arrivals.h"
 #include "display/primitives.h"
@@ -44,7 +45,7 @@ Command commandOfRegion(int id) {
 // Keys are taken in either case; a key with no command (the options menu's "#" among
 // them) only ends the command, so that the screen is drawn again.
 Command commandOfKey(int key) {
-    if (key == keys::HandOver) return Command::HandedOver;
+    if (key == autopilot::handOverKey) return Command::HandedOver;
     const char k = upperCaseKey(key);
     for (const KeyCommand& c : keyCommands)
         if (c.key == k) return c.command;

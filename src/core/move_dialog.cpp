@@ -9,6 +9,7 @@
 #include "model/blocks.h"
 #include "movement/move_rules.h"
 #include "movement/move_texts.h"
+#include "ui/click_region_table.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 
@@ -72,7 +73,7 @@ int placeScreen(const Scene& scene) { return scene.currentScreen ? 2 : 3; }
 void moveDialog(Game& game) {
     Railway& s = game.railway;
     const int from = askPlace(game, moveFromPrompt, 0);
-    if (isSwitchBox(from)) {
+    if (click::isOtherDiagramBox(from)) {
         switchScreen(game);
         return;
     }

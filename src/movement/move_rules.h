@@ -6,11 +6,6 @@
 
 namespace quillory {
 
-// Ids of the boxes that switch to the other diagram, as a click on them reports them.
-inline constexpr int switchToWestBox = 201;
-inline constexpr int switchToEastBox = 202;
-
-inline bool isSwitchBox(int id) { return id == switchToWestBox || id == switchToEastBox; }
 bool isBlock(const Railway& state, int id);
 
 // The entry point through which the train in block `from` leaves the territory.

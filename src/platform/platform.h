@@ -15,8 +15,6 @@ inline constexpr int CtrlS = 19;
 inline constexpr int Esc = 27;
 // A key that has no meaning in the game (function and cursor keys, other controls).
 inline constexpr int NoCommand = 0x100;
-// The autopilot gives the shift to the player at this command; no terminal sends it.
-inline constexpr int HandOver = 0x101;
 }  // namespace keys
 
 // A left-button press at a text cell, 1-based.

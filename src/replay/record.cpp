@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "autopilot/hand_over.h"
 #include "model/railway.h"
-#include "platform/platform.h"
 #include "platform/visible_text.h"
 
 namespace quillory {
@@ -225,7 +225,7 @@ uint32_t addText(Record& record, std::string text) {
 using AnswerParser = bool (*)(LineReader& r, std::string_view code, Answer& a, Record& record);
 
 bool parseKey(LineReader& r, std::string_view, Answer& a, Record&) {
-    return r.space("a key code") && r.number(int64_t{keys::HandOver}, a.value, "a key code");
+    return r.space("a key code") && r.number(int64_t{autopilot::handOverKey}, a.value, "a key code");
 }
 
 bool parseFlag(LineReader& r, std::string_view code, Answer& a, Record&) {

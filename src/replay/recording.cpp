@@ -8,7 +8,7 @@
 namespace quillory {
 
 RecordingPlatform::RecordingPlatform(Platform& inner, RecordWriter& writer, RecordHeader header)
-    : inner_(inner), writer_(writer), header_(std::move(header)) {
+    : ForwardingPlatform(inner), writer_(writer), header_(std::move(header)) {
     header_.clockBase = inner_.nowMs();
     header_.colour = inner_.hasColour();
     header_.mouse = inner_.hasMouse();

@@ -4,7 +4,7 @@
 
 #include "model/shift_observer.h"
 #include "platform/files.h"
-#include "platform/platform.h"
+#include "platform/forwarding_platform.h"
 #include "replay/record.h"
 #include "replay/record_writer.h"
 
@@ -16,7 +16,7 @@ namespace quillory {
 // leaves its record up to that wait; in front of a platform whose waits take no real time
 // (headless) it is written at the end. As an observer of the shift it writes the hash of the
 // railway at the end of every minute.
-class RecordingPlatform : public Platform, public ShiftObserver {
+class RecordingPlatform : public ForwardingPlatform, public ShiftObserver {
   public:
     // Completes the header (the first clock reading, what the terminal reports) and writes it.
     RecordingPlatform(Platform& inner, RecordWriter& writer, RecordHeader header);
@@ -29,7 +29,6 @@ class RecordingPlatform : public Platform, public ShiftObserver {
     // A note of who dispatches from the game's minute on: no answer, only for the summary.
     void noteDispatcher(bool autopilot, int minute);
 
-    void present(const Screen& screen) override { inner_.present(screen); }
     bool waitForInput(const Screen& screen, int ms) override;
     void delayMs(const Screen& screen, int ms) override;
     bool keyWaiting() override;
@@ -38,18 +37,12 @@ class RecordingPlatform : public Platform, public ShiftObserver {
     std::optional<Click> takeClick() override;
     int64_t nowMs() override;
     uint64_t clockSeed() override;
-    void toneOn(int hertz) override { inner_.toneOn(hertz); }
-    void toneOff() override { inner_.toneOff(); }
-    bool hasColour() override { return inner_.hasColour(); }
-    bool hasMouse() override { return inner_.hasMouse(); }
-    bool waitsInRealTime() override { return inner_.waitsInRealTime(); }
 
     void endOfMinute(const Railway& railway) override;
 
   private:
     void write(int64_t atMs, char code, int64_t value);
 
-    Platform& inner_;
     RecordWriter& writer_;
     RecordHeader header_;
     bool realTime_ = true;  // the inner platform's waits take real time

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 
-#include "core/command_step.h"
 #include "movement/move_texts.h"
 #include "replay/railway_hash.h"
 #include "ui/messages.h"

@@ -15,6 +15,9 @@ inline constexpr int Faster = 5;
 // The boxes that switch to the other diagram.
 inline constexpr int EastOtherDiagram = 201;
 inline constexpr int WestOtherDiagram = 202;
+inline constexpr bool isOtherDiagramBox(int id) {
+    return id == EastOtherDiagram || id == WestOtherDiagram;
+}
 }  // namespace click
 
 // One region as it is laid out: the screen (1 command labels, 2 EastScreen, 3 WestScreen),

@@ -37,6 +37,14 @@ class IncludeRules(unittest.TestCase):
         self.assertIn("model/alert.cpp:1: includes core/game.h, but model may not include core",
                       out)
 
+    def test_an_angled_include_of_a_folder_is_named_and_the_system_s_are_not(self):
+        planted = self.src / "model" / "alert.cpp"
+        planted.write_text("#include <sys/stat.h>\n#include <core/game.h>\n" + planted.read_text())
+        status, out = run(self.src)
+        self.assertEqual(status, 1)
+        self.assertEqual(out.splitlines(), [
+            f"{planted}:2: includes core/game.h, but model may not include core"])
+
     def test_a_folder_without_a_row(self):
         (self.src / "newfeature").mkdir()
         (self.src / "newfeature" / "thing.cpp").write_text('#include "model/railway.h"\n')

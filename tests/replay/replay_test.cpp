@@ -11,6 +11,7 @@
 
 #include "app/session.h"
 #include "core/main_loop.h"
+#include "platform/forwarding_platform.h"
 #include "platform/headless_platform.h"
 #include "replay/railway_hash.h"
 #include "replay/record_writer.h"
@@ -27,9 +28,9 @@ using testing::TempDir;
 
 // What the game showed and was at every step: the screen at every present, wait, pause and
 // key read, and the railway at the end of every minute.
-class Watch : public Platform, public ShiftObserver {
+class Watch : public ForwardingPlatform, public ShiftObserver {
   public:
-    explicit Watch(Platform& inner) : inner_(inner) {}
+    explicit Watch(Platform& inner) : ForwardingPlatform(inner) {}
     std::vector<Screen> screens;
     std::vector<Railway> minutes;
 
@@ -45,23 +46,11 @@ class Watch : public Platform, public ShiftObserver {
         screens.push_back(s);
         inner_.delayMs(s, ms);
     }
-    bool keyWaiting() override { return inner_.keyWaiting(); }
     int readKey(const Screen& s) override {
         screens.push_back(s);
         return inner_.readKey(s);
     }
-    bool clickWaiting() override { return inner_.clickWaiting(); }
-    std::optional<Click> takeClick() override { return inner_.takeClick(); }
-    int64_t nowMs() override { return inner_.nowMs(); }
-    uint64_t clockSeed() override { return inner_.clockSeed(); }
-    void toneOn(int hertz) override { inner_.toneOn(hertz); }
-    void toneOff() override { inner_.toneOff(); }
-    bool hasColour() override { return inner_.hasColour(); }
-    bool hasMouse() override { return inner_.hasMouse(); }
     void endOfMinute(const Railway& state) override { minutes.push_back(state); }
-
-  private:
-    Platform& inner_;
 };
 
 constexpr std::time_t recordStart = 1798249320;  // Christmas 2026

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../bench/scripted_dispatcher.h"
+#include "support/scripted_dispatcher.h"
 #include "core/main_loop.h"
 #include "core/minute_tick.h"
 #include "core/rating.h"

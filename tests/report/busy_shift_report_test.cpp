@@ -84,7 +84,8 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
     EXPECT_EQ(runsOnLine, onLine);
     EXPECT_EQ(runsOutside, outside);
 
-    // Every score change of the shift is listed; a train's delay is charged to its run.
+    // Every score change of the shift is listed; a train's delay is charged to the run of
+    // the train it names.
     const Json& changes = (*json)["scoreChanges"];
     ASSERT_GT(changes.size(), 0u);
     int sum = 0;
@@ -92,12 +93,25 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
         sum += static_cast<int>(c["points"].number);
     EXPECT_EQ(history.scoreAtStart() + sum, history.finalScore());
     EXPECT_EQ((*json)["outcome"]["scoreAtEnd"].number, history.finalScore());
+    const std::string delaying = "delaying train ";
+    const std::string enRoute = " en route";
+    int delays = 0;
     for (const Json& c : changes.items) {
-        EXPECT_NE(c["reason"].text, "unexplained");
-        if (c["reason"].text.rfind("delaying train", 0) == 0) {
-            EXPECT_GE(c["run"].number, 0);
-        }
+        const std::string& reason = c["reason"].text;
+        EXPECT_NE(reason, "unexplained");
+        if (reason.rfind(delaying, 0) != 0) continue;
+        ++delays;
+        ASSERT_GE(reason.size(), delaying.size() + enRoute.size()) << reason;
+        std::string symbol =
+            reason.substr(delaying.size(), reason.size() - delaying.size() - enRoute.size());
+        while (!symbol.empty() && symbol.back() == ' ')
+            symbol.pop_back();
+        const double run = c["run"].number;
+        ASSERT_GE(run, 0) << reason;
+        ASSERT_LT(run, static_cast<double>(runs.size())) << reason;
+        EXPECT_EQ(runs[static_cast<size_t>(run)]["symbol"].text, symbol) << reason;
     }
+    EXPECT_GT(delays, 0);
 }
 
 }  // namespace

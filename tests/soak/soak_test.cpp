@@ -38,6 +38,7 @@
 #include "model/invariants.h"
 #include "model/place_codes.h"
 #include "platform/files.h"
+#include "platform/forwarding_platform.h"
 #include "platform/headless_platform.h"
 #include "platform/safe_file.h"
 #include "replay/railway_hash.h"
@@ -669,9 +670,10 @@ struct Steps {
 // replay sees them. The replay shows the screen of a wait or a pause before it takes the
 // answer, so that is the order here too. As the first observer of the shift it notes the
 // railway at the end of every minute before the recorder writes its hash.
-class NotingPlatform : public Platform, public ShiftObserver {
+class NotingPlatform : public ForwardingPlatform, public ShiftObserver {
   public:
-    NotingPlatform(RecordingPlatform& inner, Steps& steps) : inner_(inner), steps_(steps) {}
+    NotingPlatform(RecordingPlatform& inner, Steps& steps)
+        : ForwardingPlatform(inner), steps_(steps) {}
 
     void present(const Screen& s) override {
         steps_.screen(s);
@@ -711,14 +713,9 @@ class NotingPlatform : public Platform, public ShiftObserver {
         steps_.answer();
         return inner_.clockSeed();
     }
-    void toneOn(int hertz) override { inner_.toneOn(hertz); }
-    void toneOff() override { inner_.toneOff(); }
-    bool hasColour() override { return inner_.hasColour(); }
-    bool hasMouse() override { return inner_.hasMouse(); }
     void endOfMinute(const Railway&) override { steps_.answer(); }
 
   private:
-    RecordingPlatform& inner_;
     Steps& steps_;
 };
 

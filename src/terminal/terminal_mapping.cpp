@@ -1,9 +1,9 @@
-#include "platform/terminal_mapping.h"
+#include "terminal/terminal_mapping.h"
 
 #include <array>
 
 #include "platform/platform.h"
-#include "platform/terminal_curses.h"
+#include "terminal/terminal_curses.h"
 
 namespace quillory::term {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_mapping.h"
+#include "terminal/terminal_mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/terminal_curses.h"
+#include "terminal/terminal_curses.h"
 
 namespace quillory::term {
 namespace {

@@ -1,7 +1,7 @@
 // Real-time tests of the terminal backend on a pseudo-terminal: the waits, the keys and
 // the mouse as the game meets them. Tolerances are generous; nothing here depends on
 // timing finer than a few tens of milliseconds.
-#include "platform/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 #include <poll.h>
 #include <pty.h>

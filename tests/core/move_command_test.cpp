@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "movement/move_scenario.h"
+#include "core/move_scenario.h"
 
 namespace quillory {
 namespace {

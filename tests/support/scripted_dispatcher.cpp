@@ -1,4 +1,4 @@
-#include "scripted_dispatcher.h"
+#include "support/scripted_dispatcher.h"
 
 #include <algorithm>
 #include <array>

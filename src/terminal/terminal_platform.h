@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/screen.h"
-#include "platform/terminal_mapping.h"
+#include "terminal/terminal_mapping.h"
 
 struct screen;  // the terminal library's screen
 

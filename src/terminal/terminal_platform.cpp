@@ -1,4 +1,4 @@
-#include "platform/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -20,7 +20,7 @@
 #include <time.h>
 
 // Last: the library's macros must not touch the declarations above.
-#include "platform/terminal_curses.h"
+#include "terminal/terminal_curses.h"
 
 namespace quillory {
 
