@@ -1,0 +1,241 @@
+// The game in headless Chromium: the page played by keys and by mouse, its screens
+// compared cell for cell with the native game's given the same seed and keys, its records
+// replayed natively, native records replayed in the page, a saved game continued after a
+// reload, and the record downloaded.
+//   node --test web/tests/   (after scripts/build-web.sh and the native build in build/)
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { after, before, describe, test } = require('node:test');
+const s = require('./support.js');
+
+const CONTINUE = 'Do you want to continue a saved game (Y/N) ?';
+const LIST_OFFER = "Do you want to create a Dispatcher's List file (Y/N) ?";
+const MOVEMENT = 'Press space bar for movement';
+const SAVE_OFFER = 'Do you want to save your present position (Y/N) ?';
+
+let server;
+let url;
+let browser;
+
+before(async () => {
+  ({ server, url } = await s.serveSite());
+  browser = await s.launchChromium();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// The page's screen while it waits, checked against the native game run on the page's
+// own record to the same point: every character and every colour.
+async function expectNativeScreen(page, what) {
+  const handle = await page.waitForFunction(() => window.quillory.snapshot(), { polling: 10 });
+  const shot = await handle.jsonValue();
+  const native = s.nativeScreenAtEnd(shot.record);
+  assert.equal(shot.text, native.text, `the characters of ${what}`);
+  assert.equal(shot.colours, native.colours, `the colours of ${what}`);
+  return shot;
+}
+
+async function press(page, key) {
+  await page.keyboard.press(key);
+}
+
+async function clickCell(page, column, row) {
+  const at = await page.evaluate((c, r) => window.quillory.cellCentre(c, r), column, row);
+  await page.mouse.click(at.x, at.y);
+}
+
+async function typeText(page, text) {
+  for (const ch of text) await page.keyboard.press(ch);
+}
+
+function row(text, n) {
+  return text.split('\n')[n - 1];
+}
+
+describe('the page plays the game', () => {
+  let context;
+  let page;
+
+  before(async () => {
+    ({ page, context } = await s.openPage(browser, url + '?seed=13'));
+  });
+  after(async () => {
+    if (context) await context.close();
+  });
+
+  test('the start-up, answered by keys, shows the native screens', async () => {
+    await s.waitForText(page, 'There appears to be a Microsoft');
+    await expectNativeScreen(page, 'the mouse notice');
+    await press(page, 'x');
+    await s.waitForText(page, CONTINUE);
+    await expectNativeScreen(page, 'the question of a saved game');
+    await press(page, 'n');
+    await s.waitForText(page, 'Traffic report from previous shift');
+    await expectNativeScreen(page, 'the traffic report');
+    await press(page, 'x');
+    await s.waitForText(page, LIST_OFFER);
+    await press(page, 'n');
+    await s.waitForText(page, MOVEMENT);
+    await expectNativeScreen(page, 'the east diagram at the start');
+  });
+
+  test('a move by mouse: SU1 to TE1', async () => {
+    await clickCell(page, 62, 5);
+    await s.waitForText(page, 'Move to:');
+    const shot = await expectNativeScreen(page, 'the move dialogue after a click on SU1');
+    assert.match(row(shot.text, 22), /^← 1-57 : passenger/);
+    await clickCell(page, 45, 5);
+    await s.waitForText(page, MOVEMENT);
+    await expectNativeScreen(page, 'the diagram after the move by mouse');
+  });
+
+  test('a move by keys: TE2 to SU2', async () => {
+    await press(page, 'Space');
+    await s.waitForText(page, 'Move from:');
+    await typeText(page, 'te2');
+    await press(page, 'Enter');
+    await s.waitForText(page, 'Move to:');
+    const shot = await expectNativeScreen(page, 'the move dialogue after TE2 typed');
+    assert.match(row(shot.text, 22), /^→ 1-808: manifest/);
+    await typeText(page, 'su2');
+    await press(page, 'Enter');
+    await s.waitForText(page, MOVEMENT);
+    await expectNativeScreen(page, 'the diagram after the move by keys');
+  });
+
+  test('the other diagram by key and the Ctrl and function keys as a terminal gives them', async () => {
+    await press(page, 'd');
+    await s.waitForText(page, 'Bakersfield BSP');
+    await expectNativeScreen(page, 'the west diagram');
+    await page.keyboard.down('Control');
+    await press(page, 's');
+    await page.keyboard.up('Control');
+    await press(page, 'F5');
+    await press(page, 'ArrowUp');
+    await press(page, 'D');
+    await s.waitForText(page, 'Summit');
+    await expectNativeScreen(page, 'the east diagram again');
+  });
+
+  let summary;
+  test('a shift saved with Q ends with its summary, and its record replays natively to it', async () => {
+    for (const key of ['+', '+', '+']) await press(page, key);
+    await page.waitForFunction(() => /Time now: 00(0[4-9]|[1-9])/.test(window.quillory.screenText()),
+                               { timeout: 20000 });
+    await press(page, 'q');
+    await s.waitForText(page, SAVE_OFFER);
+    await press(page, 'y');
+    await s.waitForText(page, 'Press Q to finish');
+    const record = await page.evaluate(() => window.quillory.recordText());
+    await press(page, 'q');
+    await page.waitForFunction(() => window.quillory.summary() !== '');
+    summary = await page.evaluate(() => window.quillory.summary());
+    assert.match(summary, /^Shift 13, 0000 to \d{4}\nNot rated: quit at \d{4}\n/);
+    const finished = await page.evaluate(() => window.quillory.recordText());
+    assert.ok(finished.startsWith(record.slice(0, 200)), 'the same record to its end');
+    assert.equal(s.nativeCheck(finished), s.withoutRecordLine(summary));
+  });
+
+  test('the record downloads, and the download replays natively to the same summary', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-download-'));
+    try {
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {
+        behavior: 'allow', downloadPath: folder, browserContextId: context.id,
+      });
+      await page.click('#download-record');
+      const deadline = Date.now() + 10000;
+      let files = [];
+      while (Date.now() < deadline) {
+        files = fs.readdirSync(folder).filter((f) => f.endsWith('.rec'));
+        if (files.length > 0) break;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.equal(files.length, 1, 'one record downloaded');
+      assert.match(files[0], /^\d{4}-\d\d-\d\d-\d{4}\.rec$/);
+      const text = fs.readFileSync(path.join(folder, files[0]), 'utf8');
+      assert.equal(s.nativeCheck(text), s.withoutRecordLine(summary));
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  test('after a reload the saved game continues where it stopped', async () => {
+    const stoppedAt = summary.match(/ to (\d{4})/)[1];
+    await page.reload();
+    await page.waitForFunction(() => window.quillory && window.quillory.presents() > 0);
+    await s.waitForText(page, 'There appears to be a Microsoft');
+    await press(page, 'x');
+    await s.waitForText(page, CONTINUE);
+    await press(page, 'y');
+    await s.waitForText(page, 'Traffic report from previous shift');
+    await press(page, 'x');
+    await s.waitForText(page, MOVEMENT);
+    const shot = await expectNativeScreen(page, 'the continued game');
+    assert.match(row(shot.text, 1), new RegExp(`Time now: ${stoppedAt}`));
+    assert.match(shot.record, /^(\d+ )?r ok "QT41\.SAV" /m, 'the saved game was read from the storage');
+  });
+});
+
+describe('one game: native records replay in the page', () => {
+  test('whole shifts dispatched natively replay in the page to the same summaries', async () => {
+    const { page, context } = await s.openPage(browser, url + '?seed=1');
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-native-'));
+    try {
+      for (const seed of ['11', '1965', '18446744073709551615']) {
+        const file = path.join(folder, `${seed}.rec`);
+        execFileSync(s.nativeGame, ['--autopilot', '--seed', seed, '--check', '--record', file]);
+        const text = fs.readFileSync(file, 'utf8');
+        const native = s.nativeCheck(text);
+        const inPage = await page.evaluate((t) => window.quillory.checkRecord(t), text);
+        assert.equal(s.withoutRecordLine(inPage), native, `seed ${seed}`);
+        assert.match(native, new RegExp(`^Shift ${seed}, 0000 to 1200\n`));
+      }
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+      await context.close();
+    }
+  });
+
+  test('a record that does not fit the game is refused in the page as natively', async () => {
+    const { page, context } = await s.openPage(browser, url);
+    try {
+      const answer = await page.evaluate(() => window.quillory.checkRecord('not a record\n'));
+      assert.match(answer, /^quillory: \/check\.rec: line 1: /);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the page at a seed', () => {
+  test('seeds are decimal text, never a JavaScript number', async () => {
+    const { page, context } = await s.openPage(browser, url + '?seed=18446744073709551615');
+    try {
+      await page.waitForFunction(() => window.quillory.recordText().includes('\n'));
+      const record = await page.evaluate(() => window.quillory.recordText());
+      assert.match(record, /^seed 18446744073709551615$/m);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a seed that is no number is refused with the command line\'s reason', async () => {
+    const { context, page } = await s.openPage(browser, url + '?seed=12x', { waitForScreen: false });
+    try {
+      await page.waitForFunction(() => document.getElementById('panel').hidden === false);
+      const text = await page.$eval('#panel-body', (e) => e.textContent);
+      assert.match(text, /--seed needs a non-negative whole number, not '12x'/);
+    } finally {
+      await context.close();
+    }
+  });
+});
