@@ -34,6 +34,7 @@
   let blinkVisible = true;
   let blinkTimer = 0;
   let blinkingCells = false;
+  let blinkChangedAt = 0;
   let presents = 0;
   let lastPresentAt = 0;
 
@@ -136,6 +137,7 @@
     blinkTimer = setTimeout(() => {
       blinkTimer = 0;
       blinkVisible = Math.floor(performance.now() / BLINK_HALF_PERIOD_MS) % 2 === 0;
+      blinkChangedAt = performance.now();
       for (let k = 0; k < COLUMNS * ROWS; ++k) if (looks[k] & 0x80) drawCell(k);
       drawCursor();
       scheduleBlink();
@@ -673,6 +675,9 @@
     waiting: () => waiter !== null,
     onKey: (listener) => { keyListener = listener; },
     running: () => gameRunning,
+    // Whether blinking text is in its visible half, and since when.
+    blinkShown: () => blinkVisible,
+    blinkSince: () => blinkChangedAt,
     // The page's coordinates of the middle of a cell (1-based column and row).
     cellCentre: (column, row) => {
       const bounds = canvas.getBoundingClientRect();
