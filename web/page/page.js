@@ -36,6 +36,8 @@
   let blinkingCells = false;
   let blinkChangedAt = 0;
   let presents = 0;
+  let firstPresentAt = 0;  // since the page was opened
+  let presentListener = null;  // measurements: called at the end of every present
   let lastPresentAt = 0;
 
   function fit() {
@@ -167,6 +169,8 @@
     scheduleBlink();
     ++presents;
     lastPresentAt = performance.now();
+    if (presents === 1) firstPresentAt = lastPresentAt;
+    if (presentListener) presentListener(lastPresentAt);
   }
 
   // The screen as 25 lines of text, as a terminal shows it.
@@ -671,9 +675,11 @@
     checkRecord: (text) => checkRecord(text),
     summary: () => shiftSummary,
     presents: () => presents,
+    firstPresentAt: () => firstPresentAt,
     lastPresentAt: () => lastPresentAt,
     waiting: () => waiter !== null,
     onKey: (listener) => { keyListener = listener; },
+    onPresent: (listener) => { presentListener = listener; },
     running: () => gameRunning,
     // Whether blinking text is in its visible half, and since when.
     blinkShown: () => blinkVisible,

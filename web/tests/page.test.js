@@ -239,3 +239,99 @@ describe('the page at a seed', () => {
     }
   });
 });
+
+describe("the game's files in the browser's storage", () => {
+  // A page whose storage holds these files before the game starts.
+  async function pageWithFiles(files, query = '?seed=13') {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.evaluateOnNewDocument((entries) => {
+      if (sessionStorage.getItem('quillory-test-seeded')) return;
+      sessionStorage.setItem('quillory-test-seeded', '1');
+      for (const [name, text] of entries) localStorage.setItem('quillory/file/' + name, text);
+    }, Object.entries(files));
+    await page.goto(url + query);
+    await page.waitForFunction(() => window.quillory && window.quillory.presents() > 0);
+    return { page, context };
+  }
+
+  async function startUp(page, continueAnswer) {
+    await s.waitForText(page, 'There appears to be a Microsoft');
+    await press(page, 'x');
+    await s.waitForText(page, CONTINUE);
+    await press(page, continueAnswer);
+  }
+
+  test('a damaged saved game is refused as on disk', async () => {
+    const { page, context } = await pageWithFiles({ 'QT41.SAV': '   70 Revised     27 Nov 1997\r\nnot a saved game\r\n' });
+    try {
+      await startUp(page, 'y');
+      await page.waitForFunction(
+        () => window.quillory.screenText().includes('Saved file is damaged - starting a new game'));
+      await s.waitForText(page, 'Traffic report from previous shift');
+      await expectNativeScreen(page, 'the new shift after the damaged saved game');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a save that the full storage refuses leaves the old file as it was', async () => {
+    const old = 'the saved game before\r\n';
+    const { page, context } = await pageWithFiles({ 'QT41.SAV': old });
+    try {
+      await startUp(page, 'n');
+      await s.waitForText(page, 'Traffic report from previous shift');
+      await press(page, 'x');
+      await s.waitForText(page, LIST_OFFER);
+      await press(page, 'n');
+      await s.waitForText(page, MOVEMENT);
+      // Everything the origin may keep, taken up.
+      await page.evaluate(() => {
+        let size = 1 << 20;
+        for (let k = 0; size >= 1; ++k) {
+          try {
+            localStorage.setItem('filler/' + k, 'x'.repeat(size));
+          } catch (e) {
+            size = Math.floor(size / 2);
+          }
+        }
+      });
+      await press(page, 'q');
+      await s.waitForText(page, SAVE_OFFER);
+      await press(page, 'y');
+      await page.waitForFunction((offer) => window.quillory.snapshot() &&
+                                 !window.quillory.screenText().includes(offer),
+                                 { polling: 10 }, SAVE_OFFER);
+      const shot = await expectNativeScreen(page, 'the save refused');
+      assert.match(shot.record, /^(\d+ )?f failed "QT41\.SAV"/m, 'the game was told the write failed');
+      const kept = await page.evaluate(() => localStorage.getItem('quillory/file/QT41.SAV'));
+      assert.equal(kept, old);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the page in the window', () => {
+  test('the screen fits the window and is drawn again when it changes', async () => {
+    const { page, context } = await s.openPage(browser, url + '?seed=13');
+    try {
+      await s.waitForText(page, 'There appears to be a Microsoft');
+      const sizes = [];
+      for (const [width, height] of [[1280, 800], [700, 420], [1920, 1080]]) {
+        await page.setViewport({ width, height });
+        await page.waitForFunction((w) => window.innerWidth === w, {}, width);
+        const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
+        assert.ok(box.width <= width && box.bottom <= height, `the screen inside ${width} x ${height}`);
+        assert.ok(box.width >= width * 0.85 || box.height >= (height - 30) * 0.85,
+                  `the screen fills ${width} x ${height}: ${box.width} x ${box.height}`);
+        sizes.push(box.width);
+      }
+      assert.ok(sizes[1] < sizes[0] && sizes[0] < sizes[2], 'the cells scale with the window');
+      await expectNativeScreen(page, 'the screen after the resizes');
+    } finally {
+      await context.close();
+    }
+  });
+});
