@@ -13,9 +13,12 @@
 #include "app/command_line.h"
 #include "app/session.h"
 #include "core/game.h"
+#include "display/primitives.h"
 #include "history/shift_history.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
+#include "replay/replay.h"
+#include "ui/messages.h"
 #include "web/storage_files.h"
 #include "web/web_platform.h"
 
@@ -42,6 +45,14 @@ EM_JS(void, jsRecordStarted, (const char* record), {
     Module.web.recordStarted(UTF8ToString(record));
 });
 EM_JS(void, jsFailed, (const char* what), { Module.web.failed(UTF8ToString(what)); });
+// The record the page was opened to replay (a file of the page's memory), or empty.
+EM_JS(char*, jsReplayFile, (), {
+    const text = Module.web.replayFile();
+    const size = lengthBytesUTF8(text) + 1;
+    const at = _malloc(size);
+    stringToUTF8(text, at, size);
+    return at;
+});
 // clang-format on
 
 // The records of the page's shifts, in the page's memory until the page keeps them.
@@ -51,6 +62,80 @@ std::string takeText(char* text) {
     std::string out = text ? text : "";
     std::free(text);
     return out;
+}
+
+// A replay watched in the page at the recorded pace, which the watcher's keys change as
+// in the terminal. At full speed the page is let to draw and take keys once a frame.
+class PagePace : public ReplayPace {
+  public:
+    explicit PagePace(web::WebPlatform& page) : page_(page), watched_(page) {}
+
+    void present(const Screen& screen) override { watched_.present(screen); }
+    void until(int64_t recordMs, const Screen* screen) override {
+        watched_.until(recordMs, screen);
+        const int64_t now = page_.nowMs();
+        if (now - lastYield_ >= frameMs) {
+            page_.yieldToPage();
+            lastYield_ = page_.nowMs();
+        }
+    }
+    void toneOn(int hertz) override { watched_.toneOn(hertz); }
+    void toneOff() override { watched_.toneOff(); }
+
+  private:
+    static constexpr int64_t frameMs = 16;
+    web::WebPlatform& page_;
+    WatchedPace watched_;
+    int64_t lastYield_ = 0;
+};
+
+// Says so on the message line of the last screen.
+void showRecordEnd(web::WebPlatform& page, const Screen& last) {
+    Screen screen = last;
+    screen.setTextColour(7);
+    screen.setBackground(0);
+    screen.gotoXY(1, messageRow);
+    screen.clearToEndOfLine();
+    screen.write("The record ends here");
+    screen.setCursorVisible(false);
+    page.present(screen);
+}
+
+int replayInPage(const std::string& fileName) {
+    Record record;
+    std::string error;
+    if (!loadRecord(fileName, record, error)) {
+        jsFailed(error.c_str());
+        return 1;
+    }
+    web::WebPlatform page;
+    PagePace pace(page);
+    RecordCursor cursor(record, fileName);
+    ReplayPlatform platform(cursor, &pace);
+    ReplayFiles replayFiles(cursor);
+    LastReadFiles files(replayFiles);
+    Random random;
+    auto game = std::make_unique<Game>(platform, random, files);
+    game->observers.push_back(&platform);
+    ShiftOutcome outcome;
+    outcome.record = "Record: " + fileName + " (replayed)";
+    bool stopped = false;
+    try {
+        playShift(*game, record.header.seed, files, outcome);
+        cursor.expectEnd();
+    } catch (const RecordEnded&) {
+        finishOutcome(*game, outcome);
+        outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
+    } catch (const ReplayStopped&) {
+        finishOutcome(*game, outcome);
+        outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->railway));
+        stopped = true;
+    }
+    outcome.dispatcher = dispatcherLine(cursor.dispatchers());
+    if (!stopped) showRecordEnd(page, game->screen);
+    const std::string summary = summaryText(outcome);
+    jsShiftEnded(summary.c_str(), "", "", 0);
+    return 0;
 }
 
 int playInPage() {
@@ -123,6 +208,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* quillory_check_record(const char* fileName
 
 int main() {
     try {
+        const std::string replayFile = takeText(jsReplayFile());
+        if (!replayFile.empty()) return replayInPage(replayFile);
         return playInPage();
     } catch (const std::exception& failure) {
         jsFailed(failure.what());

@@ -89,6 +89,8 @@ uint64_t WebPlatform::clockSeed() {
     return ms * 1000000ULL + jsRandomWord() % 1000000U;
 }
 
+void WebPlatform::yieldToPage() { jsSleep(0); }
+
 void WebPlatform::toneOn(int hertz) { jsToneOn(hertz); }
 
 void WebPlatform::toneOff() { jsToneOff(); }

@@ -27,6 +27,10 @@ class WebPlatform : public Platform {
     bool hasColour() override { return true; }
     bool hasMouse() override { return true; }
 
+    // Lets the page draw and take input for a moment: for work that would otherwise hold
+    // the page for longer than a frame (a replay at full speed).
+    void yieldToPage();
+
   private:
     // The screen as the page reads it: per cell the code point, and the colours packed as
     // text colour | background << 4 | blink << 7.

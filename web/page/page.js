@@ -568,6 +568,42 @@
     return text;
   }
 
+  // A record to watch: kept for the page that opens at ?replay, which hands it to the game.
+  const REPLAY_KEY = 'quillory/replay';
+  const REPLAY_NAME_KEY = 'quillory/replay-name';
+
+  function startReplay() {
+    chooseFile((name, bytes) => {
+      try {
+        sessionStorage.setItem(REPLAY_KEY, bytesToString(bytes));
+        sessionStorage.setItem(REPLAY_NAME_KEY, plainName(name) || 'record.rec');
+      } catch (e) {
+        say(name + ' is too large to replay in this page');
+        return;
+      }
+      keepCurrentRecord();
+      const url = new URL(window.location.href);
+      url.search = '?replay';
+      window.location.href = url.toString();
+    });
+  }
+
+  // The record of ?replay, written into the game's memory before the game starts; empty
+  // for a shift to play.
+  let replayPath = '';
+  function prepareReplay() {
+    if (!new URLSearchParams(window.location.search).has('replay')) return;
+    const text = sessionStorage.getItem(REPLAY_KEY);
+    if (text === null) return;
+    const name = plainName(sessionStorage.getItem(REPLAY_NAME_KEY)) || 'record.rec';
+    FS.mkdir('/replay');
+    replayPath = '/replay/' + name;
+    FS.writeFile(replayPath, stringToBytes(text));
+    replaying = true;
+    say('Replaying ' + name + ': space pauses, + and - change the pace, Q stops');
+  }
+  let replaying = false;
+
   function showCheck() {
     chooseFile((name, bytes) => {
       openPanel(element('p', 'The record ' + name + ' run to its end:'),
@@ -592,10 +628,12 @@
   hold(document.getElementById('show-report'), showReport);
   hold(document.getElementById('files-button'), showFiles);
   hold(document.getElementById('check-button'), showCheck);
+  hold(document.getElementById('replay-button'), startReplay);
   hold(document.getElementById('new-shift'), () => {
     keepCurrentRecord();
     const url = new URL(window.location.href);
     url.searchParams.delete('seed');
+    url.searchParams.delete('replay');
     window.location.href = url.toString();
   });
   hold(document.getElementById('panel-close'), () => { panel.hidden = true; });
@@ -626,7 +664,7 @@
       }
     }
     shiftSummary = summary;
-    say('The shift is over');
+    say(replaying ? 'The replay is over' : 'The shift is over');
     openPanel(element('pre', summary));
   }
 
@@ -652,6 +690,7 @@
     web: {
       present, waitForInput, sleep, toneOn, toneOff, storage, seedText, recordStarted,
       shiftEnded, failed,
+      replayFile: () => replayPath,
       keyWaiting: () => (keys.length > 0 ? 1 : 0),
       takeKey: () => (keys.length > 0 ? keys.shift() : KEY.NoCommand),
       clickWaiting: () => (pendingClick ? 1 : 0),
@@ -662,6 +701,7 @@
         return c.column * 256 + c.row;
       },
     },
+    preRun: [prepareReplay],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => { gameRunning = true; },

@@ -205,6 +205,33 @@ describe('one game: native records replay in the page', () => {
     }
   });
 
+  test('a native record watched in the page at full speed comes to the same summary', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-native-'));
+    const context = await browser.createBrowserContext();
+    try {
+      const file = path.join(folder, 'watched.rec');
+      execFileSync(s.nativeGame, ['--autopilot', '--seed', '7', '--check', '--record', file]);
+      const text = fs.readFileSync(file, 'utf8');
+      const page = await context.newPage();
+      await page.setViewport({ width: 1280, height: 800 });
+      await page.goto(url);
+      await page.evaluate((t) => {
+        sessionStorage.setItem('quillory/replay', t);
+        sessionStorage.setItem('quillory/replay-name', 'watched.rec');
+      }, text);
+      await page.goto(url + '?replay');
+      await page.waitForFunction(() => window.quillory && window.quillory.presents() > 0);
+      for (let k = 0; k < 8; ++k) await press(page, '+');  // as fast as the page takes it
+      await page.waitForFunction(() => window.quillory.summary() !== '', { timeout: 120000, polling: 100 });
+      const summary = await page.evaluate(() => window.quillory.summary());
+      assert.equal(s.withoutRecordLine(summary), s.nativeCheck(text));
+      assert.match(await page.evaluate(() => window.quillory.screenText()), /The record ends here/);
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+      await context.close();
+    }
+  });
+
   test('a record that does not fit the game is refused in the page as natively', async () => {
     const { page, context } = await s.openPage(browser, url);
     try {
