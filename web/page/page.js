@@ -296,6 +296,7 @@
 
   // Browsers let a page make sound only after the player has pressed something.
   function startAudio() {
+    if (audio && audio.state === 'suspended') audio.resume();
     if (audio || !window.AudioContext) return;
     try {
       audio = new AudioContext();
@@ -637,10 +638,16 @@
     window.location.href = url.toString();
   });
   hold(document.getElementById('panel-close'), () => { panel.hidden = true; });
+  // No button of the page takes the focus (the panel's are made as it opens).
+  document.addEventListener('mousedown', (e) => {
+    if (e.target instanceof Element && e.target.closest('button')) e.preventDefault();
+  });
 
   // ---- the game's start and end
 
   // ?seed=N stays text: seeds are 64-bit, more than a JavaScript number holds exactly.
+  // (The daily shift of the board's server will take its seed from the server's ticket
+  // here, before the game starts: docs/web.md, "What is not here yet".)
   function seedText() {
     const seed = new URLSearchParams(window.location.search).get('seed');
     return seed === null ? '' : seed;
@@ -650,6 +657,8 @@
     recordPath = path;
   }
 
+  // The shift is over: its record and report are kept, and its summary shown. (A ranked
+  // daily shift will send its record to the server from here.)
   function shiftEnded(summary, path, report) {
     gameRunning = false;
     gameOver = true;
