@@ -142,6 +142,11 @@ describe('the page plays the game', () => {
     const finished = await page.evaluate(() => window.quillory.recordText());
     assert.ok(finished.startsWith(record.slice(0, 200)), 'the same record to its end');
     assert.equal(s.nativeCheck(finished), s.withoutRecordLine(summary));
+    const report = await page.evaluate(() => {
+      const key = Object.keys(localStorage).find((k) => k.startsWith('quillory/report/'));
+      return key ? localStorage.getItem(key) : '';
+    });
+    assert.match(report, /^<!DOCTYPE html>/i, 'the shift report is kept');
   });
 
   test('the record downloads, and the download replays natively to the same summary', async () => {
@@ -182,6 +187,65 @@ describe('the page plays the game', () => {
     const shot = await expectNativeScreen(page, 'the continued game');
     assert.match(row(shot.text, 1), new RegExp(`Time now: ${stoppedAt}`));
     assert.match(shot.record, /^(\d+ )?r ok "QT41\.SAV" /m, 'the saved game was read from the storage');
+  });
+});
+
+describe('the files download and upload', () => {
+  test('a saved game downloaded from one browser and uploaded into another continues there', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillory-download-'));
+    const first = await s.openPage(browser, url + '?seed=21');
+    const second = await s.openPage(browser, url + '?seed=22');
+    try {
+      let page = first.page;
+      await s.waitForText(page, 'There appears to be a Microsoft');
+      for (const [text, key] of [['There appears', 'x'], [CONTINUE, 'n'], ['Traffic report', 'x'],
+                                 [LIST_OFFER, 'n'], [MOVEMENT, 'q'], [SAVE_OFFER, 'y'],
+                                 ['Press Q to finish', 'q']]) {
+        await s.waitForText(page, text);
+        await press(page, key);
+      }
+      await page.waitForFunction(() => window.quillory.summary() !== '');
+      const saved = await page.evaluate(() => localStorage.getItem('quillory/file/QT41.SAV'));
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {
+        behavior: 'allow', downloadPath: folder, browserContextId: first.context.id,
+      });
+      await page.click('#files-button');
+      const [button] = await page.$$('xpath/.//tr[td[1]="QT41.SAV"]//button');
+      await button.click();
+      const file = path.join(folder, 'QT41.SAV');
+      for (let k = 0; k < 200 && !fs.existsSync(file); ++k) await new Promise((r) => setTimeout(r, 50));
+      assert.equal(fs.readFileSync(file, 'latin1'), saved, 'the download is the stored file, byte for byte');
+
+      page = second.page;
+      await s.waitForText(page, 'There appears to be a Microsoft');
+      await page.click('#files-button');
+      const [chooser] = await Promise.all([
+        page.waitForFileChooser(),
+        page.click('xpath/.//button[text()="Upload a file of the game"]'),
+      ]);
+      await chooser.accept([file]);
+      await page.waitForFunction(() => localStorage.getItem('quillory/file/QT41.SAV') !== null);
+      await press(page, 'x');
+      await s.waitForText(page, CONTINUE);
+      await press(page, 'y');
+      await s.waitForText(page, 'Traffic report from previous shift');
+      await press(page, 'x');
+      // Saved at the start of the shift, the game may offer the Dispatcher's List again.
+      await page.waitForFunction((a, b) => window.quillory.waiting() &&
+                                 [a, b].some((t) => window.quillory.screenText().includes(t)),
+                                 { polling: 10 }, MOVEMENT, LIST_OFFER);
+      if ((await page.evaluate(() => window.quillory.screenText())).includes(LIST_OFFER)) {
+        await press(page, 'n');
+        await s.waitForText(page, MOVEMENT);
+      }
+      const shot = await expectNativeScreen(page, 'the uploaded game continued');
+      assert.match(shot.record, /^(\d+ )?r ok "QT41\.SAV" /m);
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+      await first.context.close();
+      await second.context.close();
+    }
   });
 });
 
