@@ -714,6 +714,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => { gameRunning = true; },
+    onAbort: (what) => failed(String(what)),
   };
 
   // For tests and benchmarks (ours and anyone's).

@@ -19,10 +19,13 @@ if ! cmp -s web/package-lock.json build-web/node/package-lock.json ||
   (cd build-web/node && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
 
-if [ ! -x build/quillory ] || [ ! -f build/libquillory_game.a ]; then
+if [ ! -x build/quillory ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j 4 --target quillory
 fi
-# The native game's library, as build/ holds it.
+# Linked with the native game's static libraries as build/ holds them (one library, or
+# one per folder of src/: taken as a group, in any order).
+mapfile -t libraries < <(find build -name '*.a' -not -path '*/_deps/*' | sort)
+[ ${#libraries[@]} -gt 0 ] || { echo "no static library of the game in build/" >&2; exit 1; }
 g++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -Isrc web/tests/record_screen.cpp \
-  build/libquillory_game.a -lncursesw -o build-web/record-screen
+  -Wl,--start-group "${libraries[@]}" -Wl,--end-group -lncursesw -o build-web/record-screen
