@@ -308,6 +308,23 @@ describe('one game: native records replay in the page', () => {
 });
 
 describe('the page at a seed', () => {
+  test('the page fetches nothing from elsewhere', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      const requests = [];
+      page.on('request', (request) => requests.push(request.url()));
+      await page.goto(url + '?seed=5');
+      await page.waitForFunction(() => window.quillory && window.quillory.presents() > 0);
+      await s.waitForText(page, 'There appears to be a Microsoft');
+      assert.ok(requests.length >= 4, requests.join(' '));
+      for (const address of requests)
+        assert.ok(address.startsWith(url) || address.startsWith('data:'), `fetched ${address}`);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('seeds are decimal text, never a JavaScript number', async () => {
     const { page, context } = await s.openPage(browser, url + '?seed=18446744073709551615');
     try {
