@@ -77,9 +77,20 @@ endfunction()
 
 # The libraries, their links and the folders of their include paths; the sources of each
 # in QUILLORY_LAYER_SOURCES_<folder>, its include folder in QUILLORY_LAYER_INCLUDE_<folder>.
+set(QUILLORY_WEB_ONLY_LAYERS web)
+set(QUILLORY_NATIVE_ONLY_LAYERS terminal program)
+
 function(quillory_add_layers)
   set(src ${PROJECT_SOURCE_DIR}/src)
   foreach(folder IN LISTS QUILLORY_LAYERS)
+    # The page's platform builds with emscripten alone (web/CMakeLists.txt); the terminal's
+    # platform and its program never do.
+    if(folder IN_LIST QUILLORY_WEB_ONLY_LAYERS AND NOT EMSCRIPTEN)
+      continue()
+    endif()
+    if(folder IN_LIST QUILLORY_NATIVE_ONLY_LAYERS AND EMSCRIPTEN)
+      continue()
+    endif()
     set(target quillory_${folder})
     set(stage ${PROJECT_BINARY_DIR}/layers/${folder})
     file(MAKE_DIRECTORY ${stage})

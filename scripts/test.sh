@@ -12,6 +12,8 @@
 #   build-fuzz      clang               the fuzz targets, 30 s each (fuzz/run.sh)
 #   build-deb       g++ Release         the Debian package with Debian's build flags:
 #                                       its contents, the program run from it, lintian
+#   build-web       emscripten          the page (build-web/site), its tests in headless
+#                                       Chromium against the native game of build
 # Warnings are errors in every tree; the package's is the g++ build at -O3, where g++ 12
 # warns most. At the end, the source tree must hold nothing new but the build trees.
 #
@@ -122,6 +124,13 @@ build-clang/quillory --replay build/across.rec --check | grep -vE '^(Record|Repo
 diff build/across-gpp.txt build/across-clang.txt
 cat build/across-clang.txt
 # ---- end of across compilers
+
+# ---- web: the game built for the browser, played in headless Chromium
+section "the page: WebAssembly build (emscripten), tests in headless Chromium"
+scripts/build-web.sh -j 4
+web/tests/prepare.sh
+NODE_PATH=$root/build-web/node/node_modules node --test web/tests/
+# ---- end of web
 
 # ---- package: the Debian package, built with Debian's own flags
 section "Debian package: build, contents, run from a scratch root, lintian"

@@ -40,7 +40,7 @@ class RecordCursor {
     const Record& record() const { return record_; }
     const std::string& fileName() const { return fileName_; }
     // Answers taken so far, counting each repeat.
-    long taken() const { return taken_; }
+    int64_t taken() const { return taken_; }
     // Who dispatched from which minute on, as the record noted it so far.
     struct DispatcherNote {
         bool autopilot = false;
@@ -59,7 +59,7 @@ class RecordCursor {
     std::vector<DispatcherNote> dispatchers_;
     size_t index_ = 0;
     uint32_t repeatsTaken_ = 0;
-    long taken_ = 0;
+    int64_t taken_ = 0;
 };
 
 // How a replay keeps time and shows its screens; without one the record is run at full

@@ -325,8 +325,9 @@ def test_hint_in_a_normal_game(binary):
             s.wait_for(FINISH, row=24, timeout=20)
             s.send_keys("q")
             check(s.exit_status() == 0, "status %d" % s.exit_status())
-            check(not any(l.startswith("Dispatcher:") for l in summary(s)),
-                  "a normal game's summary names a dispatcher: %r" % summary(s))
+            check([l for l in summary(s) if l.startswith("Dispatcher:")] ==
+                  ["Dispatcher: a person"],
+                  "a normal game's summary names another dispatcher: %r" % summary(s))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 

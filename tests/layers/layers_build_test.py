@@ -45,8 +45,14 @@ def below(folder):
     return seen
 
 
+# Folders that only the page's build (emscripten) compiles.
+WEB_ONLY = {"web"}
+
+
 def a_header(folder):
-    return sorted(p.name for p in (SRC / folder).glob("*.h"))[0]
+    """A header of the folder, or None for a folder of a program alone (its main.cpp)."""
+    headers = sorted(p.name for p in (SRC / folder).glob("*.h"))
+    return headers[0] if headers else None
 
 
 def compile_flags():
@@ -82,7 +88,7 @@ class LayersBuild(unittest.TestCase):
 
     def test_every_folder_is_built_and_src_is_on_no_include_path(self):
         self.assertEqual(PROBLEMS, [])
-        self.assertEqual(sorted(self.flags), sorted(RULES))
+        self.assertEqual(sorted(self.flags), sorted(set(RULES) - WEB_ONLY))
         for folder, (_, words) in self.flags.items():
             for word in words:
                 self.assertNotEqual(word.rstrip("/"), "-I" + str(SRC), folder)
@@ -92,7 +98,7 @@ class LayersBuild(unittest.TestCase):
             jobs = []
             for folder in sorted(self.flags):
                 for other in sorted(RULES):
-                    if other == folder:
+                    if other == folder or a_header(other) is None:
                         continue
                     for form in ('"{}"', "<{}>"):
                         name = f"{other}/{a_header(other)}"
@@ -121,6 +127,8 @@ class LayersBuild(unittest.TestCase):
             for folder in sorted(RULES):
                 lines = []
                 for other in sorted(set(RULES) - RULES[folder] - {folder}):
+                    if a_header(other) is None:
+                        continue
                     for form in ('"{}"', "<{}>"):
                         name = f"{other}/{a_header(other)}"
                         lines.append(f"#include {form.format(name)}")

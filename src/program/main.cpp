@@ -152,8 +152,9 @@ int playLive(const CommandLine& command, const std::string& program) {
             outcome.record = headless ? "Record: none" : "Record: none (--no-record)";
         else
             outcome.record = writtenRecordLine(*writer, program);
-        // Before the page, which names the dispatcher.
-        if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
+        // Before the page, which names the dispatcher; as its record tells it, so that a
+        // replay of the record says the same.
+        outcome.dispatcher = pilot ? dispatcherLine(dispatchers.notes) : personDispatched;
         if (writer && !writer->name().empty())
             outcome.report = writeShiftReport(reportNameFor(writer->name()),
                                               shiftReportPage(*history, outcome), writer->name());
