@@ -28,9 +28,11 @@ export PYTHONDONTWRITEBYTECODE=1
 # Everything the tests need, installed here once before any of them runs (a test installs
 # nothing itself): the unit tests and benchmarks, clang and its sanitizer runtime (the clang
 # tree and fuzz/run.sh), tmux and python3 (the end-to-end tests), chromium and xmllint (the
-# report in a browser, tests/e2e/report_browser.py), man (the manual page), the package.
+# report in a browser, tests/e2e/report_browser.py), man (the manual page), the package,
+# emscripten (the page; npm comes with node, or from Debian where node has none).
 scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
-  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian
+  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian emscripten
+command -v npm >/dev/null || scripts/deps.sh npm
 jobs=$(nproc)
 strict=(-DQUILLORY_WERROR=ON)
 export QUILLORY_WERROR=ON  # for fuzz/run.sh
