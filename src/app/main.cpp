@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/daily.h"
 #include "app/session.h"
 #include "autopilot/autopilot_platform.h"
 #include "core/game.h"
@@ -66,12 +67,13 @@ struct RecordSeams {
     std::unique_ptr<RecordingFiles> files;
 
     RecordSeams(RecordWriter* writer, Platform& keyboard, Files& disk, uint64_t seed,
-                std::time_t started, Dispatchers& dispatchers) {
+                std::time_t started, Dispatchers& dispatchers, const DailyShift* daily = nullptr) {
         if (!writer) return;
         RecordHeader header;
         header.program = QUILLORY_VERSION;
         header.started = startedText(started);
         header.seed = seed;
+        if (daily) header = dailyHeader(*daily, header);
         platform = std::make_unique<RecordingPlatform>(keyboard, *writer, header);
         files = std::make_unique<RecordingFiles>(disk, *writer, *platform);
         dispatchers.recording = platform.get();
@@ -125,8 +127,9 @@ int autopilotCheck(const CommandLine& command) {
     return 0;
 }
 
-// A shift in the terminal, recorded unless the command line says otherwise.
-int play(const CommandLine& command) {
+// A shift in the terminal, recorded unless the command line says otherwise; with a daily
+// shift, the day's shift, sent to the board at its end.
+int play(const CommandLine& command, const DailyShift* daily = nullptr) {
     if (recordTargetRefused(command)) return 2;
     const std::time_t started = std::time(nullptr);
     std::unique_ptr<RecordWriter> writer;
@@ -138,13 +141,15 @@ int play(const CommandLine& command) {
     std::unique_ptr<TerminalPlatform> terminal;
     try {
         terminal = std::make_unique<TerminalPlatform>();
-        const uint64_t seed = command.seed ? *command.seed : terminal->clockSeed();
+        const uint64_t seed = daily          ? daily->seed
+                              : command.seed ? *command.seed
+                                             : terminal->clockSeed();
         DiskFiles disk;
         Game* pilotGame = nullptr;
         Dispatchers dispatchers;
         auto pilot = autopilotFor(command, *terminal, pilotGame, dispatchers);
         Platform& keyboard = pilot ? static_cast<Platform&>(*pilot) : *terminal;
-        RecordSeams seams(writer.get(), keyboard, disk, seed, started, dispatchers);
+        RecordSeams seams(writer.get(), keyboard, disk, seed, started, dispatchers, daily);
         auto& recording = seams.platform;
         Platform& platform = recording ? static_cast<Platform&>(*recording) : keyboard;
         LastReadFiles files(seams.files ? static_cast<Files&>(*seams.files) : disk);
@@ -158,6 +163,7 @@ int play(const CommandLine& command) {
 
         ShiftOutcome outcome;
         outcome.playedAt = startedText(started);
+        if (daily) makeDaily(*daily, *game, outcome);
         // The report sits beside the record: a shift with no record has none.
         std::unique_ptr<ShiftHistory> history;
         if (writer) history = std::make_unique<ShiftHistory>();
@@ -171,6 +177,7 @@ int play(const CommandLine& command) {
         else if (writer)
             outcome.report = "Report: not written (" + writer->failure() + ")";
         if (pilot) outcome.dispatcher = dispatcherLine(dispatchers.notes);
+        if (daily) outcome.board = finishDailyShift(*daily, *game, outcome, writer.get());
         std::cout << summaryText(outcome) << std::flush;
         return 0;
     } catch (const std::exception& error) {
@@ -217,6 +224,7 @@ int replay(const std::string& fileName) {
         game->observers.push_back(&platform);
         ShiftOutcome outcome;
         outcome.record = "Record: " + fileName + " (replayed)";
+        prepareReplay(record.header, *game, outcome);
         bool stopped = false;
         try {
             playShift(*game, record.header.seed, files, outcome);
@@ -265,6 +273,16 @@ int main(int argc, char** argv) {
         if (command.replayFile && command.check)
             return checkRecord(*command.replayFile, std::cout, std::cerr);
         if (command.replayFile) return replay(*command.replayFile);
+        if (command.submitFile)
+            return submitRecordFile(command, DailySetting::ofProcess(), std::cout, std::cerr);
+        if (command.daily) {
+            DailyShift daily;
+            const int refused =
+                prepareDailyShift(command, DailySetting::ofProcess(), std::time(nullptr), std::cin,
+                                  std::cout, std::cerr, daily);
+            if (refused != 0) return refused;
+            return play(command, &daily);
+        }
         return play(command);
     } catch (...) {
         std::cerr << "quillory: unexpected error\n";

@@ -11,6 +11,7 @@
 #include "display/status_line.h"
 #include "platform/safe_file.h"
 #include "records/saved_game.h"
+#include "replay/daily_shift.h"
 #include "replay/replay.h"
 #include "report/shift_report.h"
 
@@ -149,10 +150,20 @@ std::string summaryText(const ShiftOutcome& o) {
     std::string text =
         "Shift " + std::to_string(o.seed) + ", " + clockText(o.from) + " to " + clockText(o.to);
     if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
+    if (!o.daily.empty()) text += " (daily shift of " + o.daily + ")";
     text += "\n" + o.result + "\n" + o.points + "\n" + o.record + "\n";
     if (!o.report.empty()) text += o.report + "\n";
     if (!o.dispatcher.empty()) text += o.dispatcher + "\n";
+    if (!o.board.empty()) text += o.board + "\n";
     return text;
+}
+
+void prepareReplay(const RecordHeader& header, Game& game, ShiftOutcome& outcome) {
+    prepareGameFor(header, game);
+    if (header.version != dailyRecordFormatVersion) return;
+    outcome.daily = header.daily;
+    outcome.board = header.ticket.empty() ? "Ticket: none (a local shift of the day, unranked)"
+                                          : "Ticket: " + header.ticket;
 }
 
 bool loadRecord(const std::string& fileName, Record& record, std::string& error) {
@@ -202,6 +213,7 @@ bool playRecordHeadless(const std::string& fileName, ShiftOutcome& outcome, Shif
     auto game = std::make_unique<Game>(platform, random, files);
     game->observers.push_back(&platform);
     outcome.playedAt = record.header.started;
+    prepareReplay(record.header, *game, outcome);
     try {
         playShift(*game, record.header.seed, files, outcome, history);
         cursor.expectEnd();

@@ -85,9 +85,8 @@ bool resolveTarget(const std::string& name, std::string& target, bool& exists, s
     return S_ISREG(st.st_mode) && !writeProtected(target, st);
 }
 
-}  // namespace
-
-bool writeFileSafely(const std::string& name, const std::string& contents) {
+// private: the new file is readable and writable by its owner only, whatever the old one was.
+bool replaceFile(const std::string& name, const std::string& contents, bool privately) {
     if (name.empty()) return false;
     std::string target;
     bool exists = false;
@@ -105,13 +104,14 @@ bool writeFileSafely(const std::string& name, const std::string& contents) {
     for (int attempt = 0; attempt < nameAttempts && fd < 0; ++attempt) {
         temp = temporaryName(target);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    exists ? S_IRUSR | S_IWUSR : 0666);
+                    exists || privately ? S_IRUSR | S_IWUSR : 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
 
     bool ok = writeAll(fd, contents);
-    if (ok && exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok && exists && !privately) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok && privately) ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
@@ -127,6 +127,16 @@ bool writeFileSafely(const std::string& name, const std::string& contents) {
         ::close(dirFd);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFileSafely(const std::string& name, const std::string& contents) {
+    return replaceFile(name, contents, false);
+}
+
+bool writePrivateFileSafely(const std::string& name, const std::string& contents) {
+    return replaceFile(name, contents, true);
 }
 
 ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents) {
