@@ -1,5 +1,6 @@
 #include "board/client.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -83,7 +84,9 @@ Exchange post(const ServerAddress& server, const std::string& path, const std::s
     shared->client->stop();
     worker.detach();
     Exchange late;
-    late.failure = "no answer within " + std::to_string(bound.count() / 1000) + " seconds";
+    const auto waited = std::max<int64_t>(1, (bound.count() + 999) / 1000);
+    late.failure =
+        "no answer within " + std::to_string(waited) + (waited == 1 ? " second" : " seconds");
     return late;
 }
 
