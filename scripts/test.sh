@@ -24,7 +24,7 @@ root=$PWD
 export PYTHONDONTWRITEBYTECODE=1
 
 scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
-  tmux python3 man-db dpkg-dev lintian
+  tmux python3 man-db dpkg-dev lintian openssl
 jobs=$(nproc)
 strict=(-DQUILLORY_WERROR=ON)
 export QUILLORY_WERROR=ON  # for fuzz/run.sh

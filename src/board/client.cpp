@@ -29,6 +29,33 @@ struct Exchange {
     std::string failure;  // why there was no answer
 };
 
+std::string waitedText(std::chrono::milliseconds bound) {
+    const auto waited = std::max<int64_t>(1, (bound.count() + 999) / 1000);
+    return "no answer within " + std::to_string(waited) + (waited == 1 ? " second" : " seconds");
+}
+
+// Why a request had no answer, in words.
+std::string failureText(httplib::Error error, std::chrono::milliseconds bound) {
+    switch (error) {
+    case httplib::Error::Connection:
+        return "cannot connect to the server";
+    case httplib::Error::ConnectionTimeout:
+        return waitedText(bound);
+    case httplib::Error::Read:
+        return "the connection broke before the answer came";
+    case httplib::Error::Write:
+        return "the connection broke while sending";
+    case httplib::Error::SSLConnection:
+        return "the secure connection failed";
+    case httplib::Error::SSLLoadingCerts:
+        return "the system's certificates cannot be loaded";
+    case httplib::Error::SSLServerVerification:
+        return "the server's certificate is not one this machine trusts";
+    default:
+        return "the request failed (" + httplib::to_string(error) + ")";
+    }
+}
+
 // One POST, bounded in time as a whole: it runs on a thread of its own, and when the bound
 // passes first the connection is stopped and the answer no longer awaited.
 Exchange post(const ServerAddress& server, const std::string& path, const std::string& key,
@@ -55,7 +82,7 @@ Exchange post(const ServerAddress& server, const std::string& path, const std::s
     client.enable_server_certificate_verification(true);
 
     const httplib::Headers headers = {{"Authorization", "Bearer " + key}};
-    std::thread worker([shared, path, body, contentType, headers] {
+    std::thread worker([shared, path, body, contentType, headers, bound] {
         Exchange result;
         httplib::Result answer = shared->client->Post(path, headers, body, contentType.c_str());
         if (answer) {
@@ -66,7 +93,7 @@ Exchange post(const ServerAddress& server, const std::string& path, const std::s
             else
                 result.body = answer->body;
         } else {
-            result.failure = httplib::to_string(answer.error());
+            result.failure = failureText(answer.error(), bound);
         }
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->exchange = std::move(result);
@@ -79,14 +106,19 @@ Exchange post(const ServerAddress& server, const std::string& path, const std::s
         worker.join();
         return shared->exchange;
     }
-    lock.unlock();
-    // The worker keeps what it needs; stopping the connection lets it end soon.
+    // Stopping the connection ends the worker at once, unless it is still looking the host
+    // up; then it is left to end on its own (it keeps what it needs).
     shared->client->stop();
-    worker.detach();
+    if (shared->done.wait_for(lock, std::chrono::milliseconds(300),
+                              [&] { return shared->finished; })) {
+        lock.unlock();
+        worker.join();
+    } else {
+        lock.unlock();
+        worker.detach();
+    }
     Exchange late;
-    const auto waited = std::max<int64_t>(1, (bound.count() + 999) / 1000);
-    late.failure =
-        "no answer within " + std::to_string(waited) + (waited == 1 ? " second" : " seconds");
+    late.failure = waitedText(bound);
     return late;
 }
 

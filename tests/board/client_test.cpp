@@ -131,7 +131,7 @@ TEST(BoardClient, NoServerAtTheAddressIsNotSent) {
     }
     const SendReply reply = sendRecord(at("http://127.0.0.1:" + std::to_string(port)), key, "x");
     EXPECT_EQ(reply.outcome, SendReply::Outcome::NotSent);
-    EXPECT_FALSE(reply.reason.empty());
+    EXPECT_EQ(reply.reason, "cannot connect to the server");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ import os
 import re
 import shutil
 import socketserver
+import ssl
 import stat
 import subprocess
 import sys
@@ -116,7 +117,7 @@ class StubBoard:
     """The board's API as far as the game uses it: tickets and records. `silent` makes the
     records go unanswered (the handler waits until the stub stops)."""
 
-    def __init__(self, silent=False):
+    def __init__(self, silent=False, certificate=None):
         self.silent = silent
         self.sent = []
         self.stopping = threading.Event()
@@ -154,6 +155,11 @@ class StubBoard:
 
         self.server = Server(("127.0.0.1", 0), Handler)
         self.url = "http://127.0.0.1:%d" % self.server.server_address[1]
+        if certificate:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*certificate)
+            self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+            self.url = "https://localhost:%d" % self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
@@ -287,10 +293,37 @@ def test_silent_board_is_not_sent_and_submit_sends_later(binary):
         check(status == 2 and "refused (use https://)" in err, "%d %r" % (status, err))
 
 
+def test_https_board_and_its_certificate(binary):
+    """Over HTTPS the server's certificate is checked: one this machine does not trust gives
+    no ticket; trusted (SSL_CERT_FILE), the shift is ranked as over plain HTTP."""
+    with Workspace() as w:
+        cert = os.path.join(w.dir, "cert.pem")
+        key = os.path.join(w.dir, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        key, "-out", cert, "-days", "1", "-subj", "/CN=localhost",
+                        "-addext", "subjectAltName=DNS:localhost"],
+                       check=True, capture_output=True)
+        with StubBoard(certificate=(cert, key)) as board:
+            status, out, err = check_run(binary, w.work, w.process_env(), "--daily",
+                                         "--server", board.url, "--name", "Tls")
+            check(status == 1 and err == "quillory: no ticket from %s (the server's "
+                  "certificate is not one this machine trusts)\n" % board.url,
+                  "%d %r" % (status, err))
+            env = dict(w.env, SSL_CERT_FILE=cert)
+            with tmuxdriver.Session([binary, "--daily", "--server", board.url], cwd=w.work,
+                                    env=env) as s:
+                to_diagram(s)
+                quit_with(s, "n")
+                summary = summary_of(printed(s))
+            check(summary[-1] == "Board: rank 1 of 1 (%s/day/%s)" % (board.url, today()),
+                  "the last line %r" % summary[-1])
+
+
 def main():
     tests = (test_local_daily_shift_unranked, test_daily_shift_saved_apart_and_continued,
              test_ranked_daily_shift_sent_to_the_board,
-             test_silent_board_is_not_sent_and_submit_sends_later)
+             test_silent_board_is_not_sent_and_submit_sends_later,
+             test_https_board_and_its_certificate)
     return tmuxdriver.run_tests("daily_test", tests, sys.argv)
 
 
