@@ -276,6 +276,8 @@ int main(int argc, char** argv) {
         if (command.submitFile)
             return submitRecordFile(command, DailySetting::ofProcess(), std::cout, std::cerr);
         if (command.daily) {
+            // Before the ticket is asked for: a refused --record leaves it unused.
+            if (recordTargetRefused(command)) return 2;
             DailyShift daily;
             const int refused =
                 prepareDailyShift(command, DailySetting::ofProcess(), std::time(nullptr), std::cin,
