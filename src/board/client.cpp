@@ -20,7 +20,6 @@ using nlohmann::json;
 
 // An answer is a small JSON object: anything larger is not an answer of the board's.
 constexpr size_t largestAnswer = 64 * 1024;
-constexpr size_t longestReason = 300;
 
 struct Exchange {
     bool answered = false;  // the server answered with a status and a body
