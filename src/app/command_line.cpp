@@ -148,7 +148,7 @@ std::string usageText() {
            "  --autopilot     the computer dispatches while you watch; T hands you the shift\n"
            "  --daily         play today's daily shift (UTC days), the same for everyone:\n"
            "                  ranked on the board of a server, else a local one, unranked\n"
-           "  --server URL    the board's server (else QUILLORY_SERVER, else the stored one)\n"
+           "  --server URL    the board's server (else QUILLORY_SERVER, else the one kept)\n"
            "  --name NAME     your name on the board (asked for when none is stored)\n"
            "  --submit RECORD send a daily shift's record to the board\n"
            "  --help          show this text\n"
