@@ -12,6 +12,7 @@
 
 #include "board/day.h"
 #include "board/stub_board.h"
+#include "platform/headless_platform.h"
 #include "platform/safe_file.h"
 #include "replay/daily_shift.h"
 #include "support/temp_dir.h"
@@ -195,6 +196,42 @@ TEST(DailyShift, TheBoardLineOfARecordSent) {
     stub.record = {503, R"({"error": "busy"})"};
     EXPECT_EQ(boardLine(daily, "shifts/my a.rec", "x"),
               "Board: not sent (busy); send it later with quillory --submit 'shifts/my a.rec'");
+}
+
+TEST(DailyShift, WhatTheEndOfTheShiftSendsAndKeeps) {
+    TempDir dir;
+    StubBoard stub;
+    HeadlessPlatform headless;
+    Random random;
+    Game game(headless, random);
+    makeDailyShift(game, "2026-12-25");
+    ShiftOutcome outcome;
+    auto writer = openNamedRecord("a.rec");
+    writer->header(RecordHeader{});
+    writer->finish(0);
+    const DailyShift ranked = rankedAt(stub);
+
+    // Saved to be continued: not sent.
+    game.positionSaved = true;
+    EXPECT_EQ(finishDailyShift(ranked, game, outcome, writer.get()),
+              "Board: not sent (the shift is saved; quillory --daily continues it today); send "
+              "it later with quillory --submit a.rec");
+    EXPECT_TRUE(stub.sent().empty());
+    // Ended: sent; and a continued shift that was not saved again ends its saved game.
+    ASSERT_TRUE(writeFileSafely(game.dailySave, "saved\n"));
+    game.positionSaved = false;
+    outcome.continuedFrom = game.dailySave;
+    EXPECT_EQ(finishDailyShift(ranked, game, outcome, writer.get()),
+              "Board: rank 12 of 340 (" + stub.address() + "/day/2026-12-25)");
+    ASSERT_EQ(stub.sent().size(), 1u);
+    EXPECT_EQ(stub.sent()[0].body.substr(0, 17), "quillory record 1");
+    EXPECT_FALSE(std::filesystem::exists(game.dailySave));
+    // No record to send, and a local shift.
+    EXPECT_EQ(finishDailyShift(ranked, game, outcome, nullptr),
+              "Board: not sent (there is no record of the shift)");
+    EXPECT_EQ(finishDailyShift(DailyShift{}, game, outcome, writer.get()),
+              "Board: unranked (a local shift of the day, played without a server)");
+    EXPECT_EQ(stub.sent().size(), 1u);
 }
 
 // A record of a ranked daily shift, as far as --submit reads it: the header and the end.
