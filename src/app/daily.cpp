@@ -136,14 +136,15 @@ int prepareDailyShift(const CommandLine& command, const DailySetting& setting, s
         }
     }
     player.server = daily.server.text();
-    // The key is kept before it is ever sent: a name registered with a key that is lost
-    // could never be used again.
-    if (!exists || !(player == stored)) {
-        if (!board::writePlayerFile(path, player, why)) {
-            err << "quillory: " << why << "\n";
-            return 1;
-        }
-    }
+    const auto keep = [&] {
+        if (board::writePlayerFile(path, player, why)) return true;
+        err << "quillory: " << why << "\n";
+        return false;
+    };
+    // A new key is kept before it is ever sent: a name registered with a key that is lost
+    // could never be used again. A new name or server is kept once the server took it.
+    const bool newKey = !exists || player.key != stored.key;
+    if (newKey && !keep()) return 1;
     daily.key = player.key;
     const board::TicketReply reply = board::requestTicket(daily.server, player.key, player.name);
     if (!reply.granted) {
@@ -152,6 +153,7 @@ int prepareDailyShift(const CommandLine& command, const DailySetting& setting, s
         err << "\n";
         return 1;
     }
+    if (!newKey && !(player == stored) && !keep()) return 1;
     daily.day = reply.ticket.day;
     daily.seed = reply.ticket.seed;
     daily.ticket = reply.ticket.ticket;

@@ -165,8 +165,13 @@ TEST(DailyShift, RefusalsBeforeTheShift) {
     EXPECT_EQ(run.err.str(), "quillory: no ticket from " + stub.address() +
                                  " (the name Ada belongs to another player); choose another "
                                  "name with --name NAME\n");
-    // The key was kept before it was sent.
+    // The key was kept before it was sent; a new name is kept only once the server took it.
     EXPECT_TRUE(std::filesystem::exists(run.playerFile));
+    stub.ticket = {200, R"({"day": "2026-12-25", "seed": "5", "ticket": "t1"})"};
+    ASSERT_EQ(run.prepare({"--daily", "--name", "Bea"}), 0) << run.err.str();
+    stub.ticket = {409, R"({"error": "the name Cy belongs to another player"})"};
+    EXPECT_EQ(run.prepare({"--daily", "--name", "Cy"}), 1);
+    EXPECT_NE(run.stored().find("name Bea\n"), std::string::npos) << run.stored();
     // A player file that others may read is not used, and is left as it is.
     ::chmod(run.playerFile.c_str(), 0644);
     const std::string before = run.stored();
