@@ -16,6 +16,8 @@
 # Reads the rows into QUILLORY_LAYERS (the folders, in the order of the rows) and
 # QUILLORY_LAYER_USES_<folder> (the folders of its row).
 function(quillory_read_layers rules)
+  # A changed row changes the libraries' links: configure again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rules})
   file(STRINGS ${rules} lines)
   set(folders)
   foreach(line IN LISTS lines)

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "replay/daily_shift.h"
 #include "replay/record.h"
 #include "replay/replay.h"
 
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Random random;
     auto game = std::make_unique<Game>(platform, random, files);
     game->observers.push_back(&platform);
+    prepareGameFor(record.header, *game);
     try {
         runGame(*game, record.header.seed);
         cursor.expectEnd();

@@ -6,7 +6,7 @@
 #   scripts/test.sh adds the packages of its tests, measure-performance.sh its own.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev nlohmann-json3-dev "$@")
+packages=(g++ cmake make pkg-config libncurses-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

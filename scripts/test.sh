@@ -31,7 +31,7 @@ export PYTHONDONTWRITEBYTECODE=1
 # report in a browser, tests/e2e/report_browser.py), man (the manual page), the package,
 # emscripten (the page; npm comes with node, or from Debian where node has none).
 scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
-  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian emscripten
+  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian emscripten openssl
 command -v npm >/dev/null || scripts/deps.sh npm
 jobs=$(nproc)
 strict=(-DQUILLORY_WERROR=ON)

@@ -51,6 +51,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.autopilot = true;
             continue;
         }
+        if (arg == "--daily") {
+            result.daily = true;
+            continue;
+        }
         // The options that take a value, as "--name VALUE" or "--name=VALUE".
         std::string name = arg;
         std::string value;
@@ -60,12 +64,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             value = arg.substr(equals + 1);
         }
         if (name != "--seed" && name != "--record" && name != "--replay" && name != "--report" &&
-            name != "-o")
+            name != "-o" && name != "--server" && name != "--name" && name != "--submit")
             return misuse("unknown argument '" + arg + "'");
+        const char* needs = name == "--seed"     ? " needs a number"
+                            : name == "--server" ? " needs the server's address"
+                            : name == "--name"   ? " needs a name"
+                                                 : " needs a file name";
         if (equals == std::string::npos || arg.rfind("--", 0) != 0) {
-            if (i + 1 >= arguments.size())
-                return misuse(name + (name == "--seed" ? " needs a number" : " needs a file name"));
+            if (i + 1 >= arguments.size()) return misuse(name + needs);
             value = arguments[++i];
+        }
+        if (name == "--server" || name == "--name") {
+            std::optional<std::string>& text = name == "--server" ? result.server : result.name;
+            if (value.empty()) return misuse(name + needs);
+            if (text) return misuse(name + " is given twice");
+            text = value;
+            continue;
         }
         if (name == "--seed") {
             const std::optional<uint64_t> seed = parseSeed(value);
@@ -79,10 +93,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         std::optional<std::string>& file = name == "--record"   ? result.recordFile
                                            : name == "--replay" ? result.replayFile
                                            : name == "--report" ? result.reportFile
+                                           : name == "--submit" ? result.submitFile
                                                                 : result.reportOutput;
         if (file) return misuse(name + " is given twice");
         file = value;
     }
+    if (result.daily && (seedGiven || result.noRecord || result.replayFile || result.reportFile ||
+                         result.check || result.autopilot || result.submitFile))
+        return misuse("--daily plays the day's shift, recorded, as you dispatch it: it takes "
+                      "only --server URL, --name NAME and --record FILE");
+    if (result.submitFile &&
+        (seedGiven || result.recordFile || result.noRecord || result.replayFile ||
+         result.reportFile || result.check || result.autopilot || result.name))
+        return misuse("--submit sends a record to the board: it takes only --server URL");
+    if (result.name && !result.daily) return misuse("--name goes with --daily");
+    if (result.server && !result.daily && !result.submitFile)
+        return misuse("--server goes with --daily or --submit RECORD");
     if (result.recordFile && result.noRecord)
         return misuse("--record and --no-record do not go together");
     if (result.replayFile && (seedGiven || result.recordFile || result.noRecord))
@@ -103,6 +129,8 @@ std::string usageText() {
     return "Usage: quillory [--seed N] [--record FILE | --no-record] [--autopilot [--check]]\n"
            "       quillory --replay FILE [--check]\n"
            "       quillory --report RECORD [-o FILE]\n"
+           "       quillory --daily [--server URL] [--name NAME] [--record FILE]\n"
+           "       quillory --submit RECORD [--server URL]\n"
            "       quillory --help | --version\n"
            "\n"
            "Dispatch one twelve-hour shift on the Tehachapi route, California, 1965.\n"
@@ -120,6 +148,11 @@ std::string usageText() {
            "  --report RECORD make the shift report of a record, beside it as .html\n"
            "  -o FILE         with --report: write the report to FILE (- for standard output)\n"
            "  --autopilot     the computer dispatches while you watch; T hands you the shift\n"
+           "  --daily         play today's daily shift (UTC days), the same for everyone:\n"
+           "                  ranked on the board of a server, else a local one, unranked\n"
+           "  --server URL    the board's server (else QUILLORY_SERVER, else the one kept)\n"
+           "  --name NAME     your name on the board (asked for when none is stored)\n"
+           "  --submit RECORD send a daily shift's record to the board\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
            "\n"

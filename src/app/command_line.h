@@ -29,6 +29,13 @@ struct CommandLine {
     std::optional<std::string> reportOutput;
     // --autopilot: the computer dispatches; with --check, headless, to the shift's end.
     bool autopilot = false;
+    // --daily: today's daily shift (UTC); ranked on the board of --server URL (else
+    // QUILLORY_SERVER, else the player file's), under --name NAME (else the stored one).
+    bool daily = false;
+    std::optional<std::string> server;
+    std::optional<std::string> name;
+    // --submit RECORD: sends a daily shift's record to the board.
+    std::optional<std::string> submitFile;
     std::string error;  // for Misuse
 };
 

@@ -15,6 +15,7 @@
 #include "platform/safe_file.h"
 #include "platform/visible_text.h"
 #include "records/saved_game.h"
+#include "replay/daily_shift.h"
 #include "replay/replay.h"
 #include "report/shift_report.h"
 
@@ -188,6 +189,7 @@ std::string summaryText(const ShiftOutcome& o) {
     std::string text =
         "Shift " + std::to_string(o.seed) + ", " + clockText(o.from) + " to " + clockText(o.to);
     if (!o.continuedFrom.empty()) text += ", continued from " + o.continuedFrom;
+    if (!o.daily.empty()) text += " (daily shift of " + o.daily + ")";
     std::string lines = visibleText(text) + "\n";
     for (const std::string* line : {&o.result, &o.points, &o.record})
         lines += visibleText(*line) + "\n";
@@ -196,12 +198,20 @@ std::string summaryText(const ShiftOutcome& o) {
     if (!o.continuedFrom.empty())
         lines += "Continued from the saved game " + visibleText(o.continuedFrom) +
                  ": the score is only as good as that saved game\n";
-    for (const std::string* line : {&o.dispatcher, &o.saved})
+    for (const std::string* line : {&o.dispatcher, &o.saved, &o.board})
         if (!line->empty()) lines += visibleText(*line) + "\n";
     return lines;
 }
 
 std::string complaint(const std::string& what) { return "quillory: " + visibleText(what) + "\n"; }
+
+void prepareReplay(const RecordHeader& header, Game& game, ShiftOutcome& outcome) {
+    prepareGameFor(header, game);
+    if (header.version != dailyRecordFormatVersion) return;
+    outcome.daily = header.daily;
+    outcome.board = header.ticket.empty() ? "Ticket: none (a local shift of the day, unranked)"
+                                          : "Ticket: " + header.ticket;
+}
 
 bool loadRecord(const std::string& fileName, Record& record, std::string& error) {
     std::string text;
@@ -251,6 +261,7 @@ bool playRecordHeadless(const std::string& fileName, ShiftOutcome& outcome, Shif
     auto game = std::make_unique<Game>(platform, random, files);
     game->observers.push_back(&platform);
     outcome.playedAt = record.header.started;
+    prepareReplay(record.header, *game, outcome);
     try {
         playShift(*game, record.header.seed, files, outcome, history);
         cursor.expectEnd();

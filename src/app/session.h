@@ -50,7 +50,13 @@ struct ShiftOutcome {
     std::string dispatcher;     // "Dispatcher: autopilot ...", or empty when you dispatched
     std::string saved;          // "Saved: QT41.SAV" when the game saved the position
     std::string playedAt;       // the local date and time the shift was started
+    std::string daily;          // the day of a daily shift (--daily), or empty
+    std::string board;          // "Board: ..." of a daily shift, "Ticket: ..." of its replay
 };
+
+// The game and the outcome of a replay as the record's header says: a daily record replays
+// as the daily shift of its day, and its summary names the day and the ticket.
+void prepareReplay(const RecordHeader& header, Game& game, ShiftOutcome& outcome);
 
 // Plays the program from its start-up to its end (runGame), filling in the outcome as it goes
 // (so that a replay whose record stops early still has what there was).

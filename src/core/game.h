@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "model/shift_observer.h"
@@ -12,6 +13,11 @@ namespace quillory {
 struct Game : Office {
     bool minuteDone = false;
     std::vector<ShiftObserver*> observers;
+    // A daily shift (--daily) has its own saved game, named here: its start offers neither a
+    // saved game nor the Dispatcher's List, it continues from this file when it is there,
+    // and Q saves to it. Empty for every other shift.
+    std::string dailySave;
+    bool positionSaved = false;  // the position was saved at the end of the shift
 
     Game(Platform& p, Random& r) : Office(p, r) {}
     Game(Platform& p, Random& r, Files& f) : Office(p, r, f) {}

@@ -40,10 +40,14 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     applyDailyVariations(s, game.random);
     s.timeNow = s.shiftStart;
     buildClickRegions(game.regions);
-    offerContinue(game);
+    const bool daily = !game.dailySave.empty();
+    if (daily)
+        continueDailyShift(game, game.dailySave);
+    else
+        offerContinue(game);
     drawTrafficReport(game);
     pressAnyKey(game);
-    if (s.timeNow == s.shiftStart) offerDispatchersList(game);
+    if (s.timeNow == s.shiftStart && !daily) offerDispatchersList(game);
     setNormalColours(game);
     game.screen.clear();
     hideCursor(game);
@@ -67,7 +71,12 @@ void runShift(Game& game) {
 }
 
 void endShift(Game& game) {
-    if (game.railway.timeNow < game.railway.shiftEnd) offerSave(game);
+    if (game.railway.timeNow < game.railway.shiftEnd) {
+        if (game.dailySave.empty())
+            offerSave(game);
+        else
+            game.positionSaved = offerSaveTo(game, game.dailySave);
+    }
     rateShift(game);
     showCursor(game);
     game.platform.present(game.screen);

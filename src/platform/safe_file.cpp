@@ -115,15 +115,9 @@ bool resolveTarget(const std::string& name, LinkPolicy links, std::string& targe
     return true;
 }
 
-}  // namespace
-
-bool writeFileSafely(const std::string& name, const std::string& contents) {
-    std::string why;
-    return writeFileSafely(name, contents, LinkPolicy::Follow, why);
-}
-
-bool writeFileSafely(const std::string& name, const std::string& contents, LinkPolicy links,
-                     std::string& why) {
+// private: the new file is readable and writable by its owner only, whatever the old one was.
+bool replaceFile(const std::string& name, const std::string& contents, LinkPolicy links,
+                 bool privately, std::string& why) {
     if (name.empty()) {
         why = "no file name";
         return false;
@@ -149,7 +143,7 @@ bool writeFileSafely(const std::string& name, const std::string& contents, LinkP
     for (int attempt = 0; attempt < nameAttempts && fd < 0; ++attempt) {
         temp = temporaryName(target);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    exists ? S_IRUSR | S_IWUSR : 0666);
+                    exists || privately ? S_IRUSR | S_IWUSR : 0666);
         if (fd < 0 && errno != EEXIST) {
             why = std::strerror(errno);
             return false;
@@ -167,7 +161,8 @@ bool writeFileSafely(const std::string& name, const std::string& contents, LinkP
         if (!done && ok) error = errno;
         ok = ok && done;
     };
-    if (ok && exists) step(::fchmod(fd, old.st_mode & 07777) == 0);
+    if (ok && exists && !privately) step(::fchmod(fd, old.st_mode & 07777) == 0);
+    if (ok && privately) step(::fchmod(fd, S_IRUSR | S_IWUSR) == 0);
     if (ok) step(::fsync(fd) == 0);
     step(::close(fd) == 0);
     if (ok) step(::rename(temp.c_str(), target.c_str()) == 0);
@@ -184,6 +179,23 @@ bool writeFileSafely(const std::string& name, const std::string& contents, LinkP
         ::close(dirFd);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFileSafely(const std::string& name, const std::string& contents) {
+    std::string why;
+    return replaceFile(name, contents, LinkPolicy::Follow, false, why);
+}
+
+bool writeFileSafely(const std::string& name, const std::string& contents, LinkPolicy links,
+                     std::string& why) {
+    return replaceFile(name, contents, links, false, why);
+}
+
+bool writePrivateFileSafely(const std::string& name, const std::string& contents) {
+    std::string why;
+    return replaceFile(name, contents, LinkPolicy::Follow, true, why);
 }
 
 ReadStatus readFileSafely(const std::string& name, size_t maxBytes, std::string& contents,

@@ -13,6 +13,9 @@ namespace quillory {
 // names is replaced and the link stays. The new file keeps the permissions of the old.
 // Returns false on every failure.
 bool writeFileSafely(const std::string& name, const std::string& contents);
+// The same for a file that holds a secret: the new file is readable and writable by its
+// owner only (mode 0600), whatever the old one's permissions were.
+bool writePrivateFileSafely(const std::string& name, const std::string& contents);
 
 // What writeFileSafely does with a symbolic link of the name, or the name of something
 // that is not a plain file.

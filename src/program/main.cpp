@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/daily.h"
 #include "app/session.h"
 #include "autopilot/autopilot_platform.h"
 #include "core/game.h"
@@ -69,12 +70,13 @@ struct RecordSeams {
     std::unique_ptr<RecordingFiles> files;
 
     RecordSeams(RecordWriter* writer, Platform& keyboard, Files& disk, uint64_t seed,
-                std::time_t started, Dispatchers& dispatchers) {
+                std::time_t started, Dispatchers& dispatchers, const DailyShift* daily = nullptr) {
         if (!writer) return;
         RecordHeader header;
         header.program = QUILLORY_VERSION;
         header.started = startedText(started);
         header.seed = seed;
+        if (daily) header = dailyHeader(*daily, header);
         platform = std::make_unique<RecordingPlatform>(keyboard, *writer, header);
         files = std::make_unique<RecordingFiles>(disk, *writer, *platform);
         dispatchers.recording = platform.get();
@@ -98,8 +100,9 @@ std::unique_ptr<HeadlessPlatform> headlessKeyboard() {
 // A shift played as it happens, the one way the program runs a live game: in the terminal,
 // or with --autopilot --check headless, where no file is written but the record asked for
 // with --record. A record (in shifts/ unless the command line says otherwise) has its report
-// beside it.
-int playLive(const CommandLine& command, const std::string& program) {
+// beside it. With a daily shift, the day's shift, sent to the board at its end.
+int playLive(const CommandLine& command, const std::string& program,
+             const DailyShift* daily = nullptr) {
     if (recordTargetRefused(command)) return 2;
     const bool headless = command.autopilot && command.check;
     const std::time_t started = std::time(nullptr);
@@ -115,7 +118,9 @@ int playLive(const CommandLine& command, const std::string& program) {
             auto opened = std::make_unique<TerminalPlatform>();
             terminal = opened.get();
             keyboard = std::move(opened);
-            seed = command.seed ? *command.seed : terminal->clockSeed();
+            seed = daily          ? daily->seed
+                   : command.seed ? *command.seed
+                                  : terminal->clockSeed();
         }
         // The game can start: only now is a record made, or FILE replaced.
         if (command.recordFile)
@@ -128,7 +133,7 @@ int playLive(const CommandLine& command, const std::string& program) {
         Dispatchers dispatchers;
         auto pilot = autopilotFor(command, *keyboard, pilotGame, dispatchers);
         Platform& keys = pilot ? static_cast<Platform&>(*pilot) : *keyboard;
-        RecordSeams seams(writer.get(), keys, disk, seed, started, dispatchers);
+        RecordSeams seams(writer.get(), keys, disk, seed, started, dispatchers, daily);
         auto& recording = seams.platform;
         Platform& platform = recording ? static_cast<Platform&>(*recording) : keys;
         LastReadFiles files(seams.files ? static_cast<Files&>(*seams.files) : disk);
@@ -142,6 +147,7 @@ int playLive(const CommandLine& command, const std::string& program) {
 
         ShiftOutcome outcome;
         outcome.playedAt = startedText(started);
+        if (daily) makeDaily(*daily, *game, outcome);
         // The report sits beside the record: a shift with no record has none.
         std::unique_ptr<ShiftHistory> history;
         if (writer) history = std::make_unique<ShiftHistory>();
@@ -162,6 +168,7 @@ int playLive(const CommandLine& command, const std::string& program) {
             outcome.report = "Report: not written (" + writer->failure() + ")";
         const std::string savedGame = diskName(game->names.savedGameName);
         if (files.replaced(savedGame)) outcome.saved = "Saved: " + savedGame;
+        if (daily) outcome.board = finishDailyShift(*daily, *game, outcome, writer.get());
         std::cout << summaryText(outcome) << std::flush;
         return 0;
     } catch (const std::exception& error) {
@@ -193,6 +200,7 @@ int replay(const std::string& fileName) {
         game->observers.push_back(&platform);
         ShiftOutcome outcome;
         outcome.record = "Record: " + fileName + " (replayed)";
+        prepareReplay(record.header, *game, outcome);
         bool stopped = false;
         try {
             playShift(*game, record.header.seed, files, outcome);
@@ -242,6 +250,18 @@ int run(const CommandLine& command, const std::string& program) {
         if (command.replayFile && command.check)
             return checkRecord(*command.replayFile, std::cout, std::cerr);
         if (command.replayFile) return replay(*command.replayFile);
+        if (command.submitFile)
+            return submitRecordFile(command, DailySetting::ofProcess(), std::cout, std::cerr);
+        if (command.daily) {
+            // Before the ticket is asked for: a refused --record leaves it unused.
+            if (recordTargetRefused(command)) return 2;
+            DailyShift daily;
+            const int refused =
+                prepareDailyShift(command, DailySetting::ofProcess(), std::time(nullptr), std::cin,
+                                  std::cout, std::cerr, daily);
+            if (refused != 0) return refused;
+            return playLive(command, program, &daily);
+        }
         return playLive(command, program);
     } catch (...) {
         std::cerr << "quillory: unexpected error\n";

@@ -427,10 +427,35 @@ void offerContinue(Office& game) {
         continueNotice(game, "Saved file is damaged - starting a new game");
 }
 
-void offerSave(Office& game) {
-    if (askYesNo(game, saveQuestion) == 'N') return;
-    if (!game.files.replace(diskName(game.names.savedGameName), writeSavedGame(savedGameOf(game))))
-        showWriteFailure(game);
+void offerSave(Office& game) { offerSaveTo(game, diskName(game.names.savedGameName)); }
+
+bool offerSaveTo(Office& game, const std::string& fileName) {
+    if (askYesNo(game, saveQuestion) == 'N') return false;
+    if (game.files.replace(fileName, writeSavedGame(savedGameOf(game)))) return true;
+    showWriteFailure(game);
+    return false;
+}
+
+std::string dailySavedGameName(const FileNames& names, std::string_view day) {
+    return diskName(names.fileStem) + "-daily-" + std::string(day) + ".SAV";
+}
+
+void continueDailyShift(Office& game, const std::string& fileName) {
+    SavedGame s = savedGameOf(game);
+    std::string text;
+    const ReadStatus read = game.files.read(fileName, longestFile(s), text);
+    if (read == ReadStatus::Missing) return;
+    const SavedGameStatus status = read == ReadStatus::Ok
+                                       ? readSavedGame(std::string_view(text), s, false)
+                                       : SavedGameStatus::Damaged;
+    if (status == SavedGameStatus::Ok) {
+        restoreSavedGame(game, s);
+        game.continuedFrom = fileName;
+    }
+    if (status == SavedGameStatus::VersionDiffers)
+        continueNotice(game, "Can't continue - version of program has changed");
+    else if (status == SavedGameStatus::Damaged)
+        continueNotice(game, "Saved file is damaged - starting a new game");
 }
 
 }  // namespace quillory

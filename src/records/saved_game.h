@@ -17,6 +17,17 @@ void offerContinue(Office& game);
 // At the end of a shift quit early: asks whether to save the present position and writes
 // the saved game on "Y"; a file that cannot be written is reported on row 23.
 void offerSave(Office& game);
+// The same to the file named; whether the position was saved.
+bool offerSaveTo(Office& game, const std::string& fileName);
+
+// A daily shift (--daily) keeps its saved game in a file of its own beside the player's,
+// named by its day, so that it never replaces the player's saved game and a shift of one
+// day is never continued on another: QT41-daily-2026-12-25.SAV.
+std::string dailySavedGameName(const FileNames& names, std::string_view day);
+// At the start of a daily shift, in place of the offer to continue: the day's saved game,
+// when there is one, is laid over the fresh state without a question (the same notices as
+// the offer's for a file of another version or a damaged one); with none, nothing is said.
+void continueDailyShift(Office& game, const std::string& fileName);
 
 // What a saved game holds: the railway, and the speed and the logging of the game saved.
 struct SavedGame : Railway {

@@ -20,7 +20,9 @@ constexpr int64_t latestTime = int64_t{1} << 53;
 constexpr int64_t mostRepeats = 1'000'000'000;
 // All the answers of a record, repeats counted: a busy shift has some tens of thousands.
 constexpr int64_t mostAnswers = 10'000'000;
-constexpr int headerLines = 7;
+// The lines of the header of each format version.
+constexpr int headerLinesOf(int version) { return version == dailyRecordFormatVersion ? 9 : 7; }
+constexpr int mostHeaderLines = 9;
 
 constexpr std::array<std::string_view, 5> readWords = {"ok", "missing", "notregular", "toolarge",
                                                        "failed"};
@@ -167,17 +169,19 @@ class LineReader {
 
 bool parseHeaderLine(std::string_view line, int number, RecordHeader& h, RecordError& error) {
     LineReader r(line, number, error);
-    static constexpr std::array<std::string_view, headerLines> keys = {
-        "quillory", "program", "started", "seed", "clock", "colour", "mouse"};
+    static constexpr std::array<std::string_view, mostHeaderLines> keys = {
+        "quillory", "program", "started", "seed", "clock", "colour", "mouse", "daily", "ticket"};
     const std::string_view key = keys[static_cast<size_t>(number - 1)];
     if (number == 1) {
         if (line.substr(0, magic.size()) != magic) return r.fail("this is not a quillory record");
         LineReader v(line.substr(magic.size()), number, error);
         uint64_t version = 0;
         if (!v.number(uint64_t{999999}, version, "the format version") || !v.end()) return false;
-        if (version != recordFormatVersion)
+        if (version != recordFormatVersion && version != dailyRecordFormatVersion)
             return r.fail("a record of format version " + std::to_string(version) +
-                          "; this program reads version " + std::to_string(recordFormatVersion));
+                          "; this program reads versions " + std::to_string(recordFormatVersion) +
+                          " and " + std::to_string(dailyRecordFormatVersion));
+        h.version = static_cast<int>(version);
         return true;
     }
     if (r.word() != key) return r.fail("expected the header line '" + std::string(key) + " ...'");
@@ -210,6 +214,20 @@ bool parseHeaderLine(std::string_view line, int number, RecordHeader& h, RecordE
         if (!r.flag(v, key) || !r.end()) return false;
         (number == 6 ? h.colour : h.mouse) = v == 1;
         return true;
+    }
+    case 8: {
+        const std::string_view v = r.word();
+        if (!isDayText(v)) return r.fail("expected the day of the daily shift as YYYY-MM-DD");
+        h.daily = std::string(v);
+        return r.end();
+    }
+    case 9: {
+        const std::string_view v = r.word();
+        if (v != "-" && !isTicketText(v))
+            return r.fail("expected a ticket of 1 to " + std::to_string(longestTicket) +
+                          " letters, digits, '-', '_' or '.', or - for none");
+        h.ticket = v == "-" ? std::string() : std::string(v);
+        return r.end();
     }
     default:
         return false;
@@ -429,7 +447,7 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
             error = {number, "answers after the end of the program"};
             return false;
         }
-        if (number <= headerLines) {
+        if (number <= headerLinesOf(record.header.version)) {
             if (!parseHeaderLine(l, number, record.header, error)) return false;
             continue;
         }
@@ -441,7 +459,7 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
             return false;
         }
     }
-    if (number < headerLines) {
+    if (number < headerLinesOf(record.header.version)) {
         error = {number + 1, "the record stops before its header is complete"};
         return false;
     }
@@ -455,15 +473,49 @@ std::string describe(const std::string& fileName, const RecordError& error) {
 
 std::string headerText(const RecordHeader& h) {
     std::string out;
+    const bool daily = h.version == dailyRecordFormatVersion;
     out += magic;
-    out += std::to_string(recordFormatVersion) + "\n";
+    out += std::to_string(daily ? dailyRecordFormatVersion : recordFormatVersion) + "\n";
     out += "program " + h.program + "\n";
     out += "started " + h.started + "\n";
     out += "seed " + std::to_string(h.seed) + "\n";
     out += "clock " + std::to_string(h.clockBase) + "\n";
     out += std::string("colour ") + (h.colour ? "1" : "0") + "\n";
     out += std::string("mouse ") + (h.mouse ? "1" : "0") + "\n";
+    if (daily) {
+        out += "daily " + h.daily + "\n";
+        out += "ticket " + (h.ticket.empty() ? std::string("-") : h.ticket) + "\n";
+    }
     return out;
+}
+
+bool isDayText(std::string_view text) {
+    static constexpr std::string_view shape = "0000-00-00";
+    if (text.size() != shape.size()) return false;
+    for (size_t k = 0; k < shape.size(); ++k)
+        if (shape[k] == '0' ? !(text[k] >= '0' && text[k] <= '9') : text[k] != shape[k])
+            return false;
+    const auto digits = [&](size_t from, size_t count) {
+        int v = 0;
+        for (size_t k = from; k < from + count; ++k)
+            v = v * 10 + (text[k] - '0');
+        return v;
+    };
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    if (year < 1970 || month < 1 || month > 12 || day < 1) return false;
+    static constexpr std::array<int, 12> lengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= lengths[static_cast<size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+}
+
+bool isTicketText(std::string_view text) {
+    if (text.empty() || text.size() > longestTicket || text == "-") return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_' || c == '.';
+    });
 }
 
 void appendAnswerLine(std::string& out, int64_t atMs, std::string_view body, uint32_t count,

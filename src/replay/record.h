@@ -28,7 +28,18 @@ namespace quillory {
 //
 // Every answer line starts with the milliseconds since the start, unless it has the time of
 // the line before; docs/quillory.6 lists the answers.
+//
+// Version 2 is the record of a daily shift (--daily): its header is version 1's seven lines
+// followed by two more,
+//
+//   daily 2026-12-25
+//   ticket 3f9c0a...   (or "ticket -" for a shift of the day played without a server)
+//
+// Every other shift is written as version 1, and both versions are read.
 inline constexpr int recordFormatVersion = 1;
+inline constexpr int dailyRecordFormatVersion = 2;
+// The longest ticket a record holds, and its characters: letters, digits, '-', '_', '.'.
+inline constexpr size_t longestTicket = 64;
 // No record is read that is larger than this.
 inline constexpr size_t largestRecord = 16u * 1024u * 1024u;
 
@@ -57,6 +68,9 @@ struct RecordHeader {
     int64_t clockBase = 0;  // the first clock reading; the times of the lines count from it
     bool colour = false;    // what the terminal reported
     bool mouse = false;
+    int version = recordFormatVersion;  // 2 for a daily shift, which has the two below
+    std::string daily;                  // the UTC day of a daily shift: "2026-12-25"
+    std::string ticket;                 // the board's ticket; empty for an unranked one
 };
 
 struct Answer {
@@ -96,6 +110,11 @@ std::string describe(const std::string& fileName, const RecordError& error);
 
 // Line texts, for the writer.
 std::string headerText(const RecordHeader& header);
+// Whether the text is a day as YYYY-MM-DD that the calendar has, from 1970 to 9999.
+bool isDayText(std::string_view text);
+// Whether the text can be a ticket: 1 to longestTicket letters, digits, '-', '_' or '.',
+// and not "-" alone (which is written for no ticket).
+bool isTicketText(std::string_view text);
 // Appends "TIME CODE..." with its line end (count > 1 adds " *COUNT"); the time is left out
 // when it is that of the line before (previousMs, which it then becomes).
 void appendAnswerLine(std::string& out, int64_t atMs, std::string_view body, uint32_t count,
