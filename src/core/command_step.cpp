@@ -86,7 +86,7 @@ void carryOut(Game& game, Command command) {
         game.minuteDone = true;
         break;
     case Command::OtherScreen:
-        game.currentScreen = !game.currentScreen;
+        game.diagram = otherDiagram(game.diagram);
         setNormalColours(game);
         hidePointer(game);
         game.screen.clear();

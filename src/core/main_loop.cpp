@@ -32,7 +32,7 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
     s.shiftOver = false;
     s.score = startingScore;
     s.startScore = s.score;
-    game.currentScreen = true;
+    game.diagram = Diagram::East;
     s.setupLastEntry = 0;
     startMouse(game, "mouse pointer over the label (BSP, AL1, SN,",
                "and so on) and clicking the left mouse");

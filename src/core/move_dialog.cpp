@@ -18,7 +18,7 @@ namespace quillory {
 namespace {
 
 void switchScreen(Game& game) {
-    game.currentScreen = !game.currentScreen;
+    game.diagram = otherDiagram(game.diagram);
     setNormalColours(game);
     hidePointer(game);
     game.screen.clear();
@@ -68,7 +68,7 @@ void makeMove(Game& game, int from, int to) {
 
 }  // namespace
 
-int placeScreen(const Scene& scene) { return scene.currentScreen ? 2 : 3; }
+int placeScreen(const Scene& scene) { return scene.diagram == Diagram::East ? 2 : 3; }
 
 void moveDialog(Game& game) {
     Railway& s = game.railway;

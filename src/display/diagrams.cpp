@@ -166,11 +166,11 @@ bool alertShown(const Scene& game) {
     // The east diagram's indicator on the west one counts any train on Chaffee's arrival
     // track, light helpers too.
     return trainsWaitForOrders(game.railway) ||
-           (!game.currentScreen && waitsForOrders(game.railway.block(blk::CH)));
+           (game.diagram == Diagram::West && waitsForOrders(game.railway.block(blk::CH)));
 }
 
 void drawCurrentDiagram(Scene& game) {
-    if (game.currentScreen)
+    if (game.diagram == Diagram::East)
         drawEastScreen(game);
     else
         drawWestScreen(game);

@@ -228,7 +228,7 @@ int run(const CommandLine& command, const std::string& program) {
         std::cout << usageText();
         return 0;
     case CommandLine::Action::Version:
-        std::cout << versionText();
+        std::cout << programVersionLine();
         return 0;
     case CommandLine::Action::Misuse:
         std::cerr << complaint(command.error) << usageText();

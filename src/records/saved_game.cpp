@@ -327,7 +327,7 @@ std::string writeSavedGame(const SavedGame& s) {
 
     numbers(out, headerWidths, {s.score});
     out += ' ';
-    out += versionText;
+    out += savedGameStamp;
     out += lineEnd;
 
     numbers(out, clockWidths,
@@ -371,8 +371,8 @@ SavedGameStatus readSavedGame(std::string_view text, SavedGame& state, bool anyV
     Fields f(*header);
     std::array<int, headerWidths.size()> score{};
     if (!numbers(f, headerWidths, score)) return SavedGameStatus::Damaged;
-    const std::string_view version = f.rawText(versionText.size());
-    if (!anyVersion && version != versionText) return SavedGameStatus::VersionDiffers;
+    const std::string_view version = f.rawText(savedGameStamp.size());
+    if (!anyVersion && version != savedGameStamp) return SavedGameStatus::VersionDiffers;
 
     // Everything goes into a copy, which replaces the state only when all of it is good.
     SavedGame saved = state;

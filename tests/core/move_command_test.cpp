@@ -374,7 +374,7 @@ TEST(OperatingRules, AMoveThatKeepsEveryRuleGoesToTheRouteRules) {
 TEST(MoveDialog, ClicksNameBothPlaces) {
     MoveScenario g;
     g.game.mouse.mousePresent = true;
-    g.game.currentScreen = false;  // the West screen, where KJ1 and KJ2 are
+    g.game.diagram = Diagram::West;  // the West screen, where KJ1 and KJ2 are
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.put(8, blk::KJ1, BlockState::Standing, 0);
     g.put(9, blk::KJ2, BlockState::Standing, 0);
@@ -390,7 +390,7 @@ TEST(MoveDialog, ClicksNameBothPlaces) {
 TEST(MoveDialog, AClickOnNoPlaceEndsTheMoveQuietly) {
     MoveScenario g;
     g.game.mouse.mousePresent = true;
-    g.game.currentScreen = false;
+    g.game.diagram = Diagram::West;
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.put(8, blk::KJ1, BlockState::Standing, 0);
     g.platform.click(15, 5);
@@ -411,14 +411,14 @@ TEST(MoveDialog, TheOtherDiagramBox) {
     g.screen.write("track");
     g.platform.click(2, 3);  // 201 on the East screen
     commandStep(g.game);
-    EXPECT_FALSE(g.game.currentScreen);
+    EXPECT_EQ(g.game.diagram, Diagram::West);
     EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(10)), "");
     EXPECT_FALSE(g.game.mouse.clickPending);
 
     // At "Move to: " it is no place to go to.
     MoveScenario h;
     h.game.mouse.mousePresent = true;
-    h.game.currentScreen = false;
+    h.game.diagram = Diagram::West;
     h.makeTrain(8, TrainClass::Manifest, portland, chicago);
     h.put(8, blk::KJ1, BlockState::Standing, 0);
     h.platform.click(15, 5);
@@ -426,7 +426,7 @@ TEST(MoveDialog, TheOtherDiagramBox) {
     Railway before = h.state;
     commandStep(h.game);
     EXPECT_EQ(h.shownMessage(), notPossible);
-    EXPECT_FALSE(h.game.currentScreen);
+    EXPECT_EQ(h.game.diagram, Diagram::West);
     EXPECT_EQ(h.state.blocks, before.blocks);
 }
 

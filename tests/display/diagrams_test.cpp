@@ -373,7 +373,7 @@ TEST(Diagrams, OtherScreenIndicators) {
         const Colour normal{7, 0};
 
         drawWestScreen(g.game);
-        g.game.currentScreen = false;
+        g.game.diagram = Diagram::West;
         for (int column : {78, 79})
             EXPECT_EQ(lookAt(g, column, 21), (Look{U'→', c.westArrowsBlink ? blinking : normal}));
         EXPECT_EQ(lookAt(g, 77, 21), (Look{U'│', normal}));
@@ -382,7 +382,7 @@ TEST(Diagrams, OtherScreenIndicators) {
         }
 
         drawEastScreen(g.game);
-        g.game.currentScreen = true;
+        g.game.diagram = Diagram::East;
         for (int column : {2, 3})
             EXPECT_EQ(lookAt(g, column, 3), (Look{U'←', c.eastArrowsBlink ? blinking : normal}));
         if (c.eastArrowsBlink) {
@@ -398,7 +398,7 @@ TEST(Diagrams, AlertFromTheSymbolOrFromTheArrows) {
         for (bool east : {true, false}) {
             TestGame g;
             g.put(9, block, BlockState::Standing, 0);
-            g.game.currentScreen = east;
+            g.game.diagram = east ? Diagram::East : Diagram::West;
             drawCurrentDiagram(g.game);
             EXPECT_EQ(alertShown(g.game), expected) << block << " " << east;
         }
@@ -407,11 +407,11 @@ TEST(Diagrams, AlertFromTheSymbolOrFromTheArrows) {
 
 TEST(Diagrams, CurrentScreenPicksTheDiagram) {
     TestGame g;
-    g.game.currentScreen = true;
+    g.game.diagram = Diagram::East;
     drawCurrentDiagram(g.game);
     EXPECT_EQ(g.screen.text(21, 4, 9), "Cable  CB");
     g.screen.clear();
-    g.game.currentScreen = false;
+    g.game.diagram = Diagram::West;
     drawCurrentDiagram(g.game);
     EXPECT_EQ(g.screen.text(1, 4, 15), "Bakersfield BSP");
 }

@@ -729,7 +729,7 @@ TEST(SavedGame, SaveAndContinueInANewRun) {
     buildFullSizeModel(first.state);
     const SavedGame fresh = savedGameOf(first.game);
     restoreSavedGame(first.game, playedFrom(savedGameOf(first.game)));
-    first.game.currentScreen = false;
+    first.game.diagram = Diagram::West;
     first.platform.keys("y");
     offerSave(first.game);
 
@@ -739,7 +739,7 @@ TEST(SavedGame, SaveAndContinueInANewRun) {
     offerContinue(second.game);
     SavedGame expected = savedGameOf(first.game);
     EXPECT_EQ(savedGameOf(second.game), expected);
-    EXPECT_TRUE(second.game.currentScreen);  // the east screen comes first whatever was shown
+    EXPECT_EQ(second.game.diagram, Diagram::East);  // the east screen comes first whatever was shown
 }
 
 // The end of a run offers to save only a shift that was quit before its end.
