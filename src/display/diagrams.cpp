@@ -166,7 +166,7 @@ bool alertShown(const Scene& game) {
     // The east diagram's indicator on the west one counts any train on Chaffee's arrival
     // track, light helpers too.
     return trainsWaitForOrders(game.railway) ||
-           (game.diagram == Diagram::West && waitsForOrders(game.railway.block(blk::CH)));
+           (game.diagram == Diagram::West && waitsForOrders(game.railway.block(blk::CH_ARR)));
 }
 
 void drawCurrentDiagram(Scene& game) {

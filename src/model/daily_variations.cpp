@@ -44,13 +44,13 @@ struct PreShiftTable {
 
 constexpr std::array<PreShiftTable, 4> preShiftTables{{
     {1, noLimit, 12,
-     {blk::BSP, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
+     {blk::BSP_ARR, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
       blk::MO2, blk::WR2, blk::MJ2, blk::OB2, blk::DE2}},
     {2, noLimit, 12,
-     {blk::BSF, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
+     {blk::BSF_ARR, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
       blk::MO2, blk::WR2, blk::MJ2, blk::OB2, blk::DE2}},
     {9, -164, anyDestination,
-     {blk::SN, blk::WR1, blk::MO1, blk::TE1, blk::MC1, blk::WF1, blk::CL1, blk::AL1, blk::IL1,
+     {blk::SN_ARR, blk::WR1, blk::MO1, blk::TE1, blk::MC1, blk::WF1, blk::CL1, blk::AL1, blk::IL1,
       blk::SC1, blk::MA1, noBlock, noBlock, noBlock}},
     {11, -194, anyDestination,
      {blk::VI1, blk::DE1, blk::AN1, blk::MJ1, blk::CM1, blk::SU1, blk::CB1, blk::WA1, blk::RO1,

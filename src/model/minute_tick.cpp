@@ -16,7 +16,8 @@ namespace {
 
 // Entry tracks TER1 to TER12 and the first block each leads onto.
 constexpr std::array<int, 12> firstBlockOfEntry{
-    blk::BSP, blk::BSF, 0, 0, blk::CA1, 0, blk::TEH, 0, blk::SN, blk::WS, blk::RV, blk::CH};
+    blk::BSP_ARR, blk::BSF_ARR, 0,           0,          blk::CA1, 0, blk::TEH, 0,
+    blk::SN_ARR,  blk::WS_ARR,  blk::RV_ARR, blk::CH_ARR};
 
 // Trains 5 and 29 run to Mojave and end their run on its station tracks.
 bool terminatesAtMojave(int train, int stationNumber) {

@@ -39,12 +39,12 @@ struct WrongTrack {
     int last;
 };
 constexpr std::array<WrongTrack, 6> wrongTracks{{
-    {1, blk::bsf, blk::bsf},
-    {2, blk::bsp, blk::bsp},
-    {9, blk::sn + 1, blockCapacity},
-    {11, blk::sn, blk::sn},
+    {1, blk::BSF_DEP, blk::BSF_DEP},
+    {2, blk::BSP_DEP, blk::BSP_DEP},
+    {9, blk::SN_DEP + 1, blockCapacity},
+    {11, blk::SN_DEP, blk::SN_DEP},
     {11, blk::PD2, blk::PD2},
-    {11, blk::ws, blk::ws},
+    {11, blk::WS_DEP, blk::WS_DEP},
 }};
 
 int stationOf(const Railway& state, int b) { return state.block(b).station; }
@@ -152,7 +152,7 @@ void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to
 bool isBlock(const Railway& state, int id) { return id >= 1 && id <= state.blockCount; }
 
 bool runsEast(int exitPoint, int from) {
-    return !(exitPoint >= 1 && exitPoint <= 5 && from != blk::CH);
+    return !(exitPoint >= 1 && exitPoint <= 5 && from != blk::CH_ARR);
 }
 
 bool isEastbound(const Railway& state, int from) {

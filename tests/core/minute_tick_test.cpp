@@ -107,11 +107,11 @@ TEST(MinuteTick, ArrivalScoring) {
         makeTrain(g, 31, c.cls, 2, c.allowance);
         g.train(31).lightHelperSet = 3;
         g.state.helperSets[3].holder = -31;
-        g.put(31, blk::bsp, BlockState::Standing, 1);
+        g.put(31, blk::BSP_DEP, BlockState::Standing, 1);
         minuteTick(g.game);
         EXPECT_EQ(g.state.score, 70 + c.scoreChange);
-        EXPECT_EQ(g.block(blk::bsp).state, BlockState::Free);
-        EXPECT_EQ(g.block(blk::bsp).train, 0);
+        EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
+        EXPECT_EQ(g.block(blk::BSP_DEP).train, 0);
         EXPECT_EQ(g.train(31).allowance, 0);
         const bool light = c.cls == TrainClass::LightHelpers;
         EXPECT_EQ(g.state.helperSets[3].holder, light ? 0 : -31);
@@ -122,7 +122,7 @@ TEST(MinuteTick, ArrivalScoring) {
 // A train still pushed by helpers when it leaves the line (only a continued game can
 // hold one) gives its set back, at a departure track and at Mojave alike.
 TEST(MinuteTick, ATrainLeavingTheLineGivesBackItsHelperSet) {
-    for (const int b : {static_cast<int>(blk::bsp), static_cast<int>(blk::MJ2)}) {
+    for (const int b : {static_cast<int>(blk::BSP_DEP), static_cast<int>(blk::MJ2)}) {
         SCOPED_TRACE(b);
         TestGame g;
         makeTrain(g, 5, TrainClass::Manifest, 3, 10);
@@ -141,24 +141,24 @@ TEST(MinuteTick, DepartureTrackDestinationRunsInFirst) {
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
     g.train(7).origin = 20;
     g.train(7).destination = 1;  // westbound: bsp runs 1/1/1 west
-    g.put(7, blk::bsp, BlockState::Destination, 1);
+    g.put(7, blk::BSP_DEP, BlockState::Destination, 1);
     minuteTick(g.game);
-    EXPECT_EQ(g.block(blk::bsp).state, BlockState::Standing);
-    EXPECT_EQ(g.block(blk::bsp).timer, 1);
+    EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Standing);
+    EXPECT_EQ(g.block(blk::BSP_DEP).timer, 1);
     minuteTick(g.game);
-    EXPECT_EQ(g.block(blk::bsp).state, BlockState::Free);
+    EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
 }
 
 TEST(MinuteTick, ArrivalTrackPassingFreesAndStandingStays) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
-    g.put(7, blk::BSP, BlockState::Passing, 1);
-    g.put(8, blk::BSF, BlockState::Standing, 1);
+    g.put(7, blk::BSP_ARR, BlockState::Passing, 1);
+    g.put(8, blk::BSF_ARR, BlockState::Standing, 1);
     makeTrain(g, 8, TrainClass::Manifest, 3, 90);
     minuteTick(g.game);
-    EXPECT_EQ(g.block(blk::BSP).state, BlockState::Free);
-    EXPECT_EQ(g.block(blk::BSF).state, BlockState::Standing);
-    EXPECT_EQ(g.block(blk::BSF).train, 8);
+    EXPECT_EQ(g.block(blk::BSP_ARR).state, BlockState::Free);
+    EXPECT_EQ(g.block(blk::BSF_ARR).state, BlockState::Standing);
+    EXPECT_EQ(g.block(blk::BSF_ARR).train, 8);
 }
 
 TEST(MinuteTick, MojaveTrainsTerminateOnTheStationTracks) {
@@ -180,11 +180,11 @@ TEST(MinuteTick, EntryTrackWaitsWhileFirstBlockIsOccupied) {
     makeTrain(g, 1, TrainClass::Passenger, 1, 30);
     makeTrain(g, 2, TrainClass::Manifest, 3, 90);
     g.put(1, blk::TER1, BlockState::Destination, 1);
-    g.put(2, blk::BSP, BlockState::Standing, 0);
+    g.put(2, blk::BSP_ARR, BlockState::Standing, 0);
     minuteTick(g.game);
     EXPECT_EQ(g.block(blk::TER1).timer, 1);
     EXPECT_EQ(g.train(1).lateness, 1);
-    EXPECT_EQ(g.block(blk::BSP).train, 2);
+    EXPECT_EQ(g.block(blk::BSP_ARR).train, 2);
 }
 
 TEST(MinuteTick, EnteringTrainRunsOntoFirstBlock) {
@@ -195,13 +195,13 @@ TEST(MinuteTick, EnteringTrainRunsOntoFirstBlock) {
     g.put(60, blk::TER12, BlockState::Destination, 1);
     minuteTick(g.game);
     // BSP east class 1 is 3 minutes; it lies below the entry track and is not counted down.
-    EXPECT_EQ(g.block(blk::BSP).state, BlockState::Standing);
-    EXPECT_EQ(g.block(blk::BSP).train, 1);
-    EXPECT_EQ(g.block(blk::BSP).timer, 3);
+    EXPECT_EQ(g.block(blk::BSP_ARR).state, BlockState::Standing);
+    EXPECT_EQ(g.block(blk::BSP_ARR).train, 1);
+    EXPECT_EQ(g.block(blk::BSP_ARR).timer, 3);
     // CH (block 163) lies after its entry track 162, so its new timer is counted down at once:
     // 2 minutes west for class 3, less one.
-    EXPECT_EQ(g.block(blk::CH).train, 60);
-    EXPECT_EQ(g.block(blk::CH).timer, 1);
+    EXPECT_EQ(g.block(blk::CH_ARR).train, 60);
+    EXPECT_EQ(g.block(blk::CH_ARR).timer, 1);
     // With no next train the entry tracks are free and hold no timer.
     EXPECT_EQ(g.block(blk::TER1).state, BlockState::Free);
     EXPECT_EQ(g.block(blk::TER1).timer, 0);

@@ -29,7 +29,7 @@ TEST(MoveDialog, TypedPlacesAreLookedUpInEitherCase) {
         const char* typed;
         int block;
     };
-    for (const Case& c : {Case{"kj1", blk::KJ1}, Case{"sn", blk::SN}, Case{"  su3", blk::SU3},
+    for (const Case& c : {Case{"kj1", blk::KJ1}, Case{"sn", blk::SN_ARR}, Case{"  su3", blk::SU3},
                           Case{"Teh", blk::TEH}}) {
         SCOPED_TRACE(c.typed);
         MoveScenario g;
@@ -108,10 +108,10 @@ TEST(MoveDialog, TrainsLeaveThroughTheSecondTrackOfATerminal) {
         int secondTrack;
     };
     const Case cases[] = {
-        {blk::KJ1, bakersfieldSF, "BSF", blk::bsf},
-        {blk::KJ1, portland, "bsp", blk::bsp},
-        {blk::MJ1, chicago, "SN", blk::sn},
-        {blk::CM1, trona, "ch", blk::ch},
+        {blk::KJ1, bakersfieldSF, "BSF", blk::BSF_DEP},
+        {blk::KJ1, portland, "bsp", blk::BSP_DEP},
+        {blk::MJ1, chicago, "SN", blk::SN_DEP},
+        {blk::CM1, trona, "ch", blk::CH_DEP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -144,7 +144,7 @@ TEST(TrainDetails, DirectionSymbolClassAndTerminals) {
         {TrainClass::Priority, "1-57", portland, losAngelesSP, blk::KJ1,
          "→ 1-57 : priority from Portland to Los Angeles (SP)"},
         // The coal train bound for Bakersfield first runs east, from Chaffee to Mojave.
-        {TrainClass::Coal, "2-808", trona, bakersfieldSF, blk::CH,
+        {TrainClass::Coal, "2-808", trona, bakersfieldSF, blk::CH_ARR,
          "→ 2-808: coal from Trona to Bakersfield (SF)"},
         {TrainClass::Coal, "2-808", trona, bakersfieldSF, blk::MJ1,
          "← 2-808: coal from Trona to Bakersfield (SF)"},

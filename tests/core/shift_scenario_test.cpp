@@ -321,7 +321,7 @@ class ShiftWatcher {
                 trip.east = t.destination > t.origin;
             }
             trip.lastBlock = b;
-            if (b == blk::CH) trip.sawChaffee = true;
+            if (b == blk::CH_ARR) trip.sawChaffee = true;
             if (t.trainClass != TrainClass::LightHelpers && t.helperSet != 0 &&
                 block.station > t.helpersOffAt)
                 fault("train " + std::to_string(block.train) + " still has its helpers on block " +
@@ -347,7 +347,7 @@ class ShiftWatcher {
                     c.setFreed = s.helperSets[static_cast<size_t>(c.set)].holder == 0;
                 }
             }
-            if (!trip.east && trip.firstBlock >= blk::TER1 && trip.firstBlock <= blk::ch)
+            if (!trip.east && trip.firstBlock >= blk::TER1 && trip.firstBlock <= blk::CH_DEP)
                 westboundArrivals.push_back({train, trip.lastBlock});
         }
         for (int t = 1; t <= trainCapacity; ++t) {
@@ -420,9 +420,9 @@ class ShiftWatcher {
 constexpr uint64_t busySeed = 6;
 
 bool fromBakersfield(int block) {
-    return block == blk::TER1 || block == blk::TER2 || (block >= blk::BSP && block <= blk::KJ2);
+    return block == blk::TER1 || block == blk::TER2 || (block >= blk::BSP_ARR && block <= blk::KJ2);
 }
-bool atBakersfield(int block) { return block == blk::bsp || block == blk::bsf; }
+bool atBakersfield(int block) { return block == blk::BSP_DEP || block == blk::BSF_DEP; }
 
 TEST(ShiftScenario, BusyShiftRunsFromEntryToDestination) {
     HeadlessPlatform platform;

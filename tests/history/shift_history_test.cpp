@@ -68,12 +68,12 @@ TEST(ShiftHistory, HeldOutsideOnlyWhenTheTrainLosesTheMinute) {
         line.minute(m);
         t.lateness = static_cast<int16_t>(lateness[m]);
         line.put(3, blk::TER1, BlockState::Destination, timers[m]);
-        line.put(9, blk::BSP, BlockState::Standing, 0);  // the yard track it waits for
+        line.put(9, blk::BSP_ARR, BlockState::Standing, 0);  // the yard track it waits for
         if (m == 0) h.start(line.state());
         else h.endOfMinute(line.state());
     }
     line.minute(4);
-    line.put(3, blk::BSP, BlockState::Standing, 10);
+    line.put(3, blk::BSP_ARR, BlockState::Standing, 10);
     h.endOfMinute(line.state());
     const TrainRun& run = h.runs()[0];
     EXPECT_EQ(states(run), "EEHHS");
@@ -122,7 +122,7 @@ TEST(ShiftHistory, ScoreChangesGoToTheRunTheyCharge) {
     line.train(6, "X 840");
     ShiftHistory h;
     line.minute(0);
-    line.put(5, blk::bsp, BlockState::Standing, 1);
+    line.put(5, blk::BSP_DEP, BlockState::Standing, 1);
     line.put(6, blk::KJ2, BlockState::Standing, 0);
     h.start(line.state());
     // The tick charges the train as it leaves, before the history sees it gone.

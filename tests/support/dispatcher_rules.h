@@ -32,7 +32,7 @@ inline bool jumpsWorkPlace(const Train& t, int from, int to) {
 inline bool lineLooksClear(const Railway& s, int from, int to) {
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
-    if (hi - lo > 40 || hi > blk::rv) return true;
+    if (hi - lo > 40 || hi > blk::RV_DEP) return true;
     for (int b = lo + 1; b < hi; ++b)
         if (s.block(b).kind == BlockKind::MainLine && s.block(b).state != BlockState::Free)
             return false;
