@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "model/blocks.h"
 #include "model/daily_variations.h"
@@ -98,7 +99,10 @@ void arriveAtDestination(Railway& railway, Events& events, int b) {
 void reportWork(const Railway& s, Events& events, int b) {
     const int t = s.block(b).train;
     const int minutes = workDwellAt(s, t, b);
-    if (minutes > 0) events.push_back(trainEvent(EventKind::WorkStop, t, b, minutes));
+    if (minutes <= 0) return;
+    Event work = trainEvent(EventKind::WorkStop, t, b);
+    work.minutes = static_cast<int16_t>(minutes);
+    events.push_back(std::move(work));
 }
 
 void expireTrackBlock(Railway& railway, Events& events, int b) {

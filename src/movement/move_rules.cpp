@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/blocks.h"
 #include "model/place_codes.h"
@@ -140,11 +141,13 @@ void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to
     symbol.resize(5, ' ');
     helpers.symbol = symbol;
     helpers.speedClass = 2;
-    events.push_back({EventKind::HelpersCutOff,
-                      static_cast<int16_t>(trainNumber),
-                      static_cast<int16_t>(from),
-                      static_cast<int16_t>(set),
-                      {}});
+    Event cutOff{EventKind::HelpersCutOff,
+                 static_cast<int16_t>(trainNumber),
+                 static_cast<int16_t>(from),
+                 0,
+                 {}};
+    cutOff.helperSet = static_cast<int16_t>(set);
+    events.push_back(std::move(cutOff));
 }
 
 }  // namespace

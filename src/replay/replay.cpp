@@ -67,7 +67,7 @@ void RecordCursor::skipNotes() {
     const std::vector<Answer>& answers = record_.answers;
     while (index_ < answers.size() && answers[index_].kind == AnswerKind::Dispatcher) {
         const Answer& note = answers[index_++];
-        dispatchers_.push_back({note.row == 1, static_cast<int>(note.value)});
+        dispatchers_.push_back({note.byAutopilot, static_cast<int>(note.value)});
     }
 }
 
