@@ -38,7 +38,7 @@ void runTicks(benchmark::State& state, const Railway& busy) {
     state.counters["blocksTaken"] = blocksTaken(busy);
     for (auto _ : state) {
         g.game.railway = busy;
-        minuteTick(g.game);
+        tickAndTell(g.game);
         benchmark::ClobberMemory();
     }
 }

@@ -59,7 +59,7 @@ void runShift(Game& game) {
             if (!game.minuteDone) drawCurrentDiagram(game);
         } while (!game.minuteDone);
         if (!s.shiftOver) {
-            minuteTick(game);
+            tickAndTell(game);
             for (ShiftObserver* observer : game.observers)
                 observer->endOfMinute(s);
         }

@@ -51,7 +51,7 @@ struct PilotedGame {
             do {
                 commandStep(*game);
             } while (!game->minuteDone);
-            if (!s.shiftOver) minuteTick(*game);
+            if (!s.shiftOver) tickAndTell(*game);
         }
     }
 };

@@ -49,7 +49,7 @@ TEST(MinuteTick, StationTrackTransitions) {
         g.train(7).workStop[1] = 9;  // Kern Jct, as the second work stop
         g.train(7).workDwell[1] = static_cast<int16_t>(c.workDwell);
         g.put(7, blk::KJ1, c.before, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         EXPECT_EQ(g.block(blk::KJ1).state, c.after);
         EXPECT_EQ(g.block(blk::KJ1).timer, c.timerAfter);
         EXPECT_EQ(g.block(blk::KJ1).train, c.trainAfter);
@@ -60,10 +60,10 @@ TEST(MinuteTick, ReservedConnectingPieceHoldsTheTrainOneMinute) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
     g.put(7, 5, BlockState::Reserved, 1);  // block 5 runs in 0 minutes
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(5).state, BlockState::Passing);
     EXPECT_EQ(g.block(5).timer, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(5).state, BlockState::Free);
 }
 
@@ -71,12 +71,12 @@ TEST(MinuteTick, RouteEndingOnConnectingPieceStandsAtOnce) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
     g.put(7, 5, BlockState::Destination, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(5).state, BlockState::Standing);
     EXPECT_EQ(g.block(5).timer, 0);
     // It pays for waiting only from the next tick on.
     EXPECT_EQ(g.train(7).allowance, 90);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.train(7).allowance, 89);
 }
 
@@ -84,8 +84,8 @@ TEST(MinuteTick, WaitingTrainsPayAllowanceEveryMinute) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 1);
     g.put(7, blk::KJ1, BlockState::Standing, 0);
-    minuteTick(g.game);
-    minuteTick(g.game);
+    tickAndTell(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.train(7).allowance, -1);
 }
 
@@ -108,7 +108,7 @@ TEST(MinuteTick, ArrivalScoring) {
         g.train(31).lightHelperSet = 3;
         g.state.helperSets[3].holder = -31;
         g.put(31, blk::BSP_DEP, BlockState::Standing, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         EXPECT_EQ(g.state.score, 70 + c.scoreChange);
         EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
         EXPECT_EQ(g.block(blk::BSP_DEP).train, 0);
@@ -129,7 +129,7 @@ TEST(MinuteTick, ATrainLeavingTheLineGivesBackItsHelperSet) {
         g.train(5).helperSet = 4;
         g.state.helperSets[4].holder = -5;
         g.put(5, b, BlockState::Standing, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         EXPECT_EQ(g.block(b).state, BlockState::Free);
         EXPECT_EQ(g.state.helperSets[4].holder, 0);
         EXPECT_EQ(g.train(5).helperSet, 0);
@@ -142,10 +142,10 @@ TEST(MinuteTick, DepartureTrackDestinationRunsInFirst) {
     g.train(7).origin = 20;
     g.train(7).destination = 1;  // westbound: bsp runs 1/1/1 west
     g.put(7, blk::BSP_DEP, BlockState::Destination, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Standing);
     EXPECT_EQ(g.block(blk::BSP_DEP).timer, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
 }
 
@@ -155,7 +155,7 @@ TEST(MinuteTick, ArrivalTrackPassingFreesAndStandingStays) {
     g.put(7, blk::BSP_ARR, BlockState::Passing, 1);
     g.put(8, blk::BSF_ARR, BlockState::Standing, 1);
     makeTrain(g, 8, TrainClass::Manifest, 3, 90);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::BSP_ARR).state, BlockState::Free);
     EXPECT_EQ(g.block(blk::BSF_ARR).state, BlockState::Standing);
     EXPECT_EQ(g.block(blk::BSF_ARR).train, 8);
@@ -167,7 +167,7 @@ TEST(MinuteTick, MojaveTrainsTerminateOnTheStationTracks) {
         TestGame g;
         makeTrain(g, t, TrainClass::Manifest, 3, -4);
         g.put(t, blk::MJ2, BlockState::Standing, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         const bool terminates = t != 6;
         EXPECT_EQ(g.block(blk::MJ2).state, terminates ? BlockState::Free : BlockState::Standing);
         EXPECT_EQ(g.state.score, terminates ? 66 : 70);
@@ -181,7 +181,7 @@ TEST(MinuteTick, EntryTrackWaitsWhileFirstBlockIsOccupied) {
     makeTrain(g, 2, TrainClass::Manifest, 3, 90);
     g.put(1, blk::TER1, BlockState::Destination, 1);
     g.put(2, blk::BSP_ARR, BlockState::Standing, 0);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TER1).timer, 1);
     EXPECT_EQ(g.train(1).lateness, 1);
     EXPECT_EQ(g.block(blk::BSP_ARR).train, 2);
@@ -193,7 +193,7 @@ TEST(MinuteTick, EnteringTrainRunsOntoFirstBlock) {
     makeTrain(g, 60, TrainClass::Coal, 3, 90);
     g.put(1, blk::TER1, BlockState::Destination, 1);
     g.put(60, blk::TER12, BlockState::Destination, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     // BSP east class 1 is 3 minutes; it lies below the entry track and is not counted down.
     EXPECT_EQ(g.block(blk::BSP_ARR).state, BlockState::Standing);
     EXPECT_EQ(g.block(blk::BSP_ARR).train, 1);
@@ -211,7 +211,7 @@ TEST(MinuteTick, EntryTrackLeadingNowhereKeepsItsTrainOutside) {
     TestGame g;
     makeTrain(g, 44, TrainClass::Manifest, 3, 90);
     g.put(44, blk::TER8, BlockState::Destination, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TER8).train, 44);
     EXPECT_EQ(g.block(blk::TER8).timer, 1);
     EXPECT_EQ(g.train(44).lateness, 1);
@@ -225,11 +225,11 @@ TEST(MinuteTick, ReservedStubTrackIsPassedAndFreed) {
     g.train(31).origin = 20;
     g.train(31).destination = 1;  // westbound: TEH runs 3/3/4 west, class 2 is 3
     g.put(31, blk::TEH, BlockState::Reserved, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TEH).state, BlockState::Passing);
     EXPECT_EQ(g.block(blk::TEH).timer, 3);
     for (int i = 0; i < 3; ++i)
-        minuteTick(g.game);
+        tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TEH).state, BlockState::Free);
     EXPECT_EQ(g.block(blk::TEH).train, 0);
 }
@@ -237,10 +237,10 @@ TEST(MinuteTick, ReservedStubTrackIsPassedAndFreed) {
 TEST(MinuteTick, ClockAndEndOfShift) {
     TestGame g;
     g.state.timeNow = 719;
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.state.timeNow, 720);
     EXPECT_FALSE(g.state.shiftOver);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);
 }

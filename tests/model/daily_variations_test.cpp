@@ -235,7 +235,7 @@ TEST(CallNextTrain, NoTrainLeavesTheEntryTrackFreeWithoutTimer) {
     EXPECT_EQ(g.state.block(blk::TER1).train, 0);
     EXPECT_EQ(g.state.block(blk::TER1).timer, 0);
     // A timer left behind would bring a train numbered 0 onto BSP at the next minute.
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.state.block(blk::BSP_ARR).state, BlockState::Free);
     EXPECT_EQ(g.state.block(blk::BSP_ARR).train, 0);
 }
@@ -358,7 +358,7 @@ TEST(PreShift, SpacingAndTheNumberOfChecks) {
     EXPECT_EQ(g.state.block(blk::TER11).timer, 29);
 
     // The trains still waiting at the edge enter at the first minute.
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.state.block(blk::BSF_ARR).train, 17);
     EXPECT_EQ(g.state.block(blk::SN_ARR).train, 48);
 }

@@ -131,7 +131,7 @@ TEST(Points, ArrivingTrainsAreScored) {
         t.origin = 1;
         t.destination = 20;
         g.put(8, blk::BSP_DEP, BlockState::Standing, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         EXPECT_EQ(g.state.score, 70 + c.scoreChange);
         EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
         EXPECT_EQ(g.train(8).allowance, 0);
