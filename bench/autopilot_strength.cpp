@@ -91,10 +91,10 @@ void countPoints(HeadlessPlatform& platform, Outcome& out) {
     };
 }
 
-int trainsOnTheLine(const Railway& s) {
+int trainsOnTheLine(const Railway& railway) {
     int left = 0;
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.train != 0 &&
             (block.state == BlockState::Standing || block.state == BlockState::Destination))
             ++left;

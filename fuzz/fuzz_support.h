@@ -23,8 +23,8 @@ namespace quillory::fuzz {
     std::abort();
 }
 
-inline void checkState(const Railway& state, const char* when) {
-    const auto faults = checkInvariants(state);
+inline void checkState(const Railway& railway, const char* when) {
+    const auto faults = checkInvariants(railway);
     if (!faults.empty()) fail(std::string(when) + ": " + faults.front());
 }
 

@@ -51,11 +51,11 @@ void drawSpeedBar(Scene& game) {
 
 }  // namespace
 
-std::string pointsText(const Railway& state) {
-    const int difference = std::abs(state.startScore - state.score);
+std::string pointsText(const Railway& railway) {
+    const int difference = std::abs(railway.startScore - railway.score);
     char number[16];
     std::snprintf(number, sizeof number, "%3d", difference);
-    return std::string("Points ") + (state.score > state.startScore ? "gained:" : "lost:  ") +
+    return std::string("Points ") + (railway.score > railway.startScore ? "gained:" : "lost:  ") +
            number;
 }
 

@@ -22,7 +22,7 @@ constexpr std::array<const char*, 13> disruptionPlaces{
 }  // namespace
 
 void drawTrafficReport(Scene& game) {
-    const Railway& s = game.railway;
+    const Railway& railway = game.railway;
     Screen& screen = game.screen;
     showTitle(game, reportTitle);
     screen.setTextColour(game.scheme.reportColour);
@@ -31,8 +31,8 @@ void drawTrafficReport(Scene& game) {
     screen.newLine();
     screen.setTextColour(game.scheme.trackColour);
     bool anyReported = false;
-    for (int e = 1; e <= s.entryPointCount; ++e) {
-        const int disruption = s.entryPoints[static_cast<size_t>(e)].disruption;
+    for (int e = 1; e <= railway.entryPointCount; ++e) {
+        const int disruption = railway.entryPoints[static_cast<size_t>(e)].disruption;
         if (disruption < 1 || disruption > 3) continue;
         screen.write(disruptionWords[static_cast<size_t>(disruption)]);
         screen.write(disruptionPlaces[static_cast<size_t>(e)]);

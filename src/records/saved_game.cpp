@@ -52,16 +52,17 @@ struct Sections {
     int terminals = 0;
 };
 
-Sections sectionsOf(const Railway& s) {
+Sections sectionsOf(const Railway& railway) {
     Sections n;
-    n.entryPoints = std::clamp<int>(s.entryPointCount, 0, entryPointCount);
-    n.trains = n.entryPoints == 0
-                   ? 0
-                   : std::clamp<int>(s.entryPoints[static_cast<size_t>(n.entryPoints)].lastTrain, 0,
-                                     trainCapacity);
-    n.blocks = std::clamp<int>(s.blockCount, 0, blockCapacity);
-    n.locoNumbers = std::clamp<int>(s.locoNumberCount, 0, locoNumberCapacity);
-    n.terminals = std::clamp<int>(s.terminalCount, 0, terminalCapacity);
+    n.entryPoints = std::clamp<int>(railway.entryPointCount, 0, entryPointCount);
+    n.trains =
+        n.entryPoints == 0
+            ? 0
+            : std::clamp<int>(railway.entryPoints[static_cast<size_t>(n.entryPoints)].lastTrain, 0,
+                              trainCapacity);
+    n.blocks = std::clamp<int>(railway.blockCount, 0, blockCapacity);
+    n.locoNumbers = std::clamp<int>(railway.locoNumberCount, 0, locoNumberCapacity);
+    n.terminals = std::clamp<int>(railway.terminalCount, 0, terminalCapacity);
     return n;
 }
 
@@ -245,7 +246,7 @@ bool readBlock(std::string_view line, const Sections& n, Block& b) {
     return true;
 }
 
-bool readLocoNumber(std::string_view line, const Sections& n, int k, Railway& s) {
+bool readLocoNumber(std::string_view line, const Sections& n, int k, Railway& railway) {
     Fields f(line);
     std::array<int, locoNumberWidths.size()> v{};
     std::string label;
@@ -254,8 +255,8 @@ bool readLocoNumber(std::string_view line, const Sections& n, int k, Railway& s)
     if (!within(holder, -n.trains, 0) || label.size() != labelLength) return false;
     // Numbers 1 to 20 name the helper sets; the others hold no train.
     if (k <= helperSetCount)
-        s.helperSets[static_cast<size_t>(k)].holder = static_cast<int16_t>(holder);
-    s.locoNumbers[static_cast<size_t>(k)].label = std::move(label);
+        railway.helperSets[static_cast<size_t>(k)].holder = static_cast<int16_t>(holder);
+    railway.locoNumbers[static_cast<size_t>(k)].label = std::move(label);
     return true;
 }
 
@@ -308,15 +309,15 @@ void restoreSavedGame(Office& game, const SavedGame& saved) {
     game.options.logWrites = saved.logWrites;
 }
 
-int savedGameLines(const Railway& state) {
-    const Sections n = sectionsOf(state);
+int savedGameLines(const Railway& railway) {
+    const Sections n = sectionsOf(railway);
     return 2 + n.entryPoints + n.trains + n.blocks + n.locoNumbers;
 }
 
 namespace {
 // No sound file is longer: more than this is refused after reading one byte past it.
-size_t longestFile(const Railway& state) {
-    return static_cast<size_t>(savedGameLines(state)) * (maxLineLength + lineEnd.size());
+size_t longestFile(const Railway& railway) {
+    return static_cast<size_t>(savedGameLines(railway)) * (maxLineLength + lineEnd.size());
 }
 }  // namespace
 

@@ -43,6 +43,6 @@ SavedGameStatus readSavedGame(std::string_view text, SavedGame& state, bool anyV
 SavedGameStatus readSavedGame(std::istream& in, SavedGame& state, bool anyVersion);
 
 // The number of lines of a saved game of the present model.
-int savedGameLines(const Railway& state);
+int savedGameLines(const Railway& railway);
 
 }  // namespace quillory

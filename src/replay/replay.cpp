@@ -163,15 +163,15 @@ void ReplayPlatform::toneOff() {
     if (pace_) pace_->toneOff();
 }
 
-void ReplayPlatform::endOfMinute(const Railway& state) {
+void ReplayPlatform::endOfMinute(const Railway& railway) {
     const Answer& a = take(AnswerKind::Minute, kindName(AnswerKind::Minute), nullptr);
-    const uint32_t hash = railwayHash(state);
-    if (a.value == state.timeNow && a.hash == hash) return;
+    const uint32_t hash = railwayHash(railway);
+    if (a.value == railway.timeNow && a.hash == hash) return;
     char text[160];
     std::snprintf(text, sizeof text,
                   "the railway differs from the record at %s (hash %08x here, %08x at %s in "
                   "the record)",
-                  clockText(state.timeNow).c_str(), static_cast<unsigned>(hash),
+                  clockText(railway.timeNow).c_str(), static_cast<unsigned>(hash),
                   static_cast<unsigned>(a.hash), clockText(static_cast<int>(a.value)).c_str());
     cursor_.mismatch(a, text);
 }

@@ -148,21 +148,21 @@ TEST(ShiftHistory, ScoreChangesGoToTheRunTheyCharge) {
 TEST(ShiftHistory, AResumedShiftStartsWhereItResumedAndEndsWhereItWasQuit) {
     LineFixture line;
     line.train(6, "X 840");
-    Railway& s = line.state();
-    s.score = 61;
-    s.startScore = 70;
+    Railway& railway = line.state();
+    railway.score = 61;
+    railway.startScore = 70;
     ShiftHistory h;
     line.minute(345);
     line.put(6, blk::KJ2, BlockState::Standing, 0);
-    h.start(s);
+    h.start(railway);
     line.minute(346);
     line.put(6, blk::KJ2, BlockState::Standing, 0);
-    h.endOfMinute(s);
-    h.endOfMinute(s);  // told twice: still one minute
+    h.endOfMinute(railway);
+    h.endOfMinute(railway);  // told twice: still one minute
     // A move in the minute the player quits in: the last minute shows it.
     line.put(6, blk::KJ2, BlockState::Passing, 3);
-    h.finish(s, ShiftEnd::Quit);
-    h.endOfMinute(s);  // nothing after the end
+    h.finish(railway, ShiftEnd::Quit);
+    h.endOfMinute(railway);  // nothing after the end
 
     EXPECT_EQ(h.startMinute(), 345);
     EXPECT_EQ(h.endMinute(), 346);
