@@ -87,7 +87,7 @@ bool passesGeneralChecks(Railway& railway, Events& events, int from, int to) {
         }
     }
     if (isWrongRoute(railway, destinationEntryPoint(railway, from), from, to)) {
-        losePoints(railway, events, 1, "selecting a wrong route", trainNumber);
+        losePoints(railway, events, 1, wrongRouteReason, trainNumber);
         return false;
     }
     if (!isBlockFree(railway, to)) {

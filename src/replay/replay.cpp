@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "movement/move_texts.h"
+#include "platform/screen_layout.h"
 #include "replay/railway_hash.h"
-#include "ui/messages.h"
 
 namespace quillory {
 
@@ -212,7 +212,7 @@ int WatchedPace::speed() const { return speeds[speedIndex_]; }
 
 Screen WatchedPace::seen(const Screen& screen) const {
     Screen out = screen;
-    const bool prompt = screen.rowText(messageRow).rfind(commandPrompt, 0) == 0;
+    const bool prompt = messageLineStartsWith(screen, commandPrompt);
     if (!prompt && !paused_) return out;
     out.setBackground(0);
     if (prompt) {

@@ -18,12 +18,12 @@
 #include "model/blocks.h"
 #include "model/place_codes.h"
 #include "model/points.h"
+#include "platform/screen_layout.h"
 #include "support/start_up.h"
 
 namespace quillory::autopilot {
 namespace {
 
-constexpr int messageRow = 24;
 constexpr int messagePauseMs = 2000;
 
 // A game after the real start-up with the autopilot at the keyboard, played minute by

@@ -9,6 +9,8 @@
 #include "model/blocks.h"
 #include "model/place_codes.h"
 #include "movement/move_rules.h"
+#include "movement/move_texts.h"
+#include "platform/screen_layout.h"
 #include "support/dispatcher_rules.h"
 #include "support/start_up.h"
 
@@ -17,8 +19,6 @@ namespace quillory::bench {
 namespace {
 
 using namespace quillory::testing::dispatch;
-
-constexpr std::string_view commandPrompt = "Press space bar for movement";
 
 // A place a train may be sent to next; entryPoint limits it to trains that leave the
 // territory by that entry point (0: every train).
@@ -235,7 +235,7 @@ std::optional<std::string> DispatcherPlatform::nextMove() {
 
 bool DispatcherPlatform::waitForInput(const Screen& screen, int ms) {
     if (state_ != nullptr && ms > 0 && !keyWaiting() &&
-        screen.text(1, 24, static_cast<int>(commandPrompt.size())) == commandPrompt) {
+        messageLineStartsWith(screen, commandPrompt)) {
         if (std::optional<std::string> move = nextMove()) {
             keys(*move, nowMs());
             ++movesTyped_;
