@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/block.h"
 #include "model/events.h"
 #include "model/shift_observer.h"
 #include "model/train.h"
@@ -48,7 +49,7 @@ struct TrainRun {
     int pointsGained = 0;
 
     SimTime last() const { return static_cast<SimTime>(first + minutes.size() - 1); }
-    bool eastbound() const { return destination > origin; }
+    bool eastbound() const { return directionOfRun(origin, destination) == East; }
 };
 
 struct ScoreChange {

@@ -49,7 +49,7 @@ int runTime(const Railway& railway, int block, int direction, int speedClass) {
         .runTime[static_cast<size_t>(direction)][static_cast<size_t>(speedClass)];
 }
 
-int trainDirection(const Train& train) { return train.destination > train.origin ? East : West; }
+int trainDirection(const Train& train) { return directionOfRun(train.origin, train.destination); }
 
 int workDwellAt(const Railway& railway, int train, int block) {
     const int station = railway.block(block).station;
