@@ -7,6 +7,7 @@
 #include "display/primitives.h"
 #include "display/traffic_report.h"
 #include "model/daily_variations.h"
+#include "model/line_title.h"
 #include "model/railway_model.h"
 #include "records/dispatchers_list.h"
 #include "records/saved_game.h"
@@ -16,14 +17,10 @@
 
 namespace quillory {
 
-namespace {
-constexpr const char* title = "Tehachapi route, California, 1965";
-}
-
 void startUp(Game& game, std::optional<uint64_t> seed) {
     Railway& railway = game.railway;
     setOptionDefaults(game, "QT41");
-    showTitle(game, title);
+    showTitle(game, lineTitle);
     game.random.reseed(seed ? *seed : game.platform.clockSeed());
     setNormalColours(game);
     game.screen.setTextColour(game.scheme.infoColour);

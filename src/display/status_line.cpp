@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "display/primitives.h"
+#include "model/line_title.h"
 
 namespace quillory {
 
 namespace {
 
-constexpr const char* titleBar = "  Tehachapi route, California, 1965  ";
 constexpr const char* speedSquare = "\u25A0";
 constexpr int speedBarLength = 7;
 
@@ -18,7 +18,9 @@ void drawTitleBar(Scene& game) {
     game.screen.setBackground(c.titleBackground);
     game.screen.setTextColour(c.titleColour);
     game.screen.gotoXY(1, 1);
-    game.screen.write(titleBar);
+    game.screen.write("  ");
+    game.screen.write(lineTitle);
+    game.screen.write("  ");
 }
 
 void drawClock(Scene& game) {

@@ -1,14 +1,14 @@
 #include "display/traffic_report.h"
 
 #include <array>
+#include <string>
 
 #include "display/primitives.h"
+#include "model/line_title.h"
 
 namespace quillory {
 
 namespace {
-
-constexpr const char* reportTitle = "  Tehachapi route, California, 1965  ";
 
 // By disruption type 1 to 3.
 constexpr std::array<const char*, 4> disruptionWords{
@@ -24,7 +24,7 @@ constexpr std::array<const char*, 13> disruptionPlaces{
 void drawTrafficReport(Scene& game) {
     const Railway& railway = game.railway;
     Screen& screen = game.screen;
-    showTitle(game, reportTitle);
+    showTitle(game, "  " + std::string(lineTitle) + "  ");
     screen.setTextColour(game.scheme.reportColour);
     screen.write("Traffic report from previous shift");
     screen.newLine();

@@ -6,6 +6,7 @@
 
 #include "display/primitives.h"
 #include "model/invariants.h"
+#include "model/line_title.h"
 #include "platform/files.h"
 #include "records/write_failure.h"
 #include "ui/file_names.h"
@@ -16,7 +17,6 @@ namespace quillory {
 
 namespace {
 
-constexpr std::string_view title = "Tehachapi route, California, 1965";
 constexpr std::string_view continueQuestion = "Do you want to continue a saved game (";
 constexpr std::string_view saveQuestion = "Do you want to save your present position (";
 constexpr std::string_view lineEnd = "\r\n";
@@ -400,7 +400,7 @@ SavedGameStatus readSavedGame(std::istream& in, SavedGame& state, bool anyVersio
 void offerContinue(Office& game) {
     char answer = ' ';
     for (;;) {
-        showTitle(game, title);
+        showTitle(game, lineTitle);
         answer = askYesNoOnce(game, continueQuestion);
         if (acceptsAnswer(answer, "~")) break;
     }
