@@ -301,7 +301,7 @@ void WatchedPace::until(int64_t recordMs, const Screen* screen) {
     }
 }
 
-void showRecordEnd(Platform& terminal, const Screen& last) {
+Screen recordEndScreen(const Screen& last) {
     Screen screen = last;
     screen.setTextColour(7);
     screen.setBackground(0);
@@ -309,6 +309,11 @@ void showRecordEnd(Platform& terminal, const Screen& last) {
     screen.clearToEndOfLine();
     screen.write("The record ends here");
     screen.setCursorVisible(false);
+    return screen;
+}
+
+void showRecordEnd(Platform& terminal, const Screen& last) {
+    const Screen screen = recordEndScreen(last);
     // What was typed before the end was shown is not the answer to it.
     terminal.present(screen);
     while (terminal.keyWaiting())
