@@ -27,13 +27,15 @@
 #include "autopilot/autopilot_platform.h"
 #include "core/main_loop.h"
 #include "core/rating.h"
+#include "model/points.h"
+#include "movement/move_texts.h"
+#include "platform/screen_layout.h"
 #include "support/scripted_dispatcher.h"
 #include "support/start_up.h"
 
 namespace quillory::bench {
 namespace {
 
-constexpr int messageRow = 24;
 // A message stays on the message line for this pause.
 constexpr int messagePauseMs = 2000;
 
@@ -79,22 +81,22 @@ void countPoints(HeadlessPlatform& platform, Outcome& out) {
         constexpr std::string_view gain = "You gain ";
         if (line.rfind(lose, 0) == 0) {
             const int n = leadingNumber(std::string_view(line).substr(lose.size()));
-            if (line.find("selecting a wrong route") != std::string::npos)
+            if (line.find(wrongRouteReason) != std::string::npos)
                 out.wrongRoutes += n;
             else
                 out.lost += n;
         } else if (line.rfind(gain, 0) == 0) {
             out.gained += leadingNumber(std::string_view(line).substr(gain.size()));
-        } else if (line.rfind("That route is not clear", 0) == 0) {
+        } else if (line.rfind(routeNotClearText, 0) == 0) {
             out.notClear += 1;
         }
     };
 }
 
-int trainsOnTheLine(const Railway& s) {
+int trainsOnTheLine(const Railway& railway) {
     int left = 0;
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.train != 0 &&
             (block.state == BlockState::Standing || block.state == BlockState::Destination))
             ++left;

@@ -35,10 +35,10 @@ BenchGame::BenchGame() {
     startUp(game, 1965);
 }
 
-int blocksTaken(const Railway& state) {
+int blocksTaken(const Railway& railway) {
     int taken = 0;
-    for (int b = 1; b <= state.blockCount; ++b)
-        if (state.block(b).state != BlockState::Free) ++taken;
+    for (int b = 1; b <= railway.blockCount; ++b)
+        if (railway.block(b).state != BlockState::Free) ++taken;
     return taken;
 }
 

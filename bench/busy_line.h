@@ -23,6 +23,6 @@ const Railway& busiestMinute();
 // expire at each tick and every kind of block does its work.
 Railway everyBlockTaken(const Railway& startedUp);
 
-int blocksTaken(const Railway& state);
+int blocksTaken(const Railway& railway);
 
 }  // namespace quillory::bench

@@ -38,7 +38,7 @@ void runTicks(benchmark::State& state, const Railway& busy) {
     state.counters["blocksTaken"] = blocksTaken(busy);
     for (auto _ : state) {
         g.game.railway = busy;
-        minuteTick(g.game);
+        tickAndTell(g.game);
         benchmark::ClobberMemory();
     }
 }
@@ -87,18 +87,18 @@ void addCases(std::vector<RouteCase>& cases, const std::array<RoutePlace, N>& pl
 
 constexpr int lightHelpersTrain = 31;
 
-void placeTrain(Railway& s, int from) {
-    Train& t = s.train(lightHelpersTrain);
+void placeTrain(Railway& railway, int from) {
+    Train& t = railway.train(lightHelpersTrain);
     t.speedClass = 2;
-    Block& b = s.block(from);
+    Block& b = railway.block(from);
     b.train = lightHelpersTrain;
     b.state = BlockState::Standing;
     b.timer = 0;
 }
 
-void clearLine(Railway& s) {
-    for (int b = 1; b <= s.blockCount; ++b) {
-        Block& block = s.block(b);
+void clearLine(Railway& railway) {
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        Block& block = railway.block(b);
         block.train = 0;
         block.state = BlockState::Free;
         block.timer = 0;
@@ -109,12 +109,12 @@ void clearLine(Railway& s) {
 int grantedDestination(BenchGame& g, const std::vector<RouteCase>& all, int from) {
     for (const RouteCase& c : all) {
         if (c.from != from) continue;
-        Railway& s = g.game.railway;
-        clearLine(s);
-        placeTrain(s, from);
+        Railway& railway = g.game.railway;
+        clearLine(railway);
+        placeTrain(railway, from);
         Events events;
-        runRouteRules(s, events, from, c.to);
-        if (s.block(c.to).state == BlockState::Destination) return c.to;
+        runRouteRules(railway, events, from, c.to);
+        if (railway.block(c.to).state == BlockState::Destination) return c.to;
     }
     return 0;
 }
@@ -137,19 +137,19 @@ void moveThroughRouteRules(benchmark::State& state, int from) {
         state.SkipWithError("no destination is granted from this place");
         return;
     }
-    Railway& s = g.game.railway;
-    clearLine(s);
-    placeTrain(s, from);
-    const std::vector<Block> before(s.blocks.begin(), s.blocks.end());
-    state.SetLabel("to " + s.block(to).code);
+    Railway& railway = g.game.railway;
+    clearLine(railway);
+    placeTrain(railway, from);
+    const std::vector<Block> before(railway.blocks.begin(), railway.blocks.end());
+    state.SetLabel("to " + railway.block(to).code);
     Events events;
     for (auto _ : state) {
         events.clear();
-        runRouteRules(s, events, from, to);
+        runRouteRules(railway, events, from, to);
         benchmark::ClobberMemory();
         // Takes the route back: only the blocks the move changed.
-        for (int b = 1; b <= s.blockCount; ++b) {
-            Block& now = s.block(b);
+        for (int b = 1; b <= railway.blockCount; ++b) {
+            Block& now = railway.block(b);
             const Block& was = before[static_cast<size_t>(b)];
             if (now.state != was.state || now.train != was.train || now.timer != was.timer) {
                 now.state = was.state;

@@ -12,7 +12,9 @@
 #include "core/game.h"
 #include "core/main_loop.h"
 #include "model/invariants.h"
+#include "movement/move_texts.h"
 #include "platform/headless_platform.h"
+#include "platform/screen_layout.h"
 #include "records/saved_game.h"
 
 namespace quillory::fuzz {
@@ -23,8 +25,8 @@ namespace quillory::fuzz {
     std::abort();
 }
 
-inline void checkState(const Railway& state, const char* when) {
-    const auto faults = checkInvariants(state);
+inline void checkState(const Railway& railway, const char* when) {
+    const auto faults = checkInvariants(railway);
     if (!faults.empty()) fail(std::string(when) + ": " + faults.front());
 }
 
@@ -99,8 +101,8 @@ class Player {
         if (++waits_ > mostWaits) fail("the game does not come to its end");
         checkState(game_.railway, "at a wait");
         if (!input || platform_.keysLeft() > 0) return;
-        const std::string message = screen.rowText(24);
-        const bool commandWait = ms >= 0 && message.rfind("Press space bar for movement", 0) == 0;
+        const std::string message = screen.rowText(messageRow);
+        const bool commandWait = ms >= 0 && messageLineStartsWith(screen, commandPrompt);
         if (commandWait) {
             if (idleMinutes-- > 0) return;
             platform_.key('Q', platform_.nowMs());
@@ -109,7 +111,7 @@ class Player {
         if (ms >= 0) return;
         // The innermost prompt first: the options box may stand over any question.
         int key = ' ';
-        if (screen.rowText(25).find("Press + key") != std::string::npos)
+        if (screen.rowText(noticeRow).find("Press + key") != std::string::npos)
             key = '+';
         else if (screen.rowText(18).find("suffix:") != std::string::npos)
             key = keys::Enter;

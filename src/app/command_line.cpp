@@ -159,6 +159,6 @@ std::string usageText() {
            "The game needs a terminal of at least 80 x 25.\n";
 }
 
-std::string versionText() { return std::string("quillory ") + QUILLORY_VERSION + "\n"; }
+std::string programVersionLine() { return std::string("quillory ") + QUILLORY_VERSION + "\n"; }
 
 }  // namespace quillory

@@ -41,6 +41,6 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageText();
-std::string versionText();
+std::string programVersionLine();  // what --version prints
 
 }  // namespace quillory

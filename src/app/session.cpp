@@ -56,32 +56,33 @@ ReadStatus LastReadFiles::read(const std::string& name, size_t maxBytes, std::st
     return status;
 }
 
-int clockAtEnd(const Railway& s) {
+int clockAtEnd(const Railway& railway) {
     // The clock goes one past the end of the shift to end it.
-    return s.timeNow > s.shiftEnd ? s.shiftEnd : s.timeNow;
+    return railway.timeNow > railway.shiftEnd ? railway.shiftEnd : railway.timeNow;
 }
 
 void finishOutcome(const Game& game, ShiftOutcome& outcome) {
-    const Railway& s = game.railway;
-    outcome.to = clockAtEnd(s);
+    const Railway& railway = game.railway;
+    outcome.to = clockAtEnd(railway);
     outcome.continuedFrom = game.continuedFrom;
-    if (s.shiftOver && shiftIsRated(s)) {
+    if (railway.shiftOver && shiftIsRated(railway)) {
         // The rating as the rating screen shows it, charges and all.
-        const ShiftRating rating = rateRailway(s);
+        const ShiftRating rating = rateRailway(railway);
         outcome.result = ratingLine(rating);
         outcome.points = collapseSpaces(ratingPointsText(rating));
     } else {
         // Quit before it could be rated, or a record that stops before the shift's end (whose
         // result the caller says): the points as they stand.
-        outcome.result = "Not rated: quit at " + clockText(s.timeNow);
-        outcome.points = collapseSpaces(pointsText(s));
+        outcome.result = "Not rated: quit at " + clockText(railway.timeNow);
+        outcome.points = collapseSpaces(pointsText(railway));
     }
 }
 
 void finishHistory(const Game& game, ShiftHistory& history) {
-    const Railway& s = game.railway;
+    const Railway& railway = game.railway;
     if (!history.finished())
-        history.finish(s, s.timeNow < s.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
+        history.finish(railway,
+                       railway.timeNow < railway.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
 }
 
 void playShift(Game& game, uint64_t seed, const LastReadFiles&, ShiftOutcome& outcome,

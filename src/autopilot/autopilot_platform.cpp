@@ -6,17 +6,11 @@
 #include "autopilot/hand_over.h"
 #include "autopilot/picture.h"
 #include "movement/move_texts.h"
+#include "platform/screen_layout.h"
 
 namespace quillory::autopilot {
 
 namespace {
-
-// The row of the game's message line, where its prompts stand.
-constexpr int messageRow = 24;
-
-bool shows(const Screen& screen, std::string_view prompt) {
-    return screen.text(1, messageRow, static_cast<int>(prompt.size())) == prompt;
-}
 
 // What the message line says while the autopilot dispatches: the mode, then the keys the
 // watcher has (lit as the prompt is) with what each does.
@@ -55,7 +49,7 @@ void AutopilotPlatform::type(const std::string& text, bool paced) {
 }
 
 const Screen& AutopilotPlatform::forWatcher(const Screen& screen) {
-    if (!watched_ || !dispatching_ || !shows(screen, commandPrompt)) return screen;
+    if (!watched_ || !dispatching_ || !messageLineStartsWith(screen, commandPrompt)) return screen;
     modeLine_ = screen;
     // Lit as the prompt, the rest as the blank line behind it.
     const Cell lit = screen.at(1, messageRow);
@@ -96,7 +90,7 @@ bool watcherKey(int key) {
 
 bool AutopilotPlatform::filtering() const {
     return dispatching_ && game_ != nullptr && stage_ == Stage::Idle && typed_.empty() &&
-           screen_ != nullptr && shows(*screen_, commandPrompt);
+           screen_ != nullptr && messageLineStartsWith(*screen_, commandPrompt);
 }
 
 void AutopilotPlatform::handOverNow() {
@@ -120,7 +114,7 @@ void AutopilotPlatform::takeWatcherInput() {
 }
 
 bool AutopilotPlatform::answer(const Screen& screen, int ms) {
-    if (shows(screen, commandPrompt) && ms >= 0) {
+    if (messageLineStartsWith(screen, commandPrompt) && ms >= 0) {
         if (!tookOver_) {
             tookOver_ = true;
             if (onTakeOver) onTakeOver();
@@ -150,12 +144,12 @@ bool AutopilotPlatform::answer(const Screen& screen, int ms) {
         type(" ", false);
         return true;
     }
-    if (stage_ == Stage::From && ms < 0 && shows(screen, moveFromPrompt)) {
+    if (stage_ == Stage::From && ms < 0 && messageLineStartsWith(screen, moveFromPrompt)) {
         stage_ = Stage::To;
         type(current_.fromCode + "\r", true);
         return true;
     }
-    if (stage_ == Stage::To && ms < 0 && shows(screen, moveToPrompt)) {
+    if (stage_ == Stage::To && ms < 0 && messageLineStartsWith(screen, moveToPrompt)) {
         stage_ = Stage::Idle;
         type(current_.toCode + "\r", true);
         return true;

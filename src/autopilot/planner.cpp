@@ -46,32 +46,33 @@ int waitingWeight(const Train& t) {
     }
 }
 
-bool movable(const Railway& s, int b) {
-    if (isEntryTrack(b) || isDepartureTrack(s, b)) return false;
-    return hasTrainToMove(s, b);
+bool movable(const Railway& railway, int b) {
+    if (isEntryTrack(b) || isDepartureTrack(railway, b)) return false;
+    return hasTrainToMove(railway, b);
 }
 
 // The station a track belongs to. The second tracks of Palmdale and Vincent carry a
 // number of their own in the block table; here they count with the first.
-int placeOf(const Railway& s, int b) {
-    if (b == blk::PD2 || b == blk::VI2) return s.block(b - 1).station;
-    return s.block(b).station;
+int placeOf(const Railway& railway, int b) {
+    if (b == blk::PD2 || b == blk::VI2) return railway.block(b - 1).station;
+    return railway.block(b).station;
 }
 
 // A move must not take the last free track of a station whose other tracks hold trains
 // going the same way: a train from the other side could then never pass.
-bool leavesRoomToPass(const Railway& s, int from, int to) {
-    const Block& target = s.block(to);
+bool leavesRoomToPass(const Railway& railway, int from, int to) {
+    const Block& target = railway.block(to);
     if (target.kind != BlockKind::StationTrack) return true;
-    const bool east = isEastbound(s, from);
+    const bool east = isEastbound(railway, from);
     bool otherFree = false;
     bool otherWay = false;
-    for (int b = std::max(1, to - 3); b <= std::min<int>(s.blockCount, to + 3); ++b) {
-        const Block& track = s.block(b);
-        if (b == to || placeOf(s, b) != placeOf(s, to) || track.kind != BlockKind::StationTrack)
+    for (int b = std::max(1, to - 3); b <= std::min<int>(railway.blockCount, to + 3); ++b) {
+        const Block& track = railway.block(b);
+        if (b == to || placeOf(railway, b) != placeOf(railway, to) ||
+            track.kind != BlockKind::StationTrack)
             continue;
         if (track.state == BlockState::Free) otherFree = true;
-        if (hasTrainToMove(s, b) && isEastbound(s, b) != east) otherWay = true;
+        if (hasTrainToMove(railway, b) && isEastbound(railway, b) != east) otherWay = true;
     }
     return otherFree || otherWay;
 }
@@ -79,27 +80,28 @@ bool leavesRoomToPass(const Railway& s, int from, int to) {
 // Tehachapi's TE2 is the only way up to Summit, and the way light helpers come back
 // down. A train sent up into TE2 while both Summit tracks are taken would shut in the
 // helpers standing there and itself.
-bool leavesSummitOpen(const Railway& s, int from, int to) {
-    if (to != blk::TE2 || !isEastbound(s, from)) return true;
-    return s.block(blk::SU2).state == BlockState::Free ||
-           s.block(blk::SU3).state == BlockState::Free;
+bool leavesSummitOpen(const Railway& railway, int from, int to) {
+    if (to != blk::TE2 || !isEastbound(railway, from)) return true;
+    return railway.block(blk::SU2).state == BlockState::Free ||
+           railway.block(blk::SU3).state == BlockState::Free;
 }
 
-bool isHelperCutOff(const Railway& s, int from) {
-    const Block& b = s.block(from);
-    const Train& t = s.train(b.train);
+bool isHelperCutOff(const Railway& railway, int from) {
+    const Block& b = railway.block(from);
+    const Train& t = railway.train(b.train);
     return isSummitHelperTrack(from) && isPushed(t) && hasHelpersForSummit(t) &&
            b.state == BlockState::Standing;
 }
 
 // The fewest minutes from a track of the station of block b to the end of a run by
 // entry point e.
-int minutesFromStation(int e, const Railway& s, int b) {
+int minutesFromStation(int e, const Railway& railway, int b) {
     int best = minutesLeft(e, b);
-    const int station = placeOf(s, b);
+    const int station = placeOf(railway, b);
     if (station == 0) return best;
-    for (int k = std::max(1, b - 3); k <= std::min<int>(s.blockCount, b + 3); ++k)
-        if (placeOf(s, k) == station && !isEntryTrack(k)) best = std::min(best, minutesLeft(e, k));
+    for (int k = std::max(1, b - 3); k <= std::min<int>(railway.blockCount, b + 3); ++k)
+        if (placeOf(railway, k) == station && !isEntryTrack(k))
+            best = std::min(best, minutesLeft(e, k));
     return best;
 }
 
@@ -109,31 +111,32 @@ int minutesFromStation(int e, const Railway& s, int b) {
 // one close behind: it waits where it is and lets the other by.
 constexpr int overtakeWindow = 12;  // minutes
 
-bool givesWay(const Railway& s, int from, int to, bool overtake) {
-    const Train& mover = s.train(s.block(from).train);
+bool givesWay(const Railway& railway, int from, int to, bool overtake) {
+    const Train& mover = railway.train(railway.block(from).train);
     const int moverRank = rank(mover.trainClass);
     if (moverRank == 0) return true;
     // Only where the other has a track to pass on.
-    const int station = placeOf(s, from);
+    const int station = placeOf(railway, from);
     bool room = false;
-    for (int k = std::max(1, from - 3); k <= std::min<int>(s.blockCount, from + 3); ++k)
-        if (k != from && placeOf(s, k) == station && !isEntryTrack(k) &&
-            s.block(k).kind != BlockKind::MainLine && s.block(k).state == BlockState::Free)
+    for (int k = std::max(1, from - 3); k <= std::min<int>(railway.blockCount, from + 3); ++k)
+        if (k != from && placeOf(railway, k) == station && !isEntryTrack(k) &&
+            railway.block(k).kind != BlockKind::MainLine &&
+            railway.block(k).state == BlockState::Free)
             room = true;
     if (!room) return true;
-    const int e = destinationEntryPoint(s, from);
+    const int e = destinationEntryPoint(railway, from);
     const int travel = minutesLeft(e, from) - minutesLeft(e, to);
-    for (int b = 1; b <= s.blockCount; ++b) {
-        if (b == from || !movable(s, b)) continue;
-        const Block& front = s.block(b);
-        const Train& other = s.train(front.train);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        if (b == from || !movable(railway, b)) continue;
+        const Block& front = railway.block(b);
+        const Train& other = railway.train(front.train);
         if (rank(other.trainClass) >= moverRank) continue;
-        const int eo = destinationEntryPoint(s, b);
+        const int eo = destinationEntryPoint(railway, b);
         const int otherLeft = minutesLeft(eo, b);
-        const int atTo = minutesFromStation(eo, s, to);
-        const int atFrom = minutesFromStation(eo, s, from);
+        const int atTo = minutesFromStation(eo, railway, to);
+        const int atFrom = minutesFromStation(eo, railway, from);
         if (otherLeft >= unreachable || atTo >= unreachable || atFrom >= unreachable) continue;
-        if (isEastbound(s, b) != isEastbound(s, from)) {
+        if (isEastbound(railway, b) != isEastbound(railway, from)) {
             // Coming the other way: it still has to pass both stations, the one the move
             // goes to first, and would get there before this train is through.
             if (!(otherLeft >= atTo && atTo > atFrom)) continue;
@@ -147,28 +150,28 @@ bool givesWay(const Railway& s, int from, int to, bool overtake) {
     return true;
 }
 
-bool safe(const Railway& s, int from, int to) {
-    if (isHelperCutOff(s, from)) return true;
-    return leavesRoomToPass(s, from, to) && leavesSummitOpen(s, from, to);
+bool safe(const Railway& railway, int from, int to) {
+    if (isHelperCutOff(railway, from)) return true;
+    return leavesRoomToPass(railway, from, to) && leavesSummitOpen(railway, from, to);
 }
 
 // The destinations of the train in `from` that bring it nearer the end of its run and
 // are free, the longest step first (or the shortest).
-int orderedTargets(const Railway& s, int from, std::array<int, maxDestinationsFrom>& out,
+int orderedTargets(const Railway& railway, int from, std::array<int, maxDestinationsFrom>& out,
                    bool nearestFirst = false) {
     int n = 0;
-    if (isHelperCutOff(s, from)) {
+    if (isHelperCutOff(railway, from)) {
         out[0] = from == blk::SU2 ? blk::SU3 : blk::SU2;
         return 1;
     }
-    const int e = destinationEntryPoint(s, from);
+    const int e = destinationEntryPoint(railway, from);
     const int here = minutesLeft(e, from);
     for (int to : destinationsFrom(from)) {
         if (to == blk::SU3 && from == blk::SU2) continue;
         if (to == blk::SU2 && from == blk::SU3) continue;
         const int there = minutesLeft(e, to);
         if (there >= here) continue;
-        if (s.block(to).state != BlockState::Free) continue;
+        if (railway.block(to).state != BlockState::Free) continue;
         out[static_cast<size_t>(n++)] = to;
     }
     std::stable_sort(out.begin(), out.begin() + n, [&](int a, int b) {
@@ -201,12 +204,13 @@ bool before(const Waiting& a, const Waiting& b) {
 }
 
 // The trains that need orders now (or, with `soon`, within a few minutes), most urgent first.
-int trainsNeedingOrders(const Railway& s, bool soon, std::array<Waiting, trainCapacity>& out) {
+int trainsNeedingOrders(const Railway& railway, bool soon,
+                        std::array<Waiting, trainCapacity>& out) {
     int n = 0;
-    for (int b = 1; b <= s.blockCount && n < trainCapacity; ++b) {
-        if (!movable(s, b)) continue;
-        const Block& block = s.block(b);
-        const Train& t = s.train(block.train);
+    for (int b = 1; b <= railway.blockCount && n < trainCapacity; ++b) {
+        if (!movable(railway, b)) continue;
+        const Block& block = railway.block(b);
+        const Train& t = railway.train(block.train);
         const int start = startUpTime(t);
         const bool due = block.state == BlockState::Standing && block.timer <= start;
         const bool coming =
@@ -260,14 +264,14 @@ void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
 
 // Tenths of the points lost while trains stand waiting, this minute. `streak` counts for
 // each train the minutes it has stood waiting without a break.
-int standingCost(const Railway& s, std::array<int16_t, trainCapacity + 1>& streak) {
+int standingCost(const Railway& railway, std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
     std::array<bool, trainCapacity + 1> waited{};
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
-        if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
-        cost += waitingWeight(s.train(block.train));
+        if (isEntryTrack(b) || isDepartureTrack(railway, b)) continue;
+        cost += waitingWeight(railway.train(block.train));
         waited[static_cast<size_t>(block.train)] = true;
     }
     for (size_t t = 1; t < streak.size(); ++t)
@@ -278,26 +282,26 @@ int standingCost(const Railway& s, std::array<int16_t, trainCapacity + 1>& strea
 // Trains waiting when the railway is judged will wait on. One that has stood for long is
 // shut in, and will lose a point a minute for as long again.
 constexpr int shutInMinutes = 45;
-int stuckCost(const Railway& s, const std::array<int16_t, trainCapacity + 1>& streak) {
+int stuckCost(const Railway& railway, const std::array<int16_t, trainCapacity + 1>& streak) {
     int cost = 0;
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.state != BlockState::Standing || block.timer != 0 || block.train == 0) continue;
-        if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
+        if (isEntryTrack(b) || isDepartureTrack(railway, b)) continue;
         const int waited = streak[static_cast<size_t>(block.train)];
-        cost += 10 * waitingWeight(s.train(block.train)) + 5;
+        cost += 10 * waitingWeight(railway.train(block.train)) + 5;
         if (waited >= shutInMinutes) cost += 10 * waited;
     }
     return cost;
 }
 
 // The points a railway will still lose for the trains on it that are already late.
-int pointsOwed(const Railway& s) {
+int pointsOwed(const Railway& railway) {
     int owed = 0;
     // On its way out too: a departure track pays when the train has left.
-    for (int b = 1; b <= s.blockCount; ++b) {
-        if (isEntryTrack(b) || !hasTrainToMove(s, b)) continue;
-        owed += lateCharge(s.train(s.block(b).train));
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        if (isEntryTrack(b) || !hasTrainToMove(railway, b)) continue;
+        owed += lateCharge(railway.train(railway.block(b).train));
     }
     return owed;
 }
@@ -309,17 +313,17 @@ std::string trimmed(std::string text) {
 }
 
 // The place code that names a block at the move prompts: a terminal by its arrival track.
-std::string typedCode(const Railway& s, int b) {
-    return trimmed(s.block(isDepartureTrack(s, b) ? b - 1 : b).code);
+std::string typedCode(const Railway& railway, int b) {
+    return trimmed(railway.block(isDepartureTrack(railway, b) ? b - 1 : b).code);
 }
 
 // Played ahead from `s` with one habit: the first move (if any), the rest of this minute
 // without the trains held back, and the next minutes without those held back on purpose,
 // then on to the horizon, judged on the way.
-int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& s, const Move* first,
+int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& railway, const Move* first,
                   const HeldBack& held, Habit habit) {
     const int every = std::max(effort.judgeEvery, 1);
-    ahead.load(s);
+    ahead.load(railway);
     int cost = 0;
     std::array<int16_t, trainCapacity + 1> streak{};
     if (first != nullptr) ahead.move(first->from, first->to);
@@ -338,42 +342,43 @@ int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& s, cons
 }
 
 // Judged by the best of the habits.
-int playAhead(Lookahead& ahead, const Effort& effort, const Railway& s, const Move* first,
+int playAhead(Lookahead& ahead, const Effort& effort, const Railway& railway, const Move* first,
               const HeldBack& held) {
-    int best = playAheadWith(ahead, effort, s, first, held, habits[0]);
+    int best = playAheadWith(ahead, effort, railway, first, held, habits[0]);
     for (size_t h = 1; h < habits.size(); ++h)
-        best = std::max(best, playAheadWith(ahead, effort, s, first, held, habits[h]));
+        best = std::max(best, playAheadWith(ahead, effort, railway, first, held, habits[h]));
     return best;
 }
 
 // The moves of the train in `from` that the rules would take now, by its targets in order,
 // at most `room` of them: not refused before, safe, and taken by the rules on a trial.
-int candidateMoves(Lookahead& trial, const Railway& s, int from, std::span<const Move> refused,
-                   int room, std::array<Move, maxDestinationsFrom>& moves) {
-    const int train = s.block(from).train;
+int candidateMoves(Lookahead& trial, const Railway& railway, int from,
+                   std::span<const Move> refused, int room,
+                   std::array<Move, maxDestinationsFrom>& moves) {
+    const int train = railway.block(from).train;
     std::array<int, maxDestinationsFrom> targets{};
-    const int targetCount = orderedTargets(s, from, targets);
+    const int targetCount = orderedTargets(railway, from, targets);
     int count = 0;
-    trial.load(s);
+    trial.load(railway);
     for (int k = 0; k < targetCount && count < room; ++k) {
         const Move m{train, from, targets[static_cast<size_t>(k)]};
         if (std::find(refused.begin(), refused.end(), m) != refused.end()) continue;
-        if (!safe(s, from, m.to)) continue;
+        if (!safe(railway, from, m.to)) continue;
         if (!trial.move(m.from, m.to)) continue;
         moves[static_cast<size_t>(count++)] = m;
-        trial.load(s);
+        trial.load(railway);
     }
     return count;
 }
 
 // The move as the dispatcher types it.
-Decision moveDecision(const Railway& s, const Move& m) {
+Decision moveDecision(const Railway& railway, const Move& m) {
     Decision d;
     d.wait = false;
     d.move = m;
-    d.symbol = trimmed(s.train(m.train).symbol);
-    d.fromCode = typedCode(s, m.from);
-    d.toCode = typedCode(s, m.to);
+    d.symbol = trimmed(railway.train(m.train).symbol);
+    d.fromCode = typedCode(railway, m.from);
+    d.toCode = typedCode(railway, m.to);
     return d;
 }
 
@@ -385,9 +390,9 @@ std::string describe(const Decision& d) {
 }
 
 Decision Planner::decide(const Picture& picture, std::span<const Move> refused) {
-    const Railway& s = picture.line;
+    const Railway& railway = picture.line;
     std::array<Waiting, trainCapacity> waiting{};
-    const int n = trainsNeedingOrders(s, true, waiting);
+    const int n = trainsNeedingOrders(railway, true, waiting);
 
     // Train by train, the most urgent first: its moves that the rules would take now
     // against holding it back this minute. The first train best moved is moved.
@@ -397,7 +402,7 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
         const int from = waiting[static_cast<size_t>(i)].block;
         std::array<Move, maxDestinationsFrom> moves{};
         const int count =
-            candidateMoves(trial_, s, from, refused, effort_.maxCandidates - judged, moves);
+            candidateMoves(trial_, railway, from, refused, effort_.maxCandidates - judged, moves);
         if (count == 0) {
             held.now.add(from);
             continue;
@@ -407,7 +412,8 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
         int best = -1;
         int bestValue = 0;
         for (int k = 0; k < count; ++k) {
-            const int value = playAhead(ahead_, effort_, s, &moves[static_cast<size_t>(k)], held);
+            const int value =
+                playAhead(ahead_, effort_, railway, &moves[static_cast<size_t>(k)], held);
             if (best < 0 || value > bestValue) {
                 best = k;
                 bestValue = value;
@@ -416,11 +422,11 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
         HeldBack holding = held;
         holding.now.add(from);
         holding.longer.add(from);
-        if (playAhead(ahead_, effort_, s, nullptr, holding) > bestValue) {
+        if (playAhead(ahead_, effort_, railway, nullptr, holding) > bestValue) {
             held = holding;
             continue;
         }
-        return moveDecision(s, moves[static_cast<size_t>(best)]);
+        return moveDecision(railway, moves[static_cast<size_t>(best)]);
     }
     return {};
 }

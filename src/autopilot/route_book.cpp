@@ -86,23 +86,23 @@ void addDestinations(RouteBook& book, const std::vector<Edge>& edges) {
 void markEnds(int e, std::array<int, blockCapacity + 1>& left) {
     switch (e) {
     case 1:
-        left[blk::bsp] = 0;
+        left[blk::BSP_DEP] = 0;
         break;
     case 2:
-        left[blk::bsf] = 0;
+        left[blk::BSF_DEP] = 0;
         break;
     case 8:
         for (int b = blk::MJ1; b <= blk::MJ4; ++b)
             left[static_cast<size_t>(b)] = 0;
         break;
     case 9:
-        left[blk::sn] = 0;
+        left[blk::SN_DEP] = 0;
         break;
     case 11:
-        left[blk::rv] = 0;
+        left[blk::RV_DEP] = 0;
         break;
     case 12:
-        left[blk::ch] = 0;
+        left[blk::CH_DEP] = 0;
         break;
     default:
         break;

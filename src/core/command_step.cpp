@@ -70,7 +70,7 @@ void showArrivals(Game& game) {
 }
 
 void carryOut(Game& game, Command command) {
-    Railway& s = game.railway;
+    Railway& railway = game.railway;
     if (command == Command::Move) {
         // A click stays pending: on a place it names the start of the move.
         moveDialog(game);
@@ -82,11 +82,11 @@ void carryOut(Game& game, Command command) {
         showArrivals(game);
         break;
     case Command::Quit:
-        s.shiftOver = true;
+        railway.shiftOver = true;
         game.minuteDone = true;
         break;
     case Command::OtherScreen:
-        game.currentScreen = !game.currentScreen;
+        game.diagram = otherDiagram(game.diagram);
         setNormalColours(game);
         hidePointer(game);
         game.screen.clear();

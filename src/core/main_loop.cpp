@@ -7,6 +7,7 @@
 #include "display/primitives.h"
 #include "display/traffic_report.h"
 #include "model/daily_variations.h"
+#include "model/line_title.h"
 #include "model/railway_model.h"
 #include "records/dispatchers_list.h"
 #include "records/saved_game.h"
@@ -16,29 +17,25 @@
 
 namespace quillory {
 
-namespace {
-constexpr const char* title = "Tehachapi route, California, 1965";
-}
-
 void startUp(Game& game, std::optional<uint64_t> seed) {
-    Railway& s = game.railway;
+    Railway& railway = game.railway;
     setOptionDefaults(game, "QT41");
-    showTitle(game, title);
+    showTitle(game, lineTitle);
     game.random.reseed(seed ? *seed : game.platform.clockSeed());
     setNormalColours(game);
     game.screen.setTextColour(game.scheme.infoColour);
-    s.shiftStart = 0;
-    s.shiftEnd = newShiftEnd;
-    s.shiftOver = false;
-    s.score = startingScore;
-    s.startScore = s.score;
-    game.currentScreen = true;
-    s.setupLastEntry = 0;
+    railway.shiftStart = 0;
+    railway.shiftEnd = newShiftEnd;
+    railway.shiftOver = false;
+    railway.score = startingScore;
+    railway.startScore = railway.score;
+    game.diagram = Diagram::East;
+    railway.setupLastEntry = 0;
     startMouse(game, "mouse pointer over the label (BSP, AL1, SN,",
                "and so on) and clicking the left mouse");
-    buildRailwayModel(s, game.random);
-    applyDailyVariations(s, game.random);
-    s.timeNow = s.shiftStart;
+    buildRailwayModel(railway, game.random);
+    applyDailyVariations(railway, game.random);
+    railway.timeNow = railway.shiftStart;
     buildClickRegions(game.regions);
     const bool daily = !game.dailySave.empty();
     if (daily)
@@ -47,25 +44,25 @@ void startUp(Game& game, std::optional<uint64_t> seed) {
         offerContinue(game);
     drawTrafficReport(game);
     pressAnyKey(game);
-    if (s.timeNow == s.shiftStart && !daily) offerDispatchersList(game);
+    if (railway.timeNow == railway.shiftStart && !daily) offerDispatchersList(game);
     setNormalColours(game);
     game.screen.clear();
     hideCursor(game);
 }
 
 void runShift(Game& game) {
-    Railway& s = game.railway;
-    while (!s.shiftOver) {
+    Railway& railway = game.railway;
+    while (!railway.shiftOver) {
         drawCurrentDiagram(game);
         if (alertShown(game)) beep(game, 440, 250);
         do {
             commandStep(game);
             if (!game.minuteDone) drawCurrentDiagram(game);
         } while (!game.minuteDone);
-        if (!s.shiftOver) {
-            minuteTick(game);
+        if (!railway.shiftOver) {
+            tickAndTell(game);
             for (ShiftObserver* observer : game.observers)
-                observer->endOfMinute(s);
+                observer->endOfMinute(railway);
         }
     }
 }

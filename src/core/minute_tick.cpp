@@ -4,7 +4,7 @@
 
 namespace quillory {
 
-void minuteTick(Game& game) {
+void tickAndTell(Game& game) {
     Events events;
     minuteTick(game.railway, events);
     tell(game, events);

@@ -5,6 +5,6 @@
 namespace quillory {
 
 // One minute of the railway, then what happened in it shown.
-void minuteTick(Game& game);
+void tickAndTell(Game& game);
 
 }  // namespace quillory

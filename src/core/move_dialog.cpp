@@ -18,7 +18,7 @@ namespace quillory {
 namespace {
 
 void switchScreen(Game& game) {
-    game.currentScreen = !game.currentScreen;
+    game.diagram = otherDiagram(game.diagram);
     setNormalColours(game);
     hidePointer(game);
     game.screen.clear();
@@ -29,7 +29,7 @@ void switchScreen(Game& game) {
 // a click on no place, or "No such place"). At "Move to: " (`from` given) a click on the
 // start place again is not an answer.
 int askPlace(Game& game, std::string_view prompt, int from) {
-    Railway& s = game.railway;
+    Railway& railway = game.railway;
     for (;;) {
         clearMessageLine(game);
         writeHighlighted(game, prompt);
@@ -48,7 +48,7 @@ int askPlace(Game& game, std::string_view prompt, int from) {
         clearMessageLine(game);
         if (text.empty()) return 0;
         if (text.size() >= 4) continue;
-        const int place = lookupPlace(s, text);
+        const int place = lookupPlace(railway, text);
         if (place == 0) showError(game, "No such place");
         return place;
     }
@@ -68,21 +68,21 @@ void makeMove(Game& game, int from, int to) {
 
 }  // namespace
 
-int placeScreen(const Scene& scene) { return scene.currentScreen ? 2 : 3; }
+int placeScreen(const Scene& scene) { return scene.diagram == Diagram::East ? 2 : 3; }
 
 void moveDialog(Game& game) {
-    Railway& s = game.railway;
+    Railway& railway = game.railway;
     const int from = askPlace(game, moveFromPrompt, 0);
     if (click::isOtherDiagramBox(from)) {
         switchScreen(game);
         return;
     }
-    if (!isBlock(s, from)) return;
-    if (!hasTrainToMove(s, from)) {
+    if (!isBlock(railway, from)) return;
+    if (!hasTrainToMove(railway, from)) {
         showError(game, "Nothing to move");
         return;
     }
-    showTrainInfo(game, from, isEastbound(s, from));
+    showTrainInfo(game, from, isEastbound(railway, from));
     const int to = askPlace(game, moveToPrompt, from);
     if (to != 0) makeMove(game, from, to);
     clearTrainInfo(game);

@@ -92,16 +92,16 @@ void finishPrompt(Game& game) {
 
 }  // namespace
 
-int finalScore(const Railway& s) {
-    int64_t score = s.score;
-    const int64_t played = int64_t{s.timeNow} - s.shiftStart;
-    if (s.timeNow < s.shiftEnd && played > 0) {
+int finalScore(const Railway& railway) {
+    int64_t score = railway.score;
+    const int64_t played = int64_t{railway.timeNow} - railway.shiftStart;
+    if (railway.timeNow < railway.shiftEnd && played > 0) {
         // The points gained or lost so far, extrapolated to the whole shift. The
         // quotient is taken exactly and truncated towards zero, so that a result that
         // is a whole number is never rounded down by one.
-        const int64_t lost = int64_t{s.startScore} - s.score;
-        const int64_t whole = int64_t{s.shiftEnd} - s.shiftStart;
-        score = s.startScore - (lost * whole) / played;
+        const int64_t lost = int64_t{railway.startScore} - railway.score;
+        const int64_t whole = int64_t{railway.shiftEnd} - railway.shiftStart;
+        score = railway.startScore - (lost * whole) / played;
         if (score > earlyQuitCap) score = earlyQuitCap;
     }
     if (score > 100) score = 100;
@@ -114,7 +114,9 @@ std::string_view ratingText(int finalScore) {
     return ratingTexts[static_cast<size_t>(score / 20)];
 }
 
-bool shiftIsRated(const Railway& s) { return s.timeNow > s.shiftStart + shortestRatedShift; }
+bool shiftIsRated(const Railway& railway) {
+    return railway.timeNow > railway.shiftStart + shortestRatedShift;
+}
 
 ShiftRating rateRailway(const Railway& railway) {
     ShiftRating rating;

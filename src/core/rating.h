@@ -29,7 +29,7 @@ void rateShift(Game& game);
 
 // The final score, 0 to 100: a shift quit early has its points extrapolated to the
 // full shift (and is held at 95 at most).
-int finalScore(const Railway& state);
+int finalScore(const Railway& railway);
 // The words of the rating for a final score; a score outside 0 to 100 is taken as the
 // nearest end of the scale.
 std::string_view ratingText(int finalScore);

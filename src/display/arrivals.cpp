@@ -55,9 +55,9 @@ void appendPadded(std::string& line, std::string_view text, size_t width) {
     if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-std::string terminalCode(const Railway& s, int terminal) {
+std::string terminalCode(const Railway& railway, int terminal) {
     if (terminal < 1 || terminal > terminalCapacity) return "";
-    return s.terminals[static_cast<size_t>(terminal)].code;
+    return railway.terminals[static_cast<size_t>(terminal)].code;
 }
 
 void writeText(Scene& game, int column, int row, std::string_view text) {
@@ -69,23 +69,23 @@ void writeText(Scene& game, int column, int row, std::string_view text) {
 // The details of a timed line: symbol, origin and destination codes and the time, in
 // the label colours, lit by how soon the train is due where the display has colour.
 void writeTimedDetails(Scene& game, int row, int train, int expected, std::string_view due) {
-    const Railway& s = game.railway;
-    const Train& t = s.train(train);
+    const Railway& railway = game.railway;
+    const Train& t = railway.train(train);
     setLabelColours(game);
     game.screen.gotoXY(detailsColumn, row);
     if (game.scheme.colourDisplay)
-        game.screen.setTextColour(expected > s.timeNow + dueSoon ? game.scheme.highlightColour
-                                                                 : game.scheme.alertColour);
+        game.screen.setTextColour(expected > railway.timeNow + dueSoon ? game.scheme.highlightColour
+                                                                       : game.scheme.alertColour);
     std::string details = " ";
     appendPadded(details, t.symbol, 5);
     details += ' ';
-    appendPadded(details, terminalCode(s, t.origin), 3);
+    appendPadded(details, terminalCode(railway, t.origin), 3);
     details += '-';
-    appendPadded(details, terminalCode(s, t.destination), 3);
+    appendPadded(details, terminalCode(railway, t.destination), 3);
     details += ' ';
     game.screen.write(details);
     game.screen.write(due);
-    writeClock(game, shownTime(expected, s.timeNow));
+    writeClock(game, shownTime(expected, railway.timeNow));
     game.screen.write("  ");
     setNormalColours(game);
 }
@@ -101,11 +101,11 @@ bool drawEntryLine(Scene& game, const ArrivalLine& line) {
 }
 
 bool drawWorkTrainLine(Scene& game, const ArrivalLine& line) {
-    const Railway& s = game.railway;
-    const int t = s.block(line.where).train;
+    const Railway& railway = game.railway;
+    const int t = railway.block(line.where).train;
     if (!isWorkTrainOfRoster(t)) return false;
-    const int x = expectedTime(s.train(t));
-    if (x > s.timeNow + arrivalsLookAhead) return false;
+    const int x = expectedTime(railway.train(t));
+    if (x > railway.timeNow + arrivalsLookAhead) return false;
     writeText(game, 1, line.row, "Work train ready at Woodford");
     writeTimedDetails(game, line.row, t, x, "exp dept ");
     return true;
@@ -113,15 +113,15 @@ bool drawWorkTrainLine(Scene& game, const ArrivalLine& line) {
 
 // Listed whenever the block records a light-helpers train, whatever its state.
 bool drawHelpersLine(Scene& game, const ArrivalLine& line) {
-    const Railway& s = game.railway;
-    const int t = s.block(line.where).train;
-    if (t == 0 || s.train(t).trainClass != TrainClass::LightHelpers) return false;
+    const Railway& railway = game.railway;
+    const int t = railway.block(line.where).train;
+    if (t == 0 || railway.train(t).trainClass != TrainClass::LightHelpers) return false;
     writeText(game, 1, line.row, "Helper set available at ");
     game.screen.write(line.place);
     setLabelColours(game);
     game.screen.gotoXY(detailsColumn, line.row);
     std::string symbol = " ";
-    appendPadded(symbol, s.train(t).symbol, 5);
+    appendPadded(symbol, railway.train(t).symbol, 5);
     game.screen.write(symbol);
     setNormalColours(game);
     return true;

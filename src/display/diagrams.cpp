@@ -41,9 +41,9 @@ void writeAt(Scene& game, int column, int row, int colour, std::string_view text
 // Kern Jct: blocks 5, 6 and 7 have no running time, so their timers tell whether a route
 // runs through the junction; block 6 leads on to KJ2, block 7 up to KJ1.
 void drawKernJctCell(Scene& game, const Step& s) {
-    const Railway& st = game.railway;
-    const Block& towardsKJ2 = st.block(s.blocks[0]);
-    const Block& towardsKJ1 = st.block(s.blocks[1]);
+    const Railway& railway = game.railway;
+    const Block& towardsKJ2 = railway.block(s.blocks[0]);
+    const Block& towardsKJ1 = railway.block(s.blocks[1]);
     const bool lit = towardsKJ2.timer + towardsKJ1.timer != 0;
     writeAt(game, s.column, s.row, lit ? game.scheme.routeColour : game.scheme.trackColour,
             towardsKJ2.timer == 0 ? s.text : "_");
@@ -52,10 +52,10 @@ void drawKernJctCell(Scene& game, const Step& s) {
 // The diagonal between a short section and the lower Mojave tracks is lit while the
 // train routed through the section is the one in MJ3 or MJ4.
 void drawMojaveYardCell(Scene& game, const Step& s) {
-    const Railway& st = game.railway;
-    const Block& section = st.block(s.blocks[0]);
-    const bool lit = section.timer != 0 && (section.train == st.block(s.blocks[1]).train ||
-                                            section.train == st.block(s.blocks[2]).train);
+    const Railway& railway = game.railway;
+    const Block& section = railway.block(s.blocks[0]);
+    const bool lit = section.timer != 0 && (section.train == railway.block(s.blocks[1]).train ||
+                                            section.train == railway.block(s.blocks[2]).train);
     writeAt(game, s.column, s.row, lit ? game.scheme.routeColour : game.scheme.trackColour, s.text);
 }
 
@@ -66,17 +66,18 @@ void drawChaffeeSlot(Scene& game, const Step& s) {
     drawBlockSlot(game, shown, s.column, s.row, s.text, s.right);
 }
 
-bool mustLeaveHelpersAtSummit(const Railway& st, int block) {
-    const Block& b = st.block(block);
+bool mustLeaveHelpersAtSummit(const Railway& railway, int block) {
+    const Block& b = railway.block(block);
     if (b.state != BlockState::Standing) return false;
-    const Train& t = st.train(b.train);
+    const Train& t = railway.train(b.train);
     return hasHelpersForSummit(t);
 }
 
 void drawReminderLabel(Scene& game, const Step& s) {
-    const Railway& st = game.railway;
+    const Railway& railway = game.railway;
     game.screen.gotoXY(s.column, s.row);
-    if (mustLeaveHelpersAtSummit(st, s.blocks[0]) || mustLeaveHelpersAtSummit(st, s.blocks[1])) {
+    if (mustLeaveHelpersAtSummit(railway, s.blocks[0]) ||
+        mustLeaveHelpersAtSummit(railway, s.blocks[1])) {
         setLabelColours(game);
         game.screen.write(s.text);
     } else {
@@ -88,20 +89,20 @@ void drawReminderLabel(Scene& game, const Step& s) {
 
 // A train on the other diagram waits for orders: work trains and light helpers do not
 // count, but any train waiting on the arrival track named (Chaffee) does.
-bool otherScreenWaiting(const Railway& st, const Step& s) {
+bool otherScreenWaiting(const Railway& railway, const Step& s) {
     for (int b = s.blocks[0]; b <= s.blocks[1]; ++b) {
-        const Block& block = st.block(b);
+        const Block& block = railway.block(b);
         if (!waitsForOrders(block)) continue;
-        const TrainClass cls = st.train(block.train).trainClass;
+        const TrainClass cls = railway.train(block.train).trainClass;
         if (cls != TrainClass::WorkTrain && cls != TrainClass::LightHelpers) return true;
     }
-    return s.blocks[2] != 0 && waitsForOrders(st.block(s.blocks[2]));
+    return s.blocks[2] != 0 && waitsForOrders(railway.block(s.blocks[2]));
 }
 
 void drawIndicatorArrows(Scene& game, const Step& s) {
-    Railway& st = game.railway;
+    Railway& railway = game.railway;
     setNormalColours(game);
-    if (otherScreenWaiting(st, s)) {
+    if (otherScreenWaiting(railway, s)) {
         game.screen.setTextColour(game.scheme.alertColour + 128);
     }
     game.screen.gotoXY(s.column, s.row);
@@ -166,11 +167,11 @@ bool alertShown(const Scene& game) {
     // The east diagram's indicator on the west one counts any train on Chaffee's arrival
     // track, light helpers too.
     return trainsWaitForOrders(game.railway) ||
-           (!game.currentScreen && waitsForOrders(game.railway.block(blk::CH)));
+           (game.diagram == Diagram::West && waitsForOrders(game.railway.block(blk::CH_ARR)));
 }
 
 void drawCurrentDiagram(Scene& game) {
-    if (game.currentScreen)
+    if (game.diagram == Diagram::East)
         drawEastScreen(game);
     else
         drawWestScreen(game);

@@ -91,16 +91,16 @@ void drawPiece(Scene& game, int block, int column, int row, std::string_view tex
 
 void drawJunction(Scene& game, int stem, int diverging, int straight, int column, int row,
                   std::string_view character) {
-    const Railway& s = game.railway;
+    const Railway& railway = game.railway;
     const ColourScheme& c = game.scheme;
     setNormalColours(game);
     game.screen.gotoXY(column, row);
-    const Block& st = s.block(stem);
+    const Block& st = railway.block(stem);
     if (st.state == BlockState::Free) {
         writeIn(game, c.trackColour, character);
-    } else if (st.train == s.block(straight).train) {
+    } else if (st.train == railway.block(straight).train) {
         writeIn(game, c.routeColour, "_");
-    } else if (st.train == s.block(diverging).train) {
+    } else if (st.train == railway.block(diverging).train) {
         writeIn(game, c.routeColour, character);
     } else {
         writeIn(game, c.trackColour, character);
@@ -109,13 +109,13 @@ void drawJunction(Scene& game, int stem, int diverging, int straight, int column
 
 void drawCrossover(Scene& game, int upperLeft, int lowerLeft, int upperRight, int lowerRight,
                    int column, int row) {
-    const Railway& s = game.railway;
+    const Railway& railway = game.railway;
     const int track = game.scheme.trackColour;
     const int route = game.scheme.routeColour;
-    const int ul = s.block(upperLeft).train;
-    const int ll = s.block(lowerLeft).train;
-    const int ur = s.block(upperRight).train;
-    const int lr = s.block(lowerRight).train;
+    const int ul = railway.block(upperLeft).train;
+    const int ll = railway.block(lowerLeft).train;
+    const int ur = railway.block(upperRight).train;
+    const int lr = railway.block(lowerRight).train;
 
     // Each row is written as up to two runs of text, each in its own colour.
     struct Run {
@@ -176,10 +176,10 @@ void drawBlockSlot(Scene& game, int block, int column, int row, std::string_view
 }
 
 void drawTrainSymbol(Scene& game, int block) {
-    Railway& s = game.railway;
+    Railway& railway = game.railway;
     setNormalColours(game);
-    const Block& b = s.block(block);
-    const Train& t = s.train(b.train);
+    const Block& b = railway.block(block);
+    const Train& t = railway.train(b.train);
     if (game.scheme.colourDisplay) {
         game.screen.setBackground(t.isSF ? 1 : 7);
         game.screen.setTextColour(t.isSF ? 14 : 4);

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "display/primitives.h"
+#include "model/line_title.h"
 
 namespace quillory {
 
 namespace {
 
-constexpr const char* titleBar = "  Tehachapi route, California, 1965  ";
 constexpr const char* speedSquare = "\u25A0";
 constexpr int speedBarLength = 7;
 
@@ -18,7 +18,9 @@ void drawTitleBar(Scene& game) {
     game.screen.setBackground(c.titleBackground);
     game.screen.setTextColour(c.titleColour);
     game.screen.gotoXY(1, 1);
-    game.screen.write(titleBar);
+    game.screen.write("  ");
+    game.screen.write(lineTitle);
+    game.screen.write("  ");
 }
 
 void drawClock(Scene& game) {
@@ -51,11 +53,11 @@ void drawSpeedBar(Scene& game) {
 
 }  // namespace
 
-std::string pointsText(const Railway& state) {
-    const int difference = std::abs(state.startScore - state.score);
+std::string pointsText(const Railway& railway) {
+    const int difference = std::abs(railway.startScore - railway.score);
     char number[16];
     std::snprintf(number, sizeof number, "%3d", difference);
-    return std::string("Points ") + (state.score > state.startScore ? "gained:" : "lost:  ") +
+    return std::string("Points ") + (railway.score > railway.startScore ? "gained:" : "lost:  ") +
            number;
 }
 

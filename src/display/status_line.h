@@ -11,6 +11,6 @@ void drawStatusLine(Scene& game);
 
 // "Points gained:  3" or "Points lost:    0": the difference between the score and the
 // score at the start, right-aligned in at least three characters.
-std::string pointsText(const Railway& state);
+std::string pointsText(const Railway& railway);
 
 }  // namespace quillory

@@ -1,14 +1,14 @@
 #include "display/traffic_report.h"
 
 #include <array>
+#include <string>
 
 #include "display/primitives.h"
+#include "model/line_title.h"
 
 namespace quillory {
 
 namespace {
-
-constexpr const char* reportTitle = "  Tehachapi route, California, 1965  ";
 
 // By disruption type 1 to 3.
 constexpr std::array<const char*, 4> disruptionWords{
@@ -22,17 +22,17 @@ constexpr std::array<const char*, 13> disruptionPlaces{
 }  // namespace
 
 void drawTrafficReport(Scene& game) {
-    const Railway& s = game.railway;
+    const Railway& railway = game.railway;
     Screen& screen = game.screen;
-    showTitle(game, reportTitle);
+    showTitle(game, "  " + std::string(lineTitle) + "  ");
     screen.setTextColour(game.scheme.reportColour);
     screen.write("Traffic report from previous shift");
     screen.newLine();
     screen.newLine();
     screen.setTextColour(game.scheme.trackColour);
     bool anyReported = false;
-    for (int e = 1; e <= s.entryPointCount; ++e) {
-        const int disruption = s.entryPoints[static_cast<size_t>(e)].disruption;
+    for (int e = 1; e <= railway.entryPointCount; ++e) {
+        const int disruption = railway.entryPoints[static_cast<size_t>(e)].disruption;
         if (disruption < 1 || disruption > 3) continue;
         screen.write(disruptionWords[static_cast<size_t>(disruption)]);
         screen.write(disruptionPlaces[static_cast<size_t>(e)]);

@@ -12,8 +12,8 @@ namespace {
 // Beyond a day the figures mean nothing to the dispatcher and are left out.
 constexpr int aDay = 1440;
 
-const Terminal& terminalOf(const Railway& state, int number) {
-    return state.terminals[static_cast<size_t>(number)];
+const Terminal& terminalOf(const Railway& railway, int number) {
+    return railway.terminals[static_cast<size_t>(number)];
 }
 
 std::string helpersNote(int station) {
@@ -22,22 +22,22 @@ std::string helpersNote(int station) {
 
 }  // namespace
 
-std::string trainInfoLine(const Railway& state, int from, bool eastbound) {
-    const Train& t = state.train(state.block(from).train);
+std::string trainInfoLine(const Railway& railway, int from, bool eastbound) {
+    const Train& t = railway.train(railway.block(from).train);
     std::string line = eastbound ? "→ " : "← ";
     line += t.symbol;
     line += ": ";
     line += trainClassName(t.trainClass);
     line += " from ";
-    line += terminalOf(state, t.origin).name;
+    line += terminalOf(railway, t.origin).name;
     line += " to ";
-    line += terminalOf(state, t.destination).name;
+    line += terminalOf(railway, t.destination).name;
     return line;
 }
 
-std::string trainTimingLine(const Railway& state, int from) {
-    const Block& b = state.block(from);
-    const Train& t = state.train(b.train);
+std::string trainTimingLine(const Railway& railway, int from) {
+    const Block& b = railway.block(from);
+    const Train& t = railway.train(b.train);
     if (t.trainClass == TrainClass::LightHelpers) return "";
     std::string line;
     if (t.allowance < aDay) {

@@ -16,9 +16,9 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-std::string terminalName(const Railway& state, int terminal) {
-    if (terminal < 1 || terminal > state.terminalCount) return "";
-    const Terminal& t = state.terminals[static_cast<size_t>(terminal)];
+std::string terminalName(const Railway& railway, int terminal) {
+    if (terminal < 1 || terminal > railway.terminalCount) return "";
+    const Terminal& t = railway.terminals[static_cast<size_t>(terminal)];
     return t.name.empty() ? t.code : t.name;
 }
 
@@ -42,30 +42,36 @@ int rank(const Block& b, int number) {
 
 }  // namespace
 
-ShiftFacts readShift(const Railway& state) {
-    return {state.timeNow, state.shiftStart, state.shiftEnd, state.score, state.startScore};
+ShiftFacts readShift(const Railway& railway) {
+    return {railway.timeNow, railway.shiftStart, railway.shiftEnd, railway.score,
+            railway.startScore};
 }
 
-TrainFacts readTrain(const Railway& state, int train) {
-    const Train& t = state.train(train);
-    return {trimmed(t.symbol),  t.isSF,         t.trainClass,
-            t.speedClass,       t.origin,       t.destination,
-            terminalName(state, t.origin), terminalName(state, t.destination)};
+TrainFacts readTrain(const Railway& railway, int train) {
+    const Train& t = railway.train(train);
+    return {trimmed(t.symbol),
+            t.isSF,
+            t.trainClass,
+            t.speedClass,
+            t.origin,
+            t.destination,
+            terminalName(railway, t.origin),
+            terminalName(railway, t.destination)};
 }
 
-std::vector<std::string> readPlaceCodes(const Railway& state) {
-    std::vector<std::string> codes(static_cast<size_t>(state.blockCount) + 1);
-    for (int b = 1; b <= state.blockCount; ++b)
-        codes[static_cast<size_t>(b)] = trimmed(state.block(b).code);
+std::vector<std::string> readPlaceCodes(const Railway& railway) {
+    std::vector<std::string> codes(static_cast<size_t>(railway.blockCount) + 1);
+    for (int b = 1; b <= railway.blockCount; ++b)
+        codes[static_cast<size_t>(b)] = trimmed(railway.block(b).code);
     return codes;
 }
 
-void readSighting(const Railway& state, ShiftHistory::Sighting& sighting) {
-    sighting.minute = state.timeNow;
-    sighting.score = state.score;
+void readSighting(const Railway& railway, ShiftHistory::Sighting& sighting) {
+    sighting.minute = railway.timeNow;
+    sighting.score = railway.score;
     std::array<int8_t, trainCapacity + 1> best{};
-    for (int b = 1; b <= state.blockCount; ++b) {
-        const Block& block = state.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         const int t = block.train;
         if (t < 1 || t > trainCapacity) continue;
         const int r = rank(block, b);
@@ -95,7 +101,7 @@ void readSighting(const Railway& state, ShiftHistory::Sighting& sighting) {
             seen.block = 0;
             continue;
         }
-        const Train& train = state.train(t);
+        const Train& train = railway.train(t);
         seen.allowance = train.allowance;
         seen.lateness = train.lateness;
         seen.speedClass = train.speedClass;

@@ -28,12 +28,12 @@ struct TrainFacts {
     std::string destinationName;
 };
 
-ShiftFacts readShift(const Railway& state);
-TrainFacts readTrain(const Railway& state, int train);
-std::vector<std::string> readPlaceCodes(const Railway& state);
+ShiftFacts readShift(const Railway& railway);
+TrainFacts readTrain(const Railway& railway, int train);
+std::vector<std::string> readPlaceCodes(const Railway& railway);
 // Where every train stands: its front block (the one it stands on or runs through; an
 // entry track for a train waiting outside), its state there and its timers. The held
 // state is left to the caller, which knows the minute before.
-void readSighting(const Railway& state, ShiftHistory::Sighting& sighting);
+void readSighting(const Railway& railway, ShiftHistory::Sighting& sighting);
 
 }  // namespace quillory::history_reading

@@ -34,8 +34,8 @@ std::string minuteText(int minute) {
     return text;
 }
 
-TrainRun ShiftHistory::newRun(const Railway& state, int train, SimTime minute) const {
-    const TrainFacts facts = readTrain(state, train);
+TrainRun ShiftHistory::newRun(const Railway& railway, int train, SimTime minute) const {
+    const TrainFacts facts = readTrain(railway, train);
     TrainRun run;
     run.train = train;
     run.symbol = facts.symbol;
@@ -52,13 +52,13 @@ TrainRun ShiftHistory::newRun(const Railway& state, int train, SimTime minute) c
     return run;
 }
 
-void ShiftHistory::start(const Railway& state) {
-    const ShiftFacts shift = readShift(state);
+void ShiftHistory::start(const Railway& railway) {
+    const ShiftFacts shift = readShift(railway);
     runs_.clear();
     changes_.clear();
     openRun_.fill(-1);
     lateness_.fill(0);
-    placeCodes_ = readPlaceCodes(state);
+    placeCodes_ = readPlaceCodes(railway);
     shiftStart_ = shift.shiftStart;
     shiftEnd_ = shift.shiftEnd;
     startMinute_ = shift.timeNow;
@@ -69,17 +69,17 @@ void ShiftHistory::start(const Railway& state) {
     lastRecorded_ = -10000;
     started_ = true;
     finished_ = false;
-    record(state, false);
+    record(railway, false);
 }
 
-void ShiftHistory::endOfMinute(const Railway& state) {
+void ShiftHistory::endOfMinute(const Railway& railway) {
     if (!started_ || finished_) return;
-    record(state, false);
+    record(railway, false);
 }
 
-void ShiftHistory::finish(const Railway& state, ShiftEnd end) {
+void ShiftHistory::finish(const Railway& railway, ShiftEnd end) {
     if (!started_ || finished_) return;
-    record(state, true);
+    record(railway, true);
     end_ = end;
     finished_ = true;
 }
@@ -116,8 +116,8 @@ void ShiftHistory::scoreChange(SimTime minute, int points, std::string reason, i
     changes_.push_back(std::move(change));
 }
 
-void ShiftHistory::record(const Railway& state, bool replaceLast) {
-    readSighting(state, sighting_);
+void ShiftHistory::record(const Railway& railway, bool replaceLast) {
+    readSighting(railway, sighting_);
     const SimTime minute = sighting_.minute;
     const bool again = minute <= lastRecorded_;
     if (again && !replaceLast) return;  // this minute is already known
@@ -149,7 +149,7 @@ void ShiftHistory::record(const Railway& state, bool replaceLast) {
                          seen.state};
         if (open < 0) {
             open = static_cast<int>(runs_.size());
-            runs_.push_back(newRun(state, t, minute));
+            runs_.push_back(newRun(railway, t, minute));
         } else if (seen.state == RunState::Outside) {
             const TrainRun& run = runs_[static_cast<size_t>(open)];
             const RunMinute& before = run.minutes.back();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/block.h"
 #include "model/events.h"
 #include "model/shift_observer.h"
 #include "model/train.h"
@@ -48,7 +49,7 @@ struct TrainRun {
     int pointsGained = 0;
 
     SimTime last() const { return static_cast<SimTime>(first + minutes.size() - 1); }
-    bool eastbound() const { return destination > origin; }
+    bool eastbound() const { return directionOfRun(origin, destination) == East; }
 };
 
 struct ScoreChange {
@@ -67,16 +68,16 @@ enum class ShiftEnd : uint8_t { RunToEnd, Quit };
 class ShiftHistory : public ShiftObserver {
   public:
     // The line as it stands when the shift begins or a saved shift resumes.
-    void start(const Railway& state);
+    void start(const Railway& railway);
     // After the minute tick: the positions at the minute the clock now shows.
-    void endOfMinute(const Railway& state) override;
+    void endOfMinute(const Railway& railway) override;
     // Score changes among the events, at the minute the clock shows.
     void happened(const Railway& railway, const Event& event) override;
     void scoreChange(SimTime minute, int points, std::string reason, int train);
     // The shift is over (run to its end or quit): the final positions replace those of the
     // minute it ended in. Call it when the last minute is played, before the rating: the
     // charges for the trains still on the line may follow as score changes.
-    void finish(const Railway& state, ShiftEnd end);
+    void finish(const Railway& railway, ShiftEnd end);
 
     SimTime shiftStart() const { return shiftStart_; }
     SimTime startMinute() const { return startMinute_; }  // the minute it began or resumed
@@ -111,8 +112,8 @@ class ShiftHistory : public ShiftObserver {
     };
 
   private:
-    void record(const Railway& state, bool replaceLast);
-    TrainRun newRun(const Railway& state, int train, SimTime minute) const;
+    void record(const Railway& railway, bool replaceLast);
+    TrainRun newRun(const Railway& railway, int train, SimTime minute) const;
 
     std::vector<TrainRun> runs_;
     std::vector<ScoreChange> changes_;

@@ -18,6 +18,11 @@ enum class BlockState : uint8_t {
 // Travel towards higher block numbers is east (0), towards lower ones west (1).
 enum Direction : int { East = 0, West = 1 };
 
+// Terminals are numbered from west to east: a run to a higher-numbered one goes east.
+inline constexpr Direction directionOfRun(int originTerminal, int destinationTerminal) {
+    return destinationTerminal > originTerminal ? East : West;
+}
+
 inline constexpr int blockCapacity = 170;
 
 // One section of track that holds at most one train.

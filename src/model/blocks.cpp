@@ -4,10 +4,10 @@
 
 namespace quillory {
 
-void defineBlock(Railway& state, BlockKind kind, int station, std::string_view code,
+void defineBlock(Railway& railway, BlockKind kind, int station, std::string_view code,
                  const std::array<int16_t, 6>& runTimes) {
-    ++state.blockCount;
-    Block& b = state.block(state.blockCount);
+    ++railway.blockCount;
+    Block& b = railway.block(railway.blockCount);
     b.kind = kind;
     b.station = static_cast<int16_t>(station);
     b.code = std::string(code);
@@ -20,9 +20,9 @@ void defineBlock(Railway& state, BlockKind kind, int station, std::string_view c
     b.timer = 0;
 }
 
-void buildBlocks(Railway& state) {
+void buildBlocks(Railway& railway) {
     for (const BlockDefinition& d : blockTable) {
-        defineBlock(state, d.kind, d.station, d.code,
+        defineBlock(railway, d.kind, d.station, d.code,
                     {d.east[0], d.east[1], d.east[2], d.west[0], d.west[1], d.west[2]});
     }
 }
@@ -36,38 +36,38 @@ std::string preparePlaceText(std::string_view typed) {
     return text;
 }
 
-int lookupPlace(const Railway& state, std::string_view typed) {
+int lookupPlace(const Railway& railway, std::string_view typed) {
     const std::string code = preparePlaceText(typed);
-    for (int b = 1; b <= state.blockCount; ++b)
-        if (state.block(b).code == code) return b;
+    for (int b = 1; b <= railway.blockCount; ++b)
+        if (railway.block(b).code == code) return b;
     return 0;
 }
 
-int runTime(const Railway& state, int block, int direction, int speedClass) {
+int runTime(const Railway& railway, int block, int direction, int speedClass) {
     if (speedClass < 1 || speedClass > 3) return 0;
-    return state.block(block)
+    return railway.block(block)
         .runTime[static_cast<size_t>(direction)][static_cast<size_t>(speedClass)];
 }
 
-int trainDirection(const Train& train) { return train.destination > train.origin ? East : West; }
+int trainDirection(const Train& train) { return directionOfRun(train.origin, train.destination); }
 
-int workDwellAt(const Railway& state, int train, int block) {
-    const int station = state.block(block).station;
+int workDwellAt(const Railway& railway, int train, int block) {
+    const int station = railway.block(block).station;
     if (station == 0) return 0;
-    const Train& t = state.train(train);
+    const Train& t = railway.train(train);
     int dwell = 0;
     for (size_t k = 0; k < t.workStop.size(); ++k)
         if (t.workStop[k] == station) dwell += t.workDwell[k];
     return dwell;
 }
 
-bool isArrivalTrack(const Railway& state, int block) {
-    return state.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
+bool isArrivalTrack(const Railway& railway, int block) {
+    return railway.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
            block % 2 == 1;
 }
 
-bool isDepartureTrack(const Railway& state, int block) {
-    return state.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
+bool isDepartureTrack(const Railway& railway, int block) {
+    return railway.block(block).kind == BlockKind::TerminalTrack && !isEntryTrack(block) &&
            block % 2 == 0;
 }
 

@@ -44,13 +44,13 @@ struct PreShiftTable {
 
 constexpr std::array<PreShiftTable, 4> preShiftTables{{
     {1, noLimit, 12,
-     {blk::BSP, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
+     {blk::BSP_ARR, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
       blk::MO2, blk::WR2, blk::MJ2, blk::OB2, blk::DE2}},
     {2, noLimit, 12,
-     {blk::BSF, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
+     {blk::BSF_ARR, blk::ED2, blk::BE2, blk::CA2, blk::BV2, blk::RO2, blk::WA2, blk::CB2, blk::TE2,
       blk::MO2, blk::WR2, blk::MJ2, blk::OB2, blk::DE2}},
     {9, -164, anyDestination,
-     {blk::SN, blk::WR1, blk::MO1, blk::TE1, blk::MC1, blk::WF1, blk::CL1, blk::AL1, blk::IL1,
+     {blk::SN_ARR, blk::WR1, blk::MO1, blk::TE1, blk::MC1, blk::WF1, blk::CL1, blk::AL1, blk::IL1,
       blk::SC1, blk::MA1, noBlock, noBlock, noBlock}},
     {11, -194, anyDestination,
      {blk::VI1, blk::DE1, blk::AN1, blk::MJ1, blk::CM1, blk::SU1, blk::CB1, blk::WA1, blk::RO1,
@@ -88,12 +88,12 @@ int16_t speedClassOf(TrainClass c) {
 
 // The next train of the entry point: not yet called, running, the earliest expected; the
 // lower number on equal times.
-int nextTrainOf(const Railway& s, int entryPoint) {
-    const EntryPoint& e = s.entryPoints[static_cast<size_t>(entryPoint)];
+int nextTrainOf(const Railway& railway, int entryPoint) {
+    const EntryPoint& e = railway.entryPoints[static_cast<size_t>(entryPoint)];
     int best = 0;
     int bestTime = neverExpected;
     for (int t = e.firstTrain; t >= 1 && t <= e.lastTrain; ++t) {
-        const Train& train = s.train(t);
+        const Train& train = railway.train(t);
         if (train.speedClass != 0 || train.schedTime == 0) continue;
         if (expectedTime(train) < bestTime) {
             best = t;
@@ -103,8 +103,8 @@ int nextTrainOf(const Railway& s, int entryPoint) {
     return best;
 }
 
-void reserveHelpers(Railway& s, int entryPoint, int t) {
-    Train& train = s.train(t);
+void reserveHelpers(Railway& railway, int entryPoint, int t) {
+    Train& train = railway.train(t);
     int first = 0;
     int last = 0;
     if (entryPoint == 1 && train.helpersFrom == 1) {
@@ -117,7 +117,7 @@ void reserveHelpers(Railway& s, int entryPoint, int t) {
         return;
     }
     for (int h = first; h <= last; ++h) {
-        HelperSet& set = s.helperSets[static_cast<size_t>(h)];
+        HelperSet& set = railway.helperSets[static_cast<size_t>(h)];
         if (set.holder == 0) {
             train.helperSet = static_cast<int16_t>(h);
             set.holder = static_cast<int16_t>(-t);
@@ -133,23 +133,23 @@ const PreShiftTable* preShiftTableFor(int entryPoint) {
     return nullptr;
 }
 
-int preShiftBlock(const Railway& s, const PreShiftTable& table, int t, int k) {
+int preShiftBlock(const Railway& railway, const PreShiftTable& table, int t, int k) {
     if (k < 0 || k >= static_cast<int>(table.blocks.size())) return noBlock;
     if (k >= table.farOnlyFrom) {
-        const int destination = s.train(t).destination;
-        if (s.terminals[static_cast<size_t>(destination)].entryPoint <= farEntryPoint)
+        const int destination = railway.train(t).destination;
+        if (railway.terminals[static_cast<size_t>(destination)].entryPoint <= farEntryPoint)
             return noBlock;
     }
     return table.blocks[static_cast<size_t>(k)];
 }
 
-void placeWorkTrain(Railway& s, int t) {
-    Train& train = s.train(t);
+void placeWorkTrain(Railway& railway, int t) {
+    Train& train = railway.train(t);
     if (train.schedTime == 0) return;
-    Block& siding = s.block(blk::WFH);
+    Block& siding = railway.block(blk::WFH);
     siding.train = static_cast<int16_t>(t);
     siding.state = BlockState::Standing;
-    siding.timer = static_cast<int16_t>(expectedTime(train) - s.shiftStart);
+    siding.timer = static_cast<int16_t>(expectedTime(train) - railway.shiftStart);
     train.speedClass = 3;
 }
 
@@ -157,9 +157,8 @@ void placeWorkTrain(Railway& s, int t) {
 
 void drawLocoNumber(Railway& railway, Random& random, std::string_view prefix, int base,
                     int range) {
-    Railway& s = railway;
-    ++s.locoNumberCount;
-    const int k = s.locoNumberCount;
+    ++railway.locoNumberCount;
+    const int k = railway.locoNumberCount;
     std::string label;
     bool repeated = true;
     while (repeated) {
@@ -169,16 +168,15 @@ void drawLocoNumber(Railway& railway, Random& random, std::string_view prefix, i
         label += static_cast<char>('0' + n % 10);
         repeated = false;
         for (int j = 1; j < k; ++j)
-            if (s.locoNumbers[static_cast<size_t>(j)].label == label) repeated = true;
+            if (railway.locoNumbers[static_cast<size_t>(j)].label == label) repeated = true;
     }
-    s.locoNumbers[static_cast<size_t>(k)].label = label;
-    if (k <= helperSetCount) s.helperSets[static_cast<size_t>(k)].holder = 0;
+    railway.locoNumbers[static_cast<size_t>(k)].label = label;
+    if (k <= helperSetCount) railway.helperSets[static_cast<size_t>(k)].holder = 0;
 }
 
 void callNextTrain(Railway& railway, int entryPoint) {
-    Railway& s = railway;
-    Block& entry = s.block(entryTrackOf(entryPoint));
-    const int t = nextTrainOf(s, entryPoint);
+    Block& entry = railway.block(entryTrackOf(entryPoint));
+    const int t = nextTrainOf(railway, entryPoint);
     if (t == 0) {
         // A Free entry track keeps no timer: a timer left running would bring in "train 0".
         entry.train = 0;
@@ -186,46 +184,45 @@ void callNextTrain(Railway& railway, int entryPoint) {
         entry.timer = 0;
         return;
     }
-    Train& train = s.train(t);
+    Train& train = railway.train(t);
     train.speedClass = speedClassOf(train.trainClass);
     entry.train = static_cast<int16_t>(t);
     entry.state = BlockState::Destination;
-    reserveHelpers(s, entryPoint, t);
+    reserveHelpers(railway, entryPoint, t);
 
     int entryTime = expectedTime(train);
-    if (s.setupMode) {
-        const int spaced = s.setupLastEntry + setupSpacing;
+    if (railway.setupMode) {
+        const int spaced = railway.setupLastEntry + setupSpacing;
         if (spaced > entryTime) entryTime = spaced;
-        s.setupLastEntry = static_cast<int16_t>(entryTime);
+        railway.setupLastEntry = static_cast<int16_t>(entryTime);
     } else {
-        const int earliest = s.timeNow + entryLeadTime[static_cast<size_t>(entryPoint)];
+        const int earliest = railway.timeNow + entryLeadTime[static_cast<size_t>(entryPoint)];
         if (earliest > entryTime) entryTime = earliest;
     }
     train.lateness = static_cast<int16_t>(entryTime - train.schedTime);
-    const int timer = entryTime - s.timeNow - 1;
+    const int timer = entryTime - railway.timeNow - 1;
     entry.timer = static_cast<int16_t>(timer < 1 ? 1 : timer);
 }
 
 void placePreShiftTrain(Railway& railway, int entryPoint) {
-    Railway& s = railway;
     const PreShiftTable* table = preShiftTableFor(entryPoint);
-    const int t = s.block(entryTrackOf(entryPoint)).train;
+    const int t = railway.block(entryTrackOf(entryPoint)).train;
     if (table == nullptr || t == 0) return;
-    Train& train = s.train(t);
+    Train& train = railway.train(t);
     const int entered = expectedTime(train);
     if (entered < table->earliestEntry) {
         callNextTrain(railway, entryPoint);
         return;
     }
     const int k = -entered / 15;
-    const int b = preShiftBlock(s, *table, t, k);
-    if (b != noBlock && s.block(b).state == BlockState::Free) {
-        Block& block = s.block(b);
+    const int b = preShiftBlock(railway, *table, t, k);
+    if (b != noBlock && railway.block(b).state == BlockState::Free) {
+        Block& block = railway.block(b);
         block.timer = 0;
         block.train = static_cast<int16_t>(t);
         block.state = BlockState::Standing;
         if (b > lastBlockBeforeSummit && hasHelpersForSummit(train)) {
-            s.helperSets[static_cast<size_t>(train.helperSet)].holder = 0;
+            railway.helperSets[static_cast<size_t>(train.helperSet)].holder = 0;
             train.helperSet = 0;
         }
     } else {
@@ -235,27 +232,27 @@ void placePreShiftTrain(Railway& railway, int entryPoint) {
 }
 
 void applyDailyVariations(Railway& railway, Random& random) {
-    Railway& s = railway;
-    s.setupMode = true;
-    s.locoNumberCount = 0;
+    railway.setupMode = true;
+    railway.locoNumberCount = 0;
     for (const LocoNumberDraw& d : locoNumberTable)
         drawLocoNumber(railway, random, d.prefix, d.base, d.range);
 
     for (const SetupEntry& e : setupEntries) {
-        s.setupLastEntry = setupCountStart;
+        railway.setupLastEntry = setupCountStart;
         callNextTrain(railway, e.entryPoint);
         for (int check = 0; check < e.preShiftChecks; ++check)
-            if (s.block(entryTrackOf(e.entryPoint)).timer == 1)
+            if (railway.block(entryTrackOf(e.entryPoint)).timer == 1)
                 placePreShiftTrain(railway, e.entryPoint);
     }
-    s.setupMode = false;
-    s.setupLastEntry = 0;
+    railway.setupMode = false;
+    railway.setupLastEntry = 0;
 
     for (const EngineSymbol& e : engineSymbols)
-        s.train(e.train).symbol = e.letter + s.locoNumbers[static_cast<size_t>(e.locoNumber)].label;
+        railway.train(e.train).symbol =
+            e.letter + railway.locoNumbers[static_cast<size_t>(e.locoNumber)].label;
     for (int t : workTrains)
-        placeWorkTrain(s, t);
-    s.timeNow = s.shiftStart;
+        placeWorkTrain(railway, t);
+    railway.timeNow = railway.shiftStart;
 }
 
 }  // namespace quillory

@@ -16,16 +16,18 @@ enum class EventKind : uint8_t {
     TrainEntered,   // a train came onto the line from its entry track (block: its first block)
     TrainArrived,   // a train reached the end of its run (block: where)
     TrainLeft,      // a train left the line (block: the track it left by)
-    WorkStop,       // a train stopped for work (block: where; points: the minutes of work)
-    HelpersCutOff,  // helpers came off the train (block: the train's track; points: the set)
+    WorkStop,       // a train stopped for work (block: where; minutes: of work)
+    HelpersCutOff,  // helpers came off the train (block: the train's track; helperSet)
 };
 
 struct Event {
     EventKind kind = EventKind::PointsLost;
     int16_t train = 0;  // 0: none
     int16_t block = 0;
-    int16_t points = 0;
+    int16_t points = 0;  // PointsLost, PointsGained, RouteNotClear
     std::string text;
+    int16_t minutes = 0;    // WorkStop: the minutes of work
+    int16_t helperSet = 0;  // HelpersCutOff: the helper set that came off
 
     bool operator==(const Event&) const = default;
 };

@@ -18,6 +18,6 @@ namespace quillory {
 // - no train is the destination of two routes, and every train on the line stands in, or
 //   is bound for, exactly one block (Standing or Destination).
 // Returns one line for each fault found, empty when the state is sound.
-std::vector<std::string> checkInvariants(const Railway& state);
+std::vector<std::string> checkInvariants(const Railway& railway);
 
 }  // namespace quillory

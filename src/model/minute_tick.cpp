@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "model/blocks.h"
 #include "model/daily_variations.h"
@@ -16,7 +17,8 @@ namespace {
 
 // Entry tracks TER1 to TER12 and the first block each leads onto.
 constexpr std::array<int, 12> firstBlockOfEntry{
-    blk::BSP, blk::BSF, 0, 0, blk::CA1, 0, blk::TEH, 0, blk::SN, blk::WS, blk::RV, blk::CH};
+    blk::BSP_ARR, blk::BSF_ARR, 0,           0,          blk::CA1, 0, blk::TEH, 0,
+    blk::SN_ARR,  blk::WS_ARR,  blk::RV_ARR, blk::CH_ARR};
 
 // Trains 5 and 29 run to Mojave and end their run on its station tracks.
 bool terminatesAtMojave(int train, int stationNumber) {
@@ -36,97 +38,97 @@ void freeBlock(Block& b) {
     b.state = BlockState::Free;
 }
 
-int runningTime(const Railway& s, int block, int train) {
-    const Train& t = s.train(train);
-    return runTime(s, block, trainDirection(t), t.speedClass);
+int runningTime(const Railway& railway, int block, int train) {
+    const Train& t = railway.train(train);
+    return runTime(railway, block, trainDirection(t), t.speedClass);
 }
 
 void enterFromEntryTrack(Railway& railway, Events& events, int b) {
-    Railway& s = railway;
-    Block& entry = s.block(b);
+    Block& entry = railway.block(b);
     const int t = entry.train;
     const int f = entryFirstBlock(b);
-    if (f == 0 || s.block(f).state != BlockState::Free) {
+    if (f == 0 || railway.block(f).state != BlockState::Free) {
         entry.timer = 1;
-        ++s.train(t).lateness;
+        ++railway.train(t).lateness;
         return;
     }
     const int direction = b <= blk::TER6 ? East : West;
-    Block& first = s.block(f);
+    Block& first = railway.block(f);
     first.train = static_cast<int16_t>(t);
     first.state = BlockState::Standing;
-    first.timer = static_cast<int16_t>(runTime(s, f, direction, s.train(t).speedClass));
+    first.timer = static_cast<int16_t>(runTime(railway, f, direction, railway.train(t).speedClass));
     events.push_back(trainEvent(EventKind::TrainEntered, t, f));
-    callNextTrain(s, entry.station);
+    callNextTrain(railway, entry.station);
 }
 
 // A train that leaves the line takes no helper set with it. In play its helpers are
 // always cut off at Summit first; a continued game could still hold one, which would
 // otherwise never come home for the rest of the shift.
-void sendHelpersHome(Railway& s, int train) {
-    Train& t = s.train(train);
+void sendHelpersHome(Railway& railway, int train) {
+    Train& t = railway.train(train);
     if (t.helperSet < 1 || t.helperSet > helperSetCount) return;
-    HelperSet& set = s.helperSets[static_cast<size_t>(t.helperSet)];
+    HelperSet& set = railway.helperSets[static_cast<size_t>(t.helperSet)];
     if (set.holder == -train) set.holder = 0;
     t.helperSet = 0;
 }
 
 void arriveAtDestination(Railway& railway, Events& events, int b) {
-    Railway& s = railway;
-    Block& block = s.block(b);
-    Train& t = s.train(block.train);
+    Block& block = railway.block(b);
+    Train& t = railway.train(block.train);
     const bool light = t.trainClass == TrainClass::LightHelpers;
     const int train = block.train;
     if (lateCharge(t) > 0) {
-        chargeLateness(s, events, train);
+        chargeLateness(railway, events, train);
     } else if (t.trainClass == TrainClass::Passenger) {
-        timekeepingBonus(s, events, t.allowance / 5, train);
+        timekeepingBonus(railway, events, t.allowance / 5, train);
     } else if (t.trainClass == TrainClass::Priority) {
-        timekeepingBonus(s, events, t.allowance / 10, train);
+        timekeepingBonus(railway, events, t.allowance / 10, train);
     }
     t.allowance = 0;
     if (light) {
-        s.helperSets[static_cast<size_t>(t.lightHelperSet)].holder = 0;
+        railway.helperSets[static_cast<size_t>(t.lightHelperSet)].holder = 0;
         t.lightHelperSet = 0;
     }
-    sendHelpersHome(s, train);
+    sendHelpersHome(railway, train);
     freeBlock(block);
     events.push_back(trainEvent(EventKind::TrainLeft, train, b));
 }
 
-void reportWork(const Railway& s, Events& events, int b) {
-    const int t = s.block(b).train;
-    const int minutes = workDwellAt(s, t, b);
-    if (minutes > 0) events.push_back(trainEvent(EventKind::WorkStop, t, b, minutes));
+void reportWork(const Railway& railway, Events& events, int b) {
+    const int t = railway.block(b).train;
+    const int minutes = workDwellAt(railway, t, b);
+    if (minutes <= 0) return;
+    Event work = trainEvent(EventKind::WorkStop, t, b);
+    work.minutes = static_cast<int16_t>(minutes);
+    events.push_back(std::move(work));
 }
 
 void expireTrackBlock(Railway& railway, Events& events, int b) {
-    Railway& s = railway;
-    Block& block = s.block(b);
+    Block& block = railway.block(b);
     const int t = block.train;
     switch (block.state) {
     case BlockState::Destination:
         block.state = BlockState::Standing;
-        block.timer = static_cast<int16_t>(runningTime(s, b, t) + workDwellAt(s, t, b));
-        reportWork(s, events, b);
+        block.timer = static_cast<int16_t>(runningTime(railway, b, t) + workDwellAt(railway, t, b));
+        reportWork(railway, events, b);
         break;
     case BlockState::Reserved:
         // A stub track is Reserved only when a train bound for it was sent on before it
         // got there: the train runs through it like a station track and then frees it.
         block.state = BlockState::Passing;
-        block.timer =
-            static_cast<int16_t>(std::max(runningTime(s, b, t), 1) + workDwellAt(s, t, b));
-        reportWork(s, events, b);
+        block.timer = static_cast<int16_t>(std::max(runningTime(railway, b, t), 1) +
+                                           workDwellAt(railway, t, b));
+        reportWork(railway, events, b);
         break;
     case BlockState::Passing:
         freeBlock(block);
         break;
     case BlockState::Standing:
         if (block.kind != BlockKind::StubTrack && terminatesAtMojave(t, block.station)) {
-            Train& train = s.train(t);
-            chargeLateness(s, events, t);
+            Train& train = railway.train(t);
+            chargeLateness(railway, events, t);
             train.allowance = 0;
-            sendHelpersHome(s, t);
+            sendHelpersHome(railway, t);
             freeBlock(block);
             events.push_back(trainEvent(EventKind::TrainArrived, t, b));
         }
@@ -137,16 +139,15 @@ void expireTrackBlock(Railway& railway, Events& events, int b) {
 }
 
 void expire(Railway& railway, Events& events, int b) {
-    Railway& s = railway;
-    Block& block = s.block(b);
+    Block& block = railway.block(b);
     if (isEntryTrack(b)) {
         enterFromEntryTrack(railway, events, b);
-    } else if (isArrivalTrack(s, b)) {
+    } else if (isArrivalTrack(railway, b)) {
         if (block.state == BlockState::Passing) freeBlock(block);
-    } else if (isDepartureTrack(s, b)) {
+    } else if (isDepartureTrack(railway, b)) {
         if (block.state == BlockState::Destination) {
             block.state = BlockState::Standing;
-            block.timer = static_cast<int16_t>(runningTime(s, b, block.train));
+            block.timer = static_cast<int16_t>(runningTime(railway, b, block.train));
         } else {
             arriveAtDestination(railway, events, b);
         }
@@ -163,18 +164,17 @@ int entryFirstBlock(int entryTrack) {
 }
 
 void minuteTick(Railway& railway, Events& events) {
-    Railway& s = railway;
-    for (int b = 1; b <= s.blockCount; ++b) {
-        Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        Block& block = railway.block(b);
         if (block.timer > 0) {
             --block.timer;
             if (block.timer == 0) expire(railway, events, b);
         } else if (block.state == BlockState::Standing) {
-            --s.train(block.train).allowance;
+            --railway.train(block.train).allowance;
         }
     }
-    ++s.timeNow;
-    if (s.timeNow > s.shiftEnd) s.shiftOver = true;
+    ++railway.timeNow;
+    if (railway.timeNow > railway.shiftEnd) railway.shiftOver = true;
 }
 
 }  // namespace quillory

@@ -9,21 +9,21 @@ constexpr int santaFeFromBakersfield = 2;
 constexpr int santaFeFromBarstow = 9;
 constexpr int bakersfieldSF = 12;  // terminal
 
-int16_t trainCount(const Railway& s) {
+int16_t trainCount(const Railway& railway) {
     int16_t count = 0;
-    for (int e = 1; e <= s.entryPointCount; ++e)
-        if (s.entryPoints[static_cast<size_t>(e)].lastTrain > count)
-            count = s.entryPoints[static_cast<size_t>(e)].lastTrain;
+    for (int e = 1; e <= railway.entryPointCount; ++e)
+        if (railway.entryPoints[static_cast<size_t>(e)].lastTrain > count)
+            count = railway.entryPoints[static_cast<size_t>(e)].lastTrain;
     return count;
 }
 
-void applyHeadwayPairsEndingAt(Railway& s, int t) {
+void applyHeadwayPairsEndingAt(Railway& railway, int t) {
     for (const HeadwayPair& pair : headwayPairs)
-        if (pair.later == t) applyHeadway(s, pair.earlier, pair.later);
+        if (pair.later == t) applyHeadway(railway, pair.earlier, pair.later);
 }
 
-void applyWorkTrainRule(Railway& s) {
-    if (s.train(firstWorkTrain).schedTime != 0) s.train(secondWorkTrain).schedTime = 0;
+void applyWorkTrainRule(Railway& railway) {
+    if (railway.train(firstWorkTrain).schedTime != 0) railway.train(secondWorkTrain).schedTime = 0;
 }
 
 }  // namespace
@@ -50,14 +50,13 @@ Train timetableTrain(const TrainDefinition& d) {
 }
 
 void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
-    Railway& s = railway;
-    const int number = trainCount(s) + 1;
-    EntryPoint& group = s.entryPoints[static_cast<size_t>(d.group)];
+    const int number = trainCount(railway) + 1;
+    EntryPoint& group = railway.entryPoints[static_cast<size_t>(d.group)];
     if (group.firstTrain == 0) group.firstTrain = static_cast<int16_t>(number);
     group.lastTrain = static_cast<int16_t>(number);
 
     // The timetable's train, not yet called (speed class 0) and holding no helpers.
-    Train& t = s.train(number);
+    Train& t = railway.train(number);
     t = timetableTrain(d);
     t.schedTime = static_cast<int16_t>(60 * d.hour + d.minute);
 
@@ -70,9 +69,9 @@ void defineTrain(Railway& railway, Random& random, const TrainDefinition& d) {
     t.lateness = static_cast<int16_t>(fromRange + fromDisruption + fromTen + disruption / 3);
 }
 
-void applyHeadway(Railway& state, int a, int b) {
-    const Train& earlier = state.train(a);
-    Train& later = state.train(b);
+void applyHeadway(Railway& railway, int a, int b) {
+    const Train& earlier = railway.train(a);
+    Train& later = railway.train(b);
     if (earlier.schedTime == 0 || later.schedTime == 0) return;
     const int ea = expectedTime(earlier);
     const int eb = expectedTime(later);
@@ -80,18 +79,17 @@ void applyHeadway(Railway& state, int a, int b) {
 }
 
 void buildRoster(Railway& railway, Random& random) {
-    Railway& s = railway;
-    for (Train& t : s.trains)
+    for (Train& t : railway.trains)
         t.origin = 0;
-    for (EntryPoint& e : s.entryPoints) {
+    for (EntryPoint& e : railway.entryPoints) {
         e.firstTrain = 0;
         e.lastTrain = 0;
     }
     for (size_t i = 0; i < rosterTable.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         defineTrain(railway, random, rosterTable[i]);
-        applyHeadwayPairsEndingAt(s, number);
-        if (number == secondWorkTrain) applyWorkTrainRule(s);
+        applyHeadwayPairsEndingAt(railway, number);
+        if (number == secondWorkTrain) applyWorkTrainRule(railway);
     }
 }
 

@@ -18,7 +18,7 @@ Train timetableTrain(const TrainDefinition& definition);
 // disruption delay of its entry point). Cancelled trains make the lateness draws too.
 void defineTrain(Railway& railway, Random& random, const TrainDefinition& definition);
 // Keeps later train b at least 20 minutes behind earlier train a when both run.
-void applyHeadway(Railway& state, int a, int b);
+void applyHeadway(Railway& railway, int a, int b);
 // The 74 trains of the roster, group by group, with the headway pairs and the work-train
 // rule. Needs the entry points with their disruptions.
 void buildRoster(Railway& railway, Random& random);

@@ -4,9 +4,10 @@
 
 namespace quillory {
 
-void defineTerminal(Railway& state, std::string_view code, int entryPoint, std::string_view name) {
-    ++state.terminalCount;
-    Terminal& t = state.terminals[static_cast<size_t>(state.terminalCount)];
+void defineTerminal(Railway& railway, std::string_view code, int entryPoint,
+                    std::string_view name) {
+    ++railway.terminalCount;
+    Terminal& t = railway.terminals[static_cast<size_t>(railway.terminalCount)];
     t.code = std::string(code);
     t.entryPoint = static_cast<int16_t>(entryPoint);
     t.name = std::string(name);
@@ -14,9 +15,8 @@ void defineTerminal(Railway& state, std::string_view code, int entryPoint, std::
 
 void defineEntryPoint(Railway& railway, Random& random, std::string_view longName,
                       bool lineCanBeDisrupted) {
-    Railway& s = railway;
-    ++s.entryPointCount;
-    EntryPoint& e = s.entryPoints[static_cast<size_t>(s.entryPointCount)];
+    ++railway.entryPointCount;
+    EntryPoint& e = railway.entryPoints[static_cast<size_t>(railway.entryPointCount)];
     e.longName = std::string(longName);
     e.disruption = 0;
     e.disruptionDelay = 0;
@@ -34,11 +34,10 @@ void defineEntryPoint(Railway& railway, Random& random, std::string_view longNam
 }
 
 void buildTerminals(Railway& railway, Random& random) {
-    Railway& s = railway;
-    s.terminalCount = 0;
+    railway.terminalCount = 0;
     for (const TerminalDefinition& d : terminalTable)
-        defineTerminal(s, d.code, d.entryPoint, d.name);
-    s.entryPointCount = 0;
+        defineTerminal(railway, d.code, d.entryPoint, d.name);
+    railway.entryPointCount = 0;
     for (const EntryPointDefinition& d : entryPointTable)
         defineEntryPoint(railway, random, d.longName, d.lineCanBeDisrupted);
 }

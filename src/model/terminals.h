@@ -7,7 +7,7 @@
 namespace quillory {
 
 // Appends the next terminal.
-void defineTerminal(Railway& state, std::string_view code, int entryPoint, std::string_view name);
+void defineTerminal(Railway& railway, std::string_view code, int entryPoint, std::string_view name);
 // Appends the next entry point and draws the disruption its line suffered in the previous
 // shift: one Random(600), and one more for the size of a disruption that is drawn.
 void defineEntryPoint(Railway& railway, Random& random, std::string_view longName,

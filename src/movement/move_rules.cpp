@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/blocks.h"
 #include "model/place_codes.h"
@@ -39,15 +40,15 @@ struct WrongTrack {
     int last;
 };
 constexpr std::array<WrongTrack, 6> wrongTracks{{
-    {1, blk::bsf, blk::bsf},
-    {2, blk::bsp, blk::bsp},
-    {9, blk::sn + 1, blockCapacity},
-    {11, blk::sn, blk::sn},
+    {1, blk::BSF_DEP, blk::BSF_DEP},
+    {2, blk::BSP_DEP, blk::BSP_DEP},
+    {9, blk::SN_DEP + 1, blockCapacity},
+    {11, blk::SN_DEP, blk::SN_DEP},
     {11, blk::PD2, blk::PD2},
-    {11, blk::ws, blk::ws},
+    {11, blk::WS_DEP, blk::WS_DEP},
 }};
 
-int stationOf(const Railway& state, int b) { return state.block(b).station; }
+int stationOf(const Railway& railway, int b) { return railway.block(b).station; }
 
 bool passesWorkPlaces(Events& events, const Train& t, int trainNumber, int from, int to) {
     for (const WorkPlace& w : workPlaces) {
@@ -63,12 +64,12 @@ bool passesWorkPlaces(Events& events, const Train& t, int trainNumber, int from,
 }
 
 // The operating rules every move must keep, in the order the dispatcher is told of them.
-bool passesGeneralChecks(Railway& s, Events& events, int from, int to) {
-    const int trainNumber = s.block(from).train;
-    const Train& t = s.train(trainNumber);
+bool passesGeneralChecks(Railway& railway, Events& events, int from, int to) {
+    const int trainNumber = railway.block(from).train;
+    const Train& t = railway.train(trainNumber);
     const bool pushed = isPushed(t);
     if (!passesWorkPlaces(events, t, trainNumber, from, to)) return false;
-    if (pushed && stationOf(s, to) > t.helpersOffAt) {
+    if (pushed && stationOf(railway, to) > t.helpersOffAt) {
         refuseMove(events,
                    std::string("Helpers must be removed at ") +
                        std::string(helpersOffPlaceName(t.helpersOffAt)),
@@ -76,58 +77,59 @@ bool passesGeneralChecks(Railway& s, Events& events, int from, int to) {
         return false;
     }
     if (pushed && hasHelpersForSummit(t) &&
-        (stationOf(s, to) == station::Tehachapi || stationOf(s, to) == station::Summit)) {
-        const Block& su2 = s.block(blk::SU2);
-        const bool sidingFull = su2.train != 0 && s.block(blk::SU3).train != 0;
-        if (sidingFull && hasHelpersForSummit(s.train(su2.train))) {
+        (stationOf(railway, to) == station::Tehachapi ||
+         stationOf(railway, to) == station::Summit)) {
+        const Block& su2 = railway.block(blk::SU2);
+        const bool sidingFull = su2.train != 0 && railway.block(blk::SU3).train != 0;
+        if (sidingFull && hasHelpersForSummit(railway.train(su2.train))) {
             refuseMove(events, "You must first clear Summit helper siding", trainNumber);
             return false;
         }
     }
-    if (isWrongRoute(s, destinationEntryPoint(s, from), from, to)) {
-        losePoints(s, events, 1, "selecting a wrong route", trainNumber);
+    if (isWrongRoute(railway, destinationEntryPoint(railway, from), from, to)) {
+        losePoints(railway, events, 1, wrongRouteReason, trainNumber);
         return false;
     }
-    if (!isBlockFree(s, to)) {
-        routeNotClear(s, events, trainNumber);
+    if (!isBlockFree(railway, to)) {
+        routeNotClear(railway, events, trainNumber);
         return false;
     }
     return true;
 }
 
-int freeLightHelpersTrain(const Railway& s, bool sf) {
+int freeLightHelpersTrain(const Railway& railway, bool sf) {
     const int first = sf ? firstSfLightHelpers : firstSpLightHelpers;
     const int last = sf ? lastSfLightHelpers : lastSpLightHelpers;
     for (int h = first; h <= last; ++h)
-        if (s.train(h).lightHelperSet == 0) return h;
+        if (railway.train(h).lightHelperSet == 0) return h;
     return 0;
 }
 
 // Cuts the helpers off the train standing on one Summit helper track and stands them,
 // as a light-helpers train, on the other.
-void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to) {
-    Block& start = s.block(from);
+void takeHelpersOff(Railway& railway, Random& random, Events& events, int from, int to) {
+    Block& start = railway.block(from);
     const int trainNumber = start.train;
-    Train& train = s.train(start.train);
+    Train& train = railway.train(start.train);
     if (start.state != BlockState::Standing || train.helperSet == 0 ||
         train.helpersOffAt != start.station) {
         refuseMove(events, notPossibleText, trainNumber);
         return;
     }
-    Block& siding = s.block(to);
+    Block& siding = railway.block(to);
     if (siding.train != 0) {
         refuseMove(events, "That track is already occupied", trainNumber);
         return;
     }
-    const int h = freeLightHelpersTrain(s, train.isSF);
+    const int h = freeLightHelpersTrain(railway, train.isSF);
     if (h == 0) {
         refuseMove(events, "Too many helpers already on line", trainNumber);
         return;
     }
     const int set = train.helperSet;
-    Train& helpers = s.train(h);
+    Train& helpers = railway.train(h);
     helpers.lightHelperSet = static_cast<int16_t>(set);
-    s.helperSets[static_cast<size_t>(set)].holder = static_cast<int16_t>(-h);
+    railway.helperSets[static_cast<size_t>(set)].holder = static_cast<int16_t>(-h);
     train.helperSet = 0;
 
     const auto uncoupling = static_cast<int16_t>(12 + random(8));
@@ -136,32 +138,34 @@ void takeHelpersOff(Railway& s, Random& random, Events& events, int from, int to
     siding.train = static_cast<int16_t>(h);
     siding.timer = uncoupling;
 
-    std::string symbol = "H" + s.locoNumbers[static_cast<size_t>(set)].label;
+    std::string symbol = "H" + railway.locoNumbers[static_cast<size_t>(set)].label;
     symbol.resize(5, ' ');
     helpers.symbol = symbol;
     helpers.speedClass = 2;
-    events.push_back({EventKind::HelpersCutOff,
-                      static_cast<int16_t>(trainNumber),
-                      static_cast<int16_t>(from),
-                      static_cast<int16_t>(set),
-                      {}});
+    Event cutOff{EventKind::HelpersCutOff,
+                 static_cast<int16_t>(trainNumber),
+                 static_cast<int16_t>(from),
+                 0,
+                 {}};
+    cutOff.helperSet = static_cast<int16_t>(set);
+    events.push_back(std::move(cutOff));
 }
 
 }  // namespace
 
-bool isBlock(const Railway& state, int id) { return id >= 1 && id <= state.blockCount; }
+bool isBlock(const Railway& railway, int id) { return id >= 1 && id <= railway.blockCount; }
 
 bool runsEast(int exitPoint, int from) {
-    return !(exitPoint >= 1 && exitPoint <= 5 && from != blk::CH);
+    return !(exitPoint >= 1 && exitPoint <= 5 && from != blk::CH_ARR);
 }
 
-bool isEastbound(const Railway& state, int from) {
-    return runsEast(destinationEntryPoint(state, from), from);
+bool isEastbound(const Railway& railway, int from) {
+    return runsEast(destinationEntryPoint(railway, from), from);
 }
 
-bool isWrongRoute(const Railway& state, int exitPoint, int from, int to) {
-    const int fromStation = stationOf(state, from);
-    const int toStation = stationOf(state, to);
+bool isWrongRoute(const Railway& railway, int exitPoint, int from, int to) {
+    const int fromStation = stationOf(railway, from);
+    const int toStation = stationOf(railway, to);
     if (runsEast(exitPoint, from) ? toStation < fromStation : toStation > fromStation) return true;
     for (const WrongTrack& w : wrongTracks)
         if (w.entryPoint == exitPoint && to >= w.first && to <= w.last) return true;

@@ -6,22 +6,22 @@
 
 namespace quillory {
 
-bool isBlock(const Railway& state, int id);
+bool isBlock(const Railway& railway, int id);
 
 // The entry point through which the train in block `from` leaves the territory.
-inline int destinationEntryPoint(const Railway& state, int from) {
-    const Train& t = state.train(state.block(from).train);
-    return state.terminals[static_cast<size_t>(t.destination)].entryPoint;
+inline int destinationEntryPoint(const Railway& railway, int from) {
+    const Train& t = railway.train(railway.block(from).train);
+    return railway.terminals[static_cast<size_t>(t.destination)].entryPoint;
 }
 // Westbound trains are those bound for the Bakersfield end (entry points 1 to 5), except
 // at CH, where the coal train's first move, to Mojave, runs east: the way a train in
 // block `from` runs that leaves by entry point `exitPoint`.
 bool runsEast(int exitPoint, int from);
 // The way the train in block `from` runs.
-bool isEastbound(const Railway& state, int from);
+bool isEastbound(const Railway& railway, int from);
 // A move from `from` to `to` goes the wrong way for a train that leaves by `exitPoint`
 // (away from it, or onto a track that never leads there); it costs a point.
-bool isWrongRoute(const Railway& state, int exitPoint, int from, int to);
+bool isWrongRoute(const Railway& railway, int exitPoint, int from, int to);
 
 // A train pushed by helpers: it holds a helper set and is not itself light helpers.
 inline bool isPushed(const Train& train) {
@@ -30,8 +30,8 @@ inline bool isPushed(const Train& train) {
 // The two Summit tracks between which helpers are cut off.
 inline bool isSummitHelperTrack(int b) { return b == blk::SU2 || b == blk::SU3; }
 // The block holds a train that a move may start from: standing, or on its way in.
-inline bool hasTrainToMove(const Railway& state, int block) {
-    const Block& b = state.block(block);
+inline bool hasTrainToMove(const Railway& railway, int block) {
+    const Block& b = railway.block(block);
     return (b.state == BlockState::Standing || b.state == BlockState::Destination) && b.train != 0;
 }
 

@@ -12,5 +12,7 @@ inline constexpr std::string_view moveFromPrompt = "Move from: ";
 inline constexpr std::string_view moveToPrompt = "Move to: ";
 
 inline constexpr std::string_view notPossibleText = "That isn't possible";
+// Why a move over a wrong route costs a point.
+inline constexpr std::string_view wrongRouteReason = "selecting a wrong route";
 
 }  // namespace quillory

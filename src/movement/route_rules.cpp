@@ -57,80 +57,80 @@ bool pairingHolds(const RouteRow& row, int from, int to) {
     return false;
 }
 
-bool classRuleHolds(const RouteRow& row, const Railway& state, int from, int to) {
+bool classRuleHolds(const RouteRow& row, const Railway& railway, int from, int to) {
     const ClassRule& rule = row.classRule;
     if (rule.allowed == 0) return true;
     if (rule.onlyTo != 0 && rule.onlyTo != to) return true;
-    const int t = state.block(from).train;
+    const int t = railway.block(from).train;
     if (t < 1 || t > trainCapacity) return false;
-    return (rule.allowed & classBit(state.train(t).trainClass)) != 0;
+    return (rule.allowed & classBit(railway.train(t).trainClass)) != 0;
 }
 
 // The destination terminal of the train in a block that is not Free.
-int destinationOfTrainIn(const Railway& state, int block) {
-    const int t = state.block(block).train;
+int destinationOfTrainIn(const Railway& railway, int block) {
+    const int t = railway.block(block).train;
     if (t < 1 || t > trainCapacity) return 0;
-    return state.train(t).destination;
+    return railway.train(t).destination;
 }
 
 bool applies(int only, int actual) { return only == 0 || only == actual; }
 
-bool checkHolds(const RouteCheck& c, const Railway& state, int from, int to) {
+bool checkHolds(const RouteCheck& c, const Railway& railway, int from, int to) {
     if (!applies(c.onlyFrom, from) || !applies(c.onlyTo, to)) return true;
     switch (c.kind) {
     case CheckKind::None:
         return true;
     case CheckKind::TrainsDiffer:
-        return trainsDiffer(state, c.a, c.b);
+        return trainsDiffer(railway, c.a, c.b);
     case CheckKind::OncomingAbove:
-        return isBlockFree(state, c.a) || destinationOfTrainIn(state, c.a) > c.threshold;
+        return isBlockFree(railway, c.a) || destinationOfTrainIn(railway, c.a) > c.threshold;
     case CheckKind::OncomingBelow:
-        return isBlockFree(state, c.a) || destinationOfTrainIn(state, c.a) < c.threshold;
+        return isBlockFree(railway, c.a) || destinationOfTrainIn(railway, c.a) < c.threshold;
     case CheckKind::Shadow:
-        return isBlockFree(state, c.a);
+        return isBlockFree(railway, c.a);
     }
     return false;
 }
 
-bool alternativeHolds(const Alternative& alt, const Railway& state, int from, int to) {
+bool alternativeHolds(const Alternative& alt, const Railway& railway, int from, int to) {
     if (!alt.used || !applies(alt.onlyFrom, from) || !applies(alt.onlyTo, to)) return false;
-    if (!isRouteFree(state, alt.route)) return false;
+    if (!isRouteFree(railway, alt.route)) return false;
     return std::all_of(alt.checks.begin(), alt.checks.end(),
-                       [&](const RouteCheck& c) { return checkHolds(c, state, from, to); });
+                       [&](const RouteCheck& c) { return checkHolds(c, railway, from, to); });
 }
 
-void reserveAlternative(Railway& state, const Alternative& alt, int from, int to) {
-    reserveRoute(state, from, to, alt.route);
+void reserveAlternative(Railway& railway, const Alternative& alt, int from, int to) {
+    reserveRoute(railway, from, to, alt.route);
     for (const RouteCheck& c : alt.checks)
-        if (c.kind == CheckKind::Shadow) copyBlockState(state, c.b, c.a);
+        if (c.kind == CheckKind::Shadow) copyBlockState(railway, c.b, c.a);
 }
 
 }  // namespace
 
-bool runRouteRules(Railway& state, Events& events, int from, int to) {
+bool runRouteRules(Railway& railway, Events& events, int from, int to) {
     const RoutePlace* place = findPlace(from);
     if (place == nullptr) return false;
-    const int train = state.block(from).train;
+    const int train = railway.block(from).train;
 
     const RouteRow* row = findRow(*place, to);
     if (row == nullptr || !pairingHolds(*row, from, to)) {
         refuseMove(events, notPossibleText, train);
         return true;
     }
-    if (!classRuleHolds(*row, state, from, to)) {
+    if (!classRuleHolds(*row, railway, from, to)) {
         refuseMove(events, row->classRule.message, train);
         return true;
     }
     for (const Alternative& alt : row->alternatives) {
-        if (alternativeHolds(alt, state, from, to)) {
-            reserveAlternative(state, alt, from, to);
+        if (alternativeHolds(alt, railway, from, to)) {
+            reserveAlternative(railway, alt, from, to);
             return true;
         }
     }
     if (row->noRoute == NoRoute::NotPossible)
         refuseMove(events, notPossibleText, train);
     else
-        routeNotClear(state, events, train);
+        routeNotClear(railway, events, train);
     return true;
 }
 

@@ -11,27 +11,27 @@ using namespace blk;
 
 // clang-format off
 inline constexpr std::array<RoutePlace, 8> bakersfieldEdison = {
-    place({BSP}, {
+    place({BSP_ARR}, {
         row({KJ2}, {via({5, 6})}),
         row({MA2}, {via({5, 6, KJ2, 12})}),
         row({ED2}, {via({5, 6, KJ2, 12, MA2, 16})}),
     }),
-    place({BSF}, {
+    place({BSF_ARR}, {
         row({KJ2}, {via({})}),
         row({MA2}, {via({KJ2, 12})}),
         row({ED2}, {via({KJ2, 12, MA2, 16})}),
     }),
     place({KJ1}, {
-        row({bsp}, {via({})}),
-        row({bsf}, {via({7, 5})}),
+        row({BSP_DEP}, {via({})}),
+        row({BSF_DEP}, {via({7, 5})}),
     }),
     place({KJ2}, {
         row({MA2}, {via({12})}),
         row({ED2}, {via({12, MA2, 16})}),
     }),
     place({MA1}, {
-        row({bsp}, {via({11, KJ1})}),
-        row({bsf}, {via({11, KJ1, 7, 5})}),
+        row({BSP_DEP}, {via({11, KJ1})}),
+        row({BSF_DEP}, {via({11, KJ1, 7, 5})}),
         row({KJ1}, {via({11})}),
     }),
     place({MA2}, {
@@ -42,8 +42,8 @@ inline constexpr std::array<RoutePlace, 8> bakersfieldEdison = {
                                                oncomingAbove(BE2, 24).toOnly(SC2)})}),
     }),
     place({ED1}, {
-        row({bsp}, {via({15, MA1, 11, KJ1})}),
-        row({bsf}, {via({15, MA1, 11, KJ1, 7, 5})}),
+        row({BSP_DEP}, {via({15, MA1, 11, KJ1})}),
+        row({BSF_DEP}, {via({15, MA1, 11, KJ1, 7, 5})}),
         row({KJ1}, {via({15, MA1, 11})}),
         row({MA1}, {via({15})}),
     }),

@@ -12,7 +12,7 @@ using namespace blk;
 
 // clang-format off
 inline constexpr std::array<RoutePlace, 7> beyondMojave = {
-    place({SN}, {
+    place({SN_ARR}, {
         row({MJ1}, {via({115})}),
         row({MJ2, MJ3, MJ4}, {via({115, 122}, {differ(MJ1, 121)})}),
     }),
@@ -34,18 +34,18 @@ inline constexpr std::array<RoutePlace, 7> beyondMojave = {
         row({AN1, AN2}, {via({129, OB2, 125}), via({129, OB1, 125})}),
         row({OB1, OB2}, {via({129})}),
         row({VI1, VI2}, {via({133, 141})}),
-        row({rv}, {via({133, 141, VI2, 145}), via({133, 141, VI1, 145})}),
+        row({RV_DEP}, {via({133, 141, VI2, 145}), via({133, 141, VI1, 145})}),
     }),
     place({VI1, VI2}, {
         row({OB1, OB2}, {via({141, 133, DE2, 129}), via({141, 133, DE1, 129})}),
         row({DE1, DE2}, {via({141, 133})}),
-        row({rv}, {via({145})}),
+        row({RV_DEP}, {via({145})}),
     }),
-    place({RV}, {
+    place({RV_ARR}, {
         row({DE1, DE2}, {via({145, VI2, 141, 133}), via({145, VI1, 141, 133})}),
         row({VI1, VI2}, {via({145})}),
     }),
-    place({CH}, {
+    place({CH_ARR}, {
         row({MJ1}, {via({165, 166})}),
         row({MJ2, MJ3, MJ4}, {via({165, 166, 116}, {differ(110, MJ1)})}),
     }),

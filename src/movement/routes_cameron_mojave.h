@@ -37,21 +37,21 @@ inline constexpr std::array<RoutePlace, 4> cameronMojave = {
         // An eastbound train may be coming out of Cameron.
         row({WR1}, {via({166, 109}, {oncomingBelow(CM1, 25)})}),
         row({WR2}, {via({110}, {differ(166, 116), oncomingBelow(CM2, 25)})}),
-        row({sn}, {via({115})}),
+        row({SN_DEP}, {via({115})}),
         row({AN1, AN2}, {via({121}, {differ(122, 115)})}),
         row({OB1, OB2}, {via({121, AN2, 125}, {differ(122, 115)}),
                          via({121, AN1, 125}, {differ(122, 115)})}),
-        row({ch}, {via({166, 165})}),
+        row({CH_DEP}, {via({166, 165})}),
     }),
     place({MJ2, MJ3, MJ4}, {
         row({CM1}, {via({116, 166, 109, WR1, 105}, {differ(110, MJ1)})}),
         row({CM2}, {via({116, 110, WR2, 106})}),
         row({WR1}, {via({116, 166, 109}, {differ(110, MJ1)})}),
         row({WR2}, {via({116, 110}, {oncomingBelow(CM2, 25)})}),
-        row({sn}, {via({122, 115}, {differ(MJ1, 121)})}),
+        row({SN_DEP}, {via({122, 115}, {differ(MJ1, 121)})}),
         row({AN1, AN2}, {via({122, 121})}),
         row({OB1, OB2}, {via({122, 121, AN2, 125}), via({122, 121, AN1, 125})}),
-        row({ch}, {via({116, 166, 165}, {differ(110, MJ1)})}),
+        row({CH_DEP}, {via({116, 166, 165}, {differ(110, MJ1)})}),
     }),
 };
 // clang-format on

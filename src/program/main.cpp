@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/daily.h"
 #include "app/session.h"
+#include "app/watched_replay.h"
 #include "autopilot/autopilot_platform.h"
 #include "core/game.h"
 #include "display/primitives.h"
@@ -191,32 +192,10 @@ int replay(const std::string& fileName) {
     try {
         terminal = std::make_unique<TerminalPlatform>();
         WatchedPace pace(*terminal);
-        RecordCursor cursor(record, fileName);
-        ReplayPlatform platform(cursor, &pace);
-        ReplayFiles replayFiles(cursor);
-        LastReadFiles files(replayFiles);
-        Random random;
-        auto game = std::make_unique<Game>(platform, random, files);
-        game->observers.push_back(&platform);
-        ShiftOutcome outcome;
-        outcome.record = "Record: " + fileName + " (replayed)";
-        prepareReplay(record.header, *game, outcome);
-        bool stopped = false;
-        try {
-            playShift(*game, record.header.seed, files, outcome);
-            cursor.expectEnd();
-        } catch (const RecordEnded&) {
-            finishOutcome(*game, outcome);
-            outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
-        } catch (const ReplayStopped&) {
-            finishOutcome(*game, outcome);
-            outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->railway));
-            stopped = true;
-        }
-        outcome.dispatcher = dispatcherLine(cursor.dispatchers());
-        if (!stopped) showRecordEnd(*terminal, game->screen);
+        const WatchedReplay watched = watchReplay(record, fileName, pace);
+        if (!watched.stopped) showRecordEnd(*terminal, watched.last);
         terminal->shutdown();
-        std::cout << summaryText(outcome) << std::flush;
+        std::cout << summaryText(watched.outcome) << std::flush;
         return 0;
     } catch (const std::exception& failure) {
         if (terminal) terminal->shutdown();
@@ -236,7 +215,7 @@ int run(const CommandLine& command, const std::string& program) {
         std::cout << usageText();
         return 0;
     case CommandLine::Action::Version:
-        std::cout << versionText();
+        std::cout << programVersionLine();
         return 0;
     case CommandLine::Action::Misuse:
         std::cerr << complaint(command.error) << usageText();

@@ -37,9 +37,9 @@ const char* helpersText(int helpersFrom) {
     return helpersFrom > 0 ? "Yes        " : "Sometimes  ";
 }
 
-std::string terminalName(const Railway& s, int terminal) {
+std::string terminalName(const Railway& railway, int terminal) {
     if (terminal < 1 || terminal > terminalCapacity) return "";
-    return s.terminals[static_cast<size_t>(terminal)].name;
+    return railway.terminals[static_cast<size_t>(terminal)].name;
 }
 
 const char* classOf(const Train& t) {
@@ -57,26 +57,26 @@ void addLine(std::string& out, const std::string& line) {
     out += lineEnd;
 }
 
-std::string trainLine(const Railway& s, const Listed& l) {
-    const Train& t = s.train(l.train);
+std::string trainLine(const Railway& railway, const Listed& l) {
+    const Train& t = railway.train(l.train);
     return clockText(l.time) + "   " + t.symbol + "  " + helpersText(t.helpersFrom) + classOf(t) +
-           terminalName(s, t.origin) + " to " + terminalName(s, t.destination);
+           terminalName(railway, t.origin) + " to " + terminalName(railway, t.destination);
 }
 
 void addArrivals(Office& game, std::string& out, int entryPoint) {
-    const Railway& s = game.railway;
-    const EntryPoint& e = s.entryPoints[static_cast<size_t>(entryPoint)];
+    const Railway& railway = game.railway;
+    const EntryPoint& e = railway.entryPoints[static_cast<size_t>(entryPoint)];
     addLine(out, "Arrivals from " + e.longName);
     addLine(out, "Time   Train  Helpers?   Description  ");
     // Trains of the evening before and trains that do not run are not listed.
     std::vector<Listed> listed;
     for (int t = std::max<int>(e.firstTrain, 1); t <= e.lastTrain && t <= trainCapacity; ++t)
-        if (s.train(t).schedTime > 0) listed.push_back({t, listedTime(game, t)});
+        if (railway.train(t).schedTime > 0) listed.push_back({t, listedTime(game, t)});
     // Equal listed times keep the order of the roster.
     std::stable_sort(listed.begin(), listed.end(),
                      [](const Listed& a, const Listed& b) { return a.time < b.time; });
     for (const Listed& l : listed)
-        addLine(out, trainLine(s, l));
+        addLine(out, trainLine(railway, l));
     if (listed.empty()) addLine(out, "None");
     addLine(out, "");
 }

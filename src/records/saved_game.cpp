@@ -6,6 +6,7 @@
 
 #include "display/primitives.h"
 #include "model/invariants.h"
+#include "model/line_title.h"
 #include "platform/files.h"
 #include "records/write_failure.h"
 #include "ui/file_names.h"
@@ -16,7 +17,6 @@ namespace quillory {
 
 namespace {
 
-constexpr std::string_view title = "Tehachapi route, California, 1965";
 constexpr std::string_view continueQuestion = "Do you want to continue a saved game (";
 constexpr std::string_view saveQuestion = "Do you want to save your present position (";
 constexpr std::string_view lineEnd = "\r\n";
@@ -52,16 +52,17 @@ struct Sections {
     int terminals = 0;
 };
 
-Sections sectionsOf(const Railway& s) {
+Sections sectionsOf(const Railway& railway) {
     Sections n;
-    n.entryPoints = std::clamp<int>(s.entryPointCount, 0, entryPointCount);
-    n.trains = n.entryPoints == 0
-                   ? 0
-                   : std::clamp<int>(s.entryPoints[static_cast<size_t>(n.entryPoints)].lastTrain, 0,
-                                     trainCapacity);
-    n.blocks = std::clamp<int>(s.blockCount, 0, blockCapacity);
-    n.locoNumbers = std::clamp<int>(s.locoNumberCount, 0, locoNumberCapacity);
-    n.terminals = std::clamp<int>(s.terminalCount, 0, terminalCapacity);
+    n.entryPoints = std::clamp<int>(railway.entryPointCount, 0, entryPointCount);
+    n.trains =
+        n.entryPoints == 0
+            ? 0
+            : std::clamp<int>(railway.entryPoints[static_cast<size_t>(n.entryPoints)].lastTrain, 0,
+                              trainCapacity);
+    n.blocks = std::clamp<int>(railway.blockCount, 0, blockCapacity);
+    n.locoNumbers = std::clamp<int>(railway.locoNumberCount, 0, locoNumberCapacity);
+    n.terminals = std::clamp<int>(railway.terminalCount, 0, terminalCapacity);
     return n;
 }
 
@@ -245,7 +246,7 @@ bool readBlock(std::string_view line, const Sections& n, Block& b) {
     return true;
 }
 
-bool readLocoNumber(std::string_view line, const Sections& n, int k, Railway& s) {
+bool readLocoNumber(std::string_view line, const Sections& n, int k, Railway& railway) {
     Fields f(line);
     std::array<int, locoNumberWidths.size()> v{};
     std::string label;
@@ -254,8 +255,8 @@ bool readLocoNumber(std::string_view line, const Sections& n, int k, Railway& s)
     if (!within(holder, -n.trains, 0) || label.size() != labelLength) return false;
     // Numbers 1 to 20 name the helper sets; the others hold no train.
     if (k <= helperSetCount)
-        s.helperSets[static_cast<size_t>(k)].holder = static_cast<int16_t>(holder);
-    s.locoNumbers[static_cast<size_t>(k)].label = std::move(label);
+        railway.helperSets[static_cast<size_t>(k)].holder = static_cast<int16_t>(holder);
+    railway.locoNumbers[static_cast<size_t>(k)].label = std::move(label);
     return true;
 }
 
@@ -308,15 +309,15 @@ void restoreSavedGame(Office& game, const SavedGame& saved) {
     game.options.logWrites = saved.logWrites;
 }
 
-int savedGameLines(const Railway& state) {
-    const Sections n = sectionsOf(state);
+int savedGameLines(const Railway& railway) {
+    const Sections n = sectionsOf(railway);
     return 2 + n.entryPoints + n.trains + n.blocks + n.locoNumbers;
 }
 
 namespace {
 // No sound file is longer: more than this is refused after reading one byte past it.
-size_t longestFile(const Railway& state) {
-    return static_cast<size_t>(savedGameLines(state)) * (maxLineLength + lineEnd.size());
+size_t longestFile(const Railway& railway) {
+    return static_cast<size_t>(savedGameLines(railway)) * (maxLineLength + lineEnd.size());
 }
 }  // namespace
 
@@ -327,7 +328,7 @@ std::string writeSavedGame(const SavedGame& s) {
 
     numbers(out, headerWidths, {s.score});
     out += ' ';
-    out += versionText;
+    out += savedGameStamp;
     out += lineEnd;
 
     numbers(out, clockWidths,
@@ -371,8 +372,8 @@ SavedGameStatus readSavedGame(std::string_view text, SavedGame& state, bool anyV
     Fields f(*header);
     std::array<int, headerWidths.size()> score{};
     if (!numbers(f, headerWidths, score)) return SavedGameStatus::Damaged;
-    const std::string_view version = f.rawText(versionText.size());
-    if (!anyVersion && version != versionText) return SavedGameStatus::VersionDiffers;
+    const std::string_view version = f.rawText(savedGameStamp.size());
+    if (!anyVersion && version != savedGameStamp) return SavedGameStatus::VersionDiffers;
 
     // Everything goes into a copy, which replaces the state only when all of it is good.
     SavedGame saved = state;
@@ -399,7 +400,7 @@ SavedGameStatus readSavedGame(std::istream& in, SavedGame& state, bool anyVersio
 void offerContinue(Office& game) {
     char answer = ' ';
     for (;;) {
-        showTitle(game, title);
+        showTitle(game, lineTitle);
         answer = askYesNoOnce(game, continueQuestion);
         if (acceptsAnswer(answer, "~")) break;
     }

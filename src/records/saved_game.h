@@ -8,7 +8,7 @@
 namespace quillory {
 
 // Heads every saved game; a file with another text is from another version.
-inline constexpr std::string_view versionText = "Revised     27 Nov 1997";
+inline constexpr std::string_view savedGameStamp = "Revised     27 Nov 1997";
 
 // At start-up: asks whether to continue a saved game and, on "Y" (or "~", which takes a
 // file of any version), lays the saved game over the fresh state. On every other path,
@@ -54,6 +54,6 @@ SavedGameStatus readSavedGame(std::string_view text, SavedGame& state, bool anyV
 SavedGameStatus readSavedGame(std::istream& in, SavedGame& state, bool anyVersion);
 
 // The number of lines of a saved game of the present model.
-int savedGameLines(const Railway& state);
+int savedGameLines(const Railway& railway);
 
 }  // namespace quillory

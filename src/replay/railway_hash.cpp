@@ -51,18 +51,18 @@ class Mixer {
 
 }  // namespace
 
-uint32_t railwayHash(const Railway& s) {
+uint32_t railwayHash(const Railway& railway) {
     Mixer m;
-    m.four(s.timeNow, s.score, s.blockCount, s.terminalCount);
-    m.four(s.entryPointCount, s.locoNumberCount);
-    for (const Block& b : s.blocks) {
+    m.four(railway.timeNow, railway.score, railway.blockCount, railway.terminalCount);
+    m.four(railway.entryPointCount, railway.locoNumberCount);
+    for (const Block& b : railway.blocks) {
         m.four(static_cast<int>(b.kind), b.station, b.train,
                static_cast<int>(b.state) | b.timer << 8);
         m.four(b.runTime[0][0], b.runTime[0][1], b.runTime[0][2], b.runTime[0][3]);
         m.four(b.runTime[1][0], b.runTime[1][1], b.runTime[1][2], b.runTime[1][3]);
         m.text(b.code);
     }
-    for (const Train& t : s.trains) {
+    for (const Train& t : railway.trains) {
         m.text(t.symbol);
         m.four(t.schedTime, t.lateness, t.origin, t.destination);
         m.four(static_cast<int>(t.trainClass) | (t.isSF ? 0x100 : 0), t.helpersFrom, t.helpersOffAt,
@@ -70,20 +70,21 @@ uint32_t railwayHash(const Railway& s) {
         m.four(t.lightHelperSet, t.speedClass, t.allowance, t.workStop[0]);
         m.four(t.workStop[1], t.workDwell[0], t.workDwell[1]);
     }
-    for (const Terminal& t : s.terminals) {
+    for (const Terminal& t : railway.terminals) {
         m.text(t.code);
         m.four(t.entryPoint);
         m.text(t.name);
     }
-    for (const EntryPoint& e : s.entryPoints) {
+    for (const EntryPoint& e : railway.entryPoints) {
         m.text(e.longName);
         m.four(e.disruption, e.disruptionDelay, e.firstTrain, e.lastTrain);
     }
-    for (size_t k = 0; k < s.helperSets.size(); k += 4)
-        m.four(s.helperSets[k].holder, k + 1 < s.helperSets.size() ? s.helperSets[k + 1].holder : 0,
-               k + 2 < s.helperSets.size() ? s.helperSets[k + 2].holder : 0,
-               k + 3 < s.helperSets.size() ? s.helperSets[k + 3].holder : 0);
-    for (const LocoNumber& l : s.locoNumbers)
+    for (size_t k = 0; k < railway.helperSets.size(); k += 4)
+        m.four(railway.helperSets[k].holder,
+               k + 1 < railway.helperSets.size() ? railway.helperSets[k + 1].holder : 0,
+               k + 2 < railway.helperSets.size() ? railway.helperSets[k + 2].holder : 0,
+               k + 3 < railway.helperSets.size() ? railway.helperSets[k + 3].holder : 0);
+    for (const LocoNumber& l : railway.locoNumbers)
         m.text(l.label);
     return m.hash();
 }

@@ -332,7 +332,7 @@ bool parseDispatcher(LineReader& r, std::string_view, Answer& a, Record&) {
     const std::string_view who = r.word();
     if (who != "autopilot" && who != "you")
         return r.fail("expected autopilot or you, not '" + std::string(who) + "'");
-    a.row = who == "autopilot" ? 1 : 0;
+    a.byAutopilot = who == "autopilot";
     return r.space("the time of the railway") && r.time(a.value);
 }
 

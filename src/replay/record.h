@@ -81,7 +81,8 @@ struct Answer {
     int line = 0;        // in the file
     AnswerKind kind = AnswerKind::End;
     int16_t column = 0;  // of a Click; 0: none
-    int16_t row = 0;     // of a Click; of a Dispatcher, 1 for the autopilot, 0 for you
+    int16_t row = 0;     // of a Click
+    bool byAutopilot = false;  // of a Dispatcher: the autopilot dispatches, not you
     uint32_t name = 0;  // index into Record::texts, of Read, Replace, Append
     uint32_t text = 0;  // of a Read that found the file
 };

@@ -89,11 +89,11 @@ void RecordingPlatform::noteDispatcher(bool autopilot, int minute) {
     writer_.answer(elapsedMs(), body);
 }
 
-void RecordingPlatform::endOfMinute(const Railway& state) {
+void RecordingPlatform::endOfMinute(const Railway& railway) {
     char body[32];
-    std::snprintf(body, sizeof body, "m %d %08x", static_cast<int>(state.timeNow),
-                  static_cast<unsigned>(railwayHash(state)));
-    writer_.minute(elapsedMs(), body, static_cast<int>(state.timeNow));
+    std::snprintf(body, sizeof body, "m %d %08x", static_cast<int>(railway.timeNow),
+                  static_cast<unsigned>(railwayHash(railway)));
+    writer_.minute(elapsedMs(), body, static_cast<int>(railway.timeNow));
 }
 
 ReadStatus RecordingFiles::read(const std::string& name, size_t maxBytes, std::string& contents) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "movement/move_texts.h"
+#include "platform/screen_layout.h"
 #include "replay/railway_hash.h"
-#include "ui/messages.h"
 
 namespace quillory {
 
@@ -67,7 +67,7 @@ void RecordCursor::skipNotes() {
     const std::vector<Answer>& answers = record_.answers;
     while (index_ < answers.size() && answers[index_].kind == AnswerKind::Dispatcher) {
         const Answer& note = answers[index_++];
-        dispatchers_.push_back({note.row == 1, static_cast<int>(note.value)});
+        dispatchers_.push_back({note.byAutopilot, static_cast<int>(note.value)});
     }
 }
 
@@ -163,15 +163,15 @@ void ReplayPlatform::toneOff() {
     if (pace_) pace_->toneOff();
 }
 
-void ReplayPlatform::endOfMinute(const Railway& state) {
+void ReplayPlatform::endOfMinute(const Railway& railway) {
     const Answer& a = take(AnswerKind::Minute, kindName(AnswerKind::Minute), nullptr);
-    const uint32_t hash = railwayHash(state);
-    if (a.value == state.timeNow && a.hash == hash) return;
+    const uint32_t hash = railwayHash(railway);
+    if (a.value == railway.timeNow && a.hash == hash) return;
     char text[160];
     std::snprintf(text, sizeof text,
                   "the railway differs from the record at %s (hash %08x here, %08x at %s in "
                   "the record)",
-                  clockText(state.timeNow).c_str(), static_cast<unsigned>(hash),
+                  clockText(railway.timeNow).c_str(), static_cast<unsigned>(hash),
                   static_cast<unsigned>(a.hash), clockText(static_cast<int>(a.value)).c_str());
     cursor_.mismatch(a, text);
 }
@@ -212,7 +212,7 @@ int WatchedPace::speed() const { return speeds[speedIndex_]; }
 
 Screen WatchedPace::seen(const Screen& screen) const {
     Screen out = screen;
-    const bool prompt = screen.rowText(messageRow).rfind(commandPrompt, 0) == 0;
+    const bool prompt = messageLineStartsWith(screen, commandPrompt);
     if (!prompt && !paused_) return out;
     out.setBackground(0);
     if (prompt) {
@@ -301,7 +301,7 @@ void WatchedPace::until(int64_t recordMs, const Screen* screen) {
     }
 }
 
-void showRecordEnd(Platform& terminal, const Screen& last) {
+Screen recordEndScreen(const Screen& last) {
     Screen screen = last;
     screen.setTextColour(7);
     screen.setBackground(0);
@@ -309,6 +309,11 @@ void showRecordEnd(Platform& terminal, const Screen& last) {
     screen.clearToEndOfLine();
     screen.write("The record ends here");
     screen.setCursorVisible(false);
+    return screen;
+}
+
+void showRecordEnd(Platform& terminal, const Screen& last) {
+    const Screen screen = recordEndScreen(last);
     // What was typed before the end was shown is not the answer to it.
     terminal.present(screen);
     while (terminal.keyWaiting())

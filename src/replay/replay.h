@@ -160,6 +160,8 @@ class WatchedPace : public ReplayPace {
     Screen shown_;
 };
 
+// The last screen with "The record ends here" on its message line.
+Screen recordEndScreen(const Screen& last);
 // The end of a replay in the terminal: "The record ends here" on the message line of the
 // last screen, until a key or a click given after it is shown (keys typed ahead, such as the
 // watcher's + and -, are let go first).

@@ -2,12 +2,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen_layout.h"
 #include "ui/console.h"
 
 namespace quillory {
-
-inline constexpr int messageRow = 24;
-inline constexpr int noticeRow = 25;
 
 void clearMessageLine(Console& game);
 void showError(Console& game, std::string_view text);

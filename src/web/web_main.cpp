@@ -12,13 +12,13 @@
 
 #include "app/command_line.h"
 #include "app/session.h"
+#include "app/watched_replay.h"
 #include "core/game.h"
 #include "display/primitives.h"
 #include "history/shift_history.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
 #include "replay/replay.h"
-#include "ui/messages.h"
 #include "web/storage_files.h"
 #include "web/web_platform.h"
 
@@ -91,14 +91,7 @@ class PagePace : public ReplayPace {
 
 // Says so on the message line of the last screen.
 void showRecordEnd(web::WebPlatform& page, const Screen& last) {
-    Screen screen = last;
-    screen.setTextColour(7);
-    screen.setBackground(0);
-    screen.gotoXY(1, messageRow);
-    screen.clearToEndOfLine();
-    screen.write("The record ends here");
-    screen.setCursorVisible(false);
-    page.present(screen);
+    page.present(recordEndScreen(last));
 }
 
 int replayInPage(const std::string& fileName) {
@@ -110,30 +103,9 @@ int replayInPage(const std::string& fileName) {
     }
     web::WebPlatform page;
     PagePace pace(page);
-    RecordCursor cursor(record, fileName);
-    ReplayPlatform platform(cursor, &pace);
-    ReplayFiles replayFiles(cursor);
-    LastReadFiles files(replayFiles);
-    Random random;
-    auto game = std::make_unique<Game>(platform, random, files);
-    game->observers.push_back(&platform);
-    ShiftOutcome outcome;
-    outcome.record = "Record: " + fileName + " (replayed)";
-    bool stopped = false;
-    try {
-        playShift(*game, record.header.seed, files, outcome);
-        cursor.expectEnd();
-    } catch (const RecordEnded&) {
-        finishOutcome(*game, outcome);
-        outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
-    } catch (const ReplayStopped&) {
-        finishOutcome(*game, outcome);
-        outcome.result = "Replay stopped at " + clockText(clockAtEnd(game->railway));
-        stopped = true;
-    }
-    outcome.dispatcher = dispatcherLine(cursor.dispatchers());
-    if (!stopped) showRecordEnd(page, game->screen);
-    const std::string summary = summaryText(outcome);
+    const WatchedReplay watched = watchReplay(record, fileName, pace);
+    if (!watched.stopped) showRecordEnd(page, watched.last);
+    const std::string summary = summaryText(watched.outcome);
     jsShiftEnded(summary.c_str(), "", "", 0);
     return 0;
 }

@@ -44,7 +44,7 @@ TEST(CommandLine, OptionsAndTheirRefusals) {
 }
 
 TEST(CommandLine, VersionText) {
-    EXPECT_EQ(versionText(), std::string("quillory ") + QUILLORY_VERSION + "\n");
+    EXPECT_EQ(programVersionLine(), std::string("quillory ") + QUILLORY_VERSION + "\n");
 }
 
 }  // namespace

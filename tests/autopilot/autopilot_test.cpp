@@ -18,12 +18,12 @@
 #include "model/blocks.h"
 #include "model/place_codes.h"
 #include "model/points.h"
+#include "platform/screen_layout.h"
 #include "support/start_up.h"
 
 namespace quillory::autopilot {
 namespace {
 
-constexpr int messageRow = 24;
 constexpr int messagePauseMs = 2000;
 
 // A game after the real start-up with the autopilot at the keyboard, played minute by
@@ -46,12 +46,12 @@ struct PilotedGame {
         };
     }
     void playUntil(int minute) {
-        Railway& s = game->railway;
-        while (s.timeNow < minute && !s.shiftOver) {
+        Railway& railway = game->railway;
+        while (railway.timeNow < minute && !railway.shiftOver) {
             do {
                 commandStep(*game);
             } while (!game->minuteDone);
-            if (!s.shiftOver) minuteTick(*game);
+            if (!railway.shiftOver) tickAndTell(*game);
         }
     }
 };
@@ -198,13 +198,13 @@ TEST(AutopilotShift, DispatchesWithoutRefusalsAndKeepsTheScore) {
         EXPECT_EQ(m.find("wrong route"), std::string::npos) << m;
     }
     // The score after six hours, less what the late trains still on the line will cost.
-    const Railway& s = played.game->railway;
+    const Railway& railway = played.game->railway;
     int owed = 0;
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
-        if (block.train != 0 && !isEntryTrack(b)) owed += lateCharge(s.train(block.train));
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
+        if (block.train != 0 && !isEntryTrack(b)) owed += lateCharge(railway.train(block.train));
     }
-    EXPECT_GE(s.score - owed, 70);
+    EXPECT_GE(railway.score - owed, 70);
 }
 
 std::string trimmed(std::string text) {

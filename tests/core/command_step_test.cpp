@@ -92,11 +92,11 @@ TEST(CommandStep, OtherDiagramSwitchesAndClearsTheScreen) {
         g.screen.write("track");
         g.platform.key(key);
         commandStep(g.game);
-        EXPECT_FALSE(g.game.currentScreen);
+        EXPECT_EQ(g.game.diagram, Diagram::West);
         EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(10)), "");
         g.platform.key(key);
         commandStep(g.game);
-        EXPECT_TRUE(g.game.currentScreen);
+        EXPECT_EQ(g.game.diagram, Diagram::East);
     }
 }
 
@@ -140,7 +140,7 @@ TEST(CommandStep, ClicksOnTheCommandLabels) {
     EXPECT_EQ(g.game.minuteWait, 20);
     g.platform.click(20, 2);  // D
     commandStep(g.game);
-    EXPECT_FALSE(g.game.currentScreen);
+    EXPECT_EQ(g.game.diagram, Diagram::West);
     g.platform.click(38, 2);  // Q
     commandStep(g.game);
     EXPECT_TRUE(g.state.shiftOver);

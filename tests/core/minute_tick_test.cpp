@@ -49,7 +49,7 @@ TEST(MinuteTick, StationTrackTransitions) {
         g.train(7).workStop[1] = 9;  // Kern Jct, as the second work stop
         g.train(7).workDwell[1] = static_cast<int16_t>(c.workDwell);
         g.put(7, blk::KJ1, c.before, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         EXPECT_EQ(g.block(blk::KJ1).state, c.after);
         EXPECT_EQ(g.block(blk::KJ1).timer, c.timerAfter);
         EXPECT_EQ(g.block(blk::KJ1).train, c.trainAfter);
@@ -60,10 +60,10 @@ TEST(MinuteTick, ReservedConnectingPieceHoldsTheTrainOneMinute) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
     g.put(7, 5, BlockState::Reserved, 1);  // block 5 runs in 0 minutes
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(5).state, BlockState::Passing);
     EXPECT_EQ(g.block(5).timer, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(5).state, BlockState::Free);
 }
 
@@ -71,12 +71,12 @@ TEST(MinuteTick, RouteEndingOnConnectingPieceStandsAtOnce) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
     g.put(7, 5, BlockState::Destination, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(5).state, BlockState::Standing);
     EXPECT_EQ(g.block(5).timer, 0);
     // It pays for waiting only from the next tick on.
     EXPECT_EQ(g.train(7).allowance, 90);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.train(7).allowance, 89);
 }
 
@@ -84,8 +84,8 @@ TEST(MinuteTick, WaitingTrainsPayAllowanceEveryMinute) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 1);
     g.put(7, blk::KJ1, BlockState::Standing, 0);
-    minuteTick(g.game);
-    minuteTick(g.game);
+    tickAndTell(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.train(7).allowance, -1);
 }
 
@@ -107,11 +107,11 @@ TEST(MinuteTick, ArrivalScoring) {
         makeTrain(g, 31, c.cls, 2, c.allowance);
         g.train(31).lightHelperSet = 3;
         g.state.helperSets[3].holder = -31;
-        g.put(31, blk::bsp, BlockState::Standing, 1);
-        minuteTick(g.game);
+        g.put(31, blk::BSP_DEP, BlockState::Standing, 1);
+        tickAndTell(g.game);
         EXPECT_EQ(g.state.score, 70 + c.scoreChange);
-        EXPECT_EQ(g.block(blk::bsp).state, BlockState::Free);
-        EXPECT_EQ(g.block(blk::bsp).train, 0);
+        EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
+        EXPECT_EQ(g.block(blk::BSP_DEP).train, 0);
         EXPECT_EQ(g.train(31).allowance, 0);
         const bool light = c.cls == TrainClass::LightHelpers;
         EXPECT_EQ(g.state.helperSets[3].holder, light ? 0 : -31);
@@ -122,14 +122,14 @@ TEST(MinuteTick, ArrivalScoring) {
 // A train still pushed by helpers when it leaves the line (only a continued game can
 // hold one) gives its set back, at a departure track and at Mojave alike.
 TEST(MinuteTick, ATrainLeavingTheLineGivesBackItsHelperSet) {
-    for (const int b : {static_cast<int>(blk::bsp), static_cast<int>(blk::MJ2)}) {
+    for (const int b : {static_cast<int>(blk::BSP_DEP), static_cast<int>(blk::MJ2)}) {
         SCOPED_TRACE(b);
         TestGame g;
         makeTrain(g, 5, TrainClass::Manifest, 3, 10);
         g.train(5).helperSet = 4;
         g.state.helperSets[4].holder = -5;
         g.put(5, b, BlockState::Standing, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         EXPECT_EQ(g.block(b).state, BlockState::Free);
         EXPECT_EQ(g.state.helperSets[4].holder, 0);
         EXPECT_EQ(g.train(5).helperSet, 0);
@@ -141,24 +141,24 @@ TEST(MinuteTick, DepartureTrackDestinationRunsInFirst) {
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
     g.train(7).origin = 20;
     g.train(7).destination = 1;  // westbound: bsp runs 1/1/1 west
-    g.put(7, blk::bsp, BlockState::Destination, 1);
-    minuteTick(g.game);
-    EXPECT_EQ(g.block(blk::bsp).state, BlockState::Standing);
-    EXPECT_EQ(g.block(blk::bsp).timer, 1);
-    minuteTick(g.game);
-    EXPECT_EQ(g.block(blk::bsp).state, BlockState::Free);
+    g.put(7, blk::BSP_DEP, BlockState::Destination, 1);
+    tickAndTell(g.game);
+    EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Standing);
+    EXPECT_EQ(g.block(blk::BSP_DEP).timer, 1);
+    tickAndTell(g.game);
+    EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
 }
 
 TEST(MinuteTick, ArrivalTrackPassingFreesAndStandingStays) {
     TestGame g;
     makeTrain(g, 7, TrainClass::Manifest, 3, 90);
-    g.put(7, blk::BSP, BlockState::Passing, 1);
-    g.put(8, blk::BSF, BlockState::Standing, 1);
+    g.put(7, blk::BSP_ARR, BlockState::Passing, 1);
+    g.put(8, blk::BSF_ARR, BlockState::Standing, 1);
     makeTrain(g, 8, TrainClass::Manifest, 3, 90);
-    minuteTick(g.game);
-    EXPECT_EQ(g.block(blk::BSP).state, BlockState::Free);
-    EXPECT_EQ(g.block(blk::BSF).state, BlockState::Standing);
-    EXPECT_EQ(g.block(blk::BSF).train, 8);
+    tickAndTell(g.game);
+    EXPECT_EQ(g.block(blk::BSP_ARR).state, BlockState::Free);
+    EXPECT_EQ(g.block(blk::BSF_ARR).state, BlockState::Standing);
+    EXPECT_EQ(g.block(blk::BSF_ARR).train, 8);
 }
 
 TEST(MinuteTick, MojaveTrainsTerminateOnTheStationTracks) {
@@ -167,7 +167,7 @@ TEST(MinuteTick, MojaveTrainsTerminateOnTheStationTracks) {
         TestGame g;
         makeTrain(g, t, TrainClass::Manifest, 3, -4);
         g.put(t, blk::MJ2, BlockState::Standing, 1);
-        minuteTick(g.game);
+        tickAndTell(g.game);
         const bool terminates = t != 6;
         EXPECT_EQ(g.block(blk::MJ2).state, terminates ? BlockState::Free : BlockState::Standing);
         EXPECT_EQ(g.state.score, terminates ? 66 : 70);
@@ -180,11 +180,11 @@ TEST(MinuteTick, EntryTrackWaitsWhileFirstBlockIsOccupied) {
     makeTrain(g, 1, TrainClass::Passenger, 1, 30);
     makeTrain(g, 2, TrainClass::Manifest, 3, 90);
     g.put(1, blk::TER1, BlockState::Destination, 1);
-    g.put(2, blk::BSP, BlockState::Standing, 0);
-    minuteTick(g.game);
+    g.put(2, blk::BSP_ARR, BlockState::Standing, 0);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TER1).timer, 1);
     EXPECT_EQ(g.train(1).lateness, 1);
-    EXPECT_EQ(g.block(blk::BSP).train, 2);
+    EXPECT_EQ(g.block(blk::BSP_ARR).train, 2);
 }
 
 TEST(MinuteTick, EnteringTrainRunsOntoFirstBlock) {
@@ -193,15 +193,15 @@ TEST(MinuteTick, EnteringTrainRunsOntoFirstBlock) {
     makeTrain(g, 60, TrainClass::Coal, 3, 90);
     g.put(1, blk::TER1, BlockState::Destination, 1);
     g.put(60, blk::TER12, BlockState::Destination, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     // BSP east class 1 is 3 minutes; it lies below the entry track and is not counted down.
-    EXPECT_EQ(g.block(blk::BSP).state, BlockState::Standing);
-    EXPECT_EQ(g.block(blk::BSP).train, 1);
-    EXPECT_EQ(g.block(blk::BSP).timer, 3);
+    EXPECT_EQ(g.block(blk::BSP_ARR).state, BlockState::Standing);
+    EXPECT_EQ(g.block(blk::BSP_ARR).train, 1);
+    EXPECT_EQ(g.block(blk::BSP_ARR).timer, 3);
     // CH (block 163) lies after its entry track 162, so its new timer is counted down at once:
     // 2 minutes west for class 3, less one.
-    EXPECT_EQ(g.block(blk::CH).train, 60);
-    EXPECT_EQ(g.block(blk::CH).timer, 1);
+    EXPECT_EQ(g.block(blk::CH_ARR).train, 60);
+    EXPECT_EQ(g.block(blk::CH_ARR).timer, 1);
     // With no next train the entry tracks are free and hold no timer.
     EXPECT_EQ(g.block(blk::TER1).state, BlockState::Free);
     EXPECT_EQ(g.block(blk::TER1).timer, 0);
@@ -211,7 +211,7 @@ TEST(MinuteTick, EntryTrackLeadingNowhereKeepsItsTrainOutside) {
     TestGame g;
     makeTrain(g, 44, TrainClass::Manifest, 3, 90);
     g.put(44, blk::TER8, BlockState::Destination, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TER8).train, 44);
     EXPECT_EQ(g.block(blk::TER8).timer, 1);
     EXPECT_EQ(g.train(44).lateness, 1);
@@ -225,11 +225,11 @@ TEST(MinuteTick, ReservedStubTrackIsPassedAndFreed) {
     g.train(31).origin = 20;
     g.train(31).destination = 1;  // westbound: TEH runs 3/3/4 west, class 2 is 3
     g.put(31, blk::TEH, BlockState::Reserved, 1);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TEH).state, BlockState::Passing);
     EXPECT_EQ(g.block(blk::TEH).timer, 3);
     for (int i = 0; i < 3; ++i)
-        minuteTick(g.game);
+        tickAndTell(g.game);
     EXPECT_EQ(g.block(blk::TEH).state, BlockState::Free);
     EXPECT_EQ(g.block(blk::TEH).train, 0);
 }
@@ -237,10 +237,10 @@ TEST(MinuteTick, ReservedStubTrackIsPassedAndFreed) {
 TEST(MinuteTick, ClockAndEndOfShift) {
     TestGame g;
     g.state.timeNow = 719;
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.state.timeNow, 720);
     EXPECT_FALSE(g.state.shiftOver);
-    minuteTick(g.game);
+    tickAndTell(g.game);
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);
 }

@@ -29,7 +29,7 @@ TEST(MoveDialog, TypedPlacesAreLookedUpInEitherCase) {
         const char* typed;
         int block;
     };
-    for (const Case& c : {Case{"kj1", blk::KJ1}, Case{"sn", blk::SN}, Case{"  su3", blk::SU3},
+    for (const Case& c : {Case{"kj1", blk::KJ1}, Case{"sn", blk::SN_ARR}, Case{"  su3", blk::SU3},
                           Case{"Teh", blk::TEH}}) {
         SCOPED_TRACE(c.typed);
         MoveScenario g;
@@ -108,10 +108,10 @@ TEST(MoveDialog, TrainsLeaveThroughTheSecondTrackOfATerminal) {
         int secondTrack;
     };
     const Case cases[] = {
-        {blk::KJ1, bakersfieldSF, "BSF", blk::bsf},
-        {blk::KJ1, portland, "bsp", blk::bsp},
-        {blk::MJ1, chicago, "SN", blk::sn},
-        {blk::CM1, trona, "ch", blk::ch},
+        {blk::KJ1, bakersfieldSF, "BSF", blk::BSF_DEP},
+        {blk::KJ1, portland, "bsp", blk::BSP_DEP},
+        {blk::MJ1, chicago, "SN", blk::SN_DEP},
+        {blk::CM1, trona, "ch", blk::CH_DEP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -144,7 +144,7 @@ TEST(TrainDetails, DirectionSymbolClassAndTerminals) {
         {TrainClass::Priority, "1-57", portland, losAngelesSP, blk::KJ1,
          "→ 1-57 : priority from Portland to Los Angeles (SP)"},
         // The coal train bound for Bakersfield first runs east, from Chaffee to Mojave.
-        {TrainClass::Coal, "2-808", trona, bakersfieldSF, blk::CH,
+        {TrainClass::Coal, "2-808", trona, bakersfieldSF, blk::CH_ARR,
          "→ 2-808: coal from Trona to Bakersfield (SF)"},
         {TrainClass::Coal, "2-808", trona, bakersfieldSF, blk::MJ1,
          "← 2-808: coal from Trona to Bakersfield (SF)"},
@@ -374,7 +374,7 @@ TEST(OperatingRules, AMoveThatKeepsEveryRuleGoesToTheRouteRules) {
 TEST(MoveDialog, ClicksNameBothPlaces) {
     MoveScenario g;
     g.game.mouse.mousePresent = true;
-    g.game.currentScreen = false;  // the West screen, where KJ1 and KJ2 are
+    g.game.diagram = Diagram::West;  // the West screen, where KJ1 and KJ2 are
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.put(8, blk::KJ1, BlockState::Standing, 0);
     g.put(9, blk::KJ2, BlockState::Standing, 0);
@@ -390,7 +390,7 @@ TEST(MoveDialog, ClicksNameBothPlaces) {
 TEST(MoveDialog, AClickOnNoPlaceEndsTheMoveQuietly) {
     MoveScenario g;
     g.game.mouse.mousePresent = true;
-    g.game.currentScreen = false;
+    g.game.diagram = Diagram::West;
     g.makeTrain(8, TrainClass::Manifest, portland, chicago);
     g.put(8, blk::KJ1, BlockState::Standing, 0);
     g.platform.click(15, 5);
@@ -411,14 +411,14 @@ TEST(MoveDialog, TheOtherDiagramBox) {
     g.screen.write("track");
     g.platform.click(2, 3);  // 201 on the East screen
     commandStep(g.game);
-    EXPECT_FALSE(g.game.currentScreen);
+    EXPECT_EQ(g.game.diagram, Diagram::West);
     EXPECT_EQ(MoveScenario::trimmed(g.screen.rowText(10)), "");
     EXPECT_FALSE(g.game.mouse.clickPending);
 
     // At "Move to: " it is no place to go to.
     MoveScenario h;
     h.game.mouse.mousePresent = true;
-    h.game.currentScreen = false;
+    h.game.diagram = Diagram::West;
     h.makeTrain(8, TrainClass::Manifest, portland, chicago);
     h.put(8, blk::KJ1, BlockState::Standing, 0);
     h.platform.click(15, 5);
@@ -426,7 +426,7 @@ TEST(MoveDialog, TheOtherDiagramBox) {
     Railway before = h.state;
     commandStep(h.game);
     EXPECT_EQ(h.shownMessage(), notPossible);
-    EXPECT_FALSE(h.game.currentScreen);
+    EXPECT_EQ(h.game.diagram, Diagram::West);
     EXPECT_EQ(h.state.blocks, before.blocks);
 }
 

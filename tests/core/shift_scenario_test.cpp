@@ -239,9 +239,9 @@ class ShiftWatcher {
     }
 
     void wait(const Screen& screen, int ms, bool input) {
-        const Railway& s = game_.railway;
-        if (s.blockCount == 0) return;  // the line is not built yet
-        for (const std::string& f : checkInvariants(s))
+        const Railway& railway = game_.railway;
+        if (railway.blockCount == 0) return;  // the line is not built yet
+        for (const std::string& f : checkInvariants(railway))
             fault(f);
         follow();
         // A pause may come in the middle of a minute (a loss announced as a train
@@ -249,15 +249,16 @@ class ShiftWatcher {
         if (!input) return;
         // (The rating at the end of the shift settles the allowances: the last minute
         // is left out.)
-        if (havePrevious_ && s.timeNow != previous_.timeNow && s.timeNow <= s.shiftEnd)
+        if (havePrevious_ && railway.timeNow != previous_.timeNow &&
+            railway.timeNow <= railway.shiftEnd)
             checkMinute();
-        previous_ = s;
+        previous_ = railway;
         havePrevious_ = true;
         if (platform_.keysLeft() > 0) return;
         const std::string message = trimmed(screen.rowText(24));
         if (ms >= 0 && message.rfind(commandPrompt, 0) == 0) {
-            if (s.timeNow != minute_) {
-                minute_ = s.timeNow;
+            if (railway.timeNow != minute_) {
+                minute_ = railway.timeNow;
                 tried_.clear();
             }
             const std::string move = nextMove();
@@ -276,23 +277,23 @@ class ShiftWatcher {
     // After a minute: what every block did between the last wait of the minute before
     // and the first wait of this one.
     void checkMinute() {
-        const Railway& s = game_.railway;
+        const Railway& railway = game_.railway;
         const Railway& p = previous_;
         ++minutesChecked;
-        if (s.timeNow != p.timeNow + 1) {
+        if (railway.timeNow != p.timeNow + 1) {
             fault("the clock jumped from " + std::to_string(p.timeNow));
             return;
         }
-        for (int b = 1; b <= s.blockCount; ++b) {
+        for (int b = 1; b <= railway.blockCount; ++b) {
             const Block& was = p.block(b);
-            const Block& is = s.block(b);
+            const Block& is = railway.block(b);
             if ((is.state == BlockState::Free) != (is.train == 0))
                 fault("block " + std::to_string(b) + " state and train disagree");
             const bool same = is.train == was.train && is.state == was.state;
             if (was.state == BlockState::Standing && was.timer == 0 && same) {
                 ++standingChecks;
                 const int before = p.train(was.train).allowance;
-                const int after = s.train(was.train).allowance;
+                const int after = railway.train(was.train).allowance;
                 if (after != before - 1)
                     fault("train " + std::to_string(was.train) + " standing on block " +
                           std::to_string(b) + ": allowance " + std::to_string(before) + " then " +
@@ -305,15 +306,15 @@ class ShiftWatcher {
     }
 
     void follow() {
-        const Railway& s = game_.railway;
+        const Railway& railway = game_.railway;
         std::vector<bool> named(trainCapacity + 1, false);
-        for (int b = 1; b <= s.blockCount; ++b) {
-            const Block& block = s.block(b);
+        for (int b = 1; b <= railway.blockCount; ++b) {
+            const Block& block = railway.block(b);
             if (block.train == 0) continue;
             named[static_cast<size_t>(block.train)] = true;
             if (!holdsTrain(block)) continue;
             Trip& trip = trips[block.train];
-            const Train& t = s.train(block.train);
+            const Train& t = railway.train(block.train);
             if (!trip.onLine) {
                 trip.onLine = true;
                 trip.left = false;
@@ -321,7 +322,7 @@ class ShiftWatcher {
                 trip.east = t.destination > t.origin;
             }
             trip.lastBlock = b;
-            if (b == blk::CH) trip.sawChaffee = true;
+            if (b == blk::CH_ARR) trip.sawChaffee = true;
             if (t.trainClass != TrainClass::LightHelpers && t.helperSet != 0 &&
                 block.station > t.helpersOffAt)
                 fault("train " + std::to_string(block.train) + " still has its helpers on block " +
@@ -329,10 +330,10 @@ class ShiftWatcher {
             for (size_t k = 0; k < 2; ++k) {
                 if (t.workStop[k] == 0) continue;
                 if (block.station == t.workStop[k] && block.state == BlockState::Standing) {
-                    if (trip.workFrom[k] < 0) trip.workFrom[k] = s.timeNow;
+                    if (trip.workFrom[k] < 0) trip.workFrom[k] = railway.timeNow;
                     trip.workTimer[k] = std::max<int>(trip.workTimer[k], block.timer);
                 } else if (trip.workFrom[k] >= 0 && trip.workTo[k] < 0) {
-                    trip.workTo[k] = s.timeNow;
+                    trip.workTo[k] = railway.timeNow;
                 }
             }
         }
@@ -344,24 +345,24 @@ class ShiftWatcher {
                 if (c.pushed == train && c.pushedLeftFrom == 0) c.pushedLeftFrom = trip.lastBlock;
                 if (c.helpers == train && c.helpersLeftFrom == 0) {
                     c.helpersLeftFrom = trip.lastBlock;
-                    c.setFreed = s.helperSets[static_cast<size_t>(c.set)].holder == 0;
+                    c.setFreed = railway.helperSets[static_cast<size_t>(c.set)].holder == 0;
                 }
             }
-            if (!trip.east && trip.firstBlock >= blk::TER1 && trip.firstBlock <= blk::ch)
+            if (!trip.east && trip.firstBlock >= blk::TER1 && trip.firstBlock <= blk::CH_DEP)
                 westboundArrivals.push_back({train, trip.lastBlock});
         }
         for (int t = 1; t <= trainCapacity; ++t) {
-            const int set = s.train(t).lightHelperSet;
+            const int set = railway.train(t).lightHelperSet;
             if (set == 0 || previous_.train(t).lightHelperSet != 0) continue;
             int at = 0;
             for (int b : {blk::SU2, blk::SU3})
-                if (s.block(b).train == t) at = b;
+                if (railway.block(b).train == t) at = b;
             const int other = at == blk::SU2 ? blk::SU3 : blk::SU2;
-            const int pushed = s.block(other).train;
+            const int pushed = railway.block(other).train;
             CutOff& c = cutOffs.emplace_back(CutOff{pushed, t, set, at, trips[pushed].firstBlock});
             c.handedOver = previous_.train(pushed).helperSet == set &&
-                           s.train(pushed).helperSet == 0 &&
-                           s.helperSets[static_cast<size_t>(set)].holder == -t;
+                           railway.train(pushed).helperSet == 0 &&
+                           railway.helperSets[static_cast<size_t>(set)].holder == -t;
         }
     }
 
@@ -371,33 +372,34 @@ class ShiftWatcher {
 
     // The keys of the next move of a train that waits for orders, or none.
     std::string nextMove() {
-        const Railway& s = game_.railway;
-        for (int b = 1; b <= s.blockCount; ++b) {
-            const Block& from = s.block(b);
+        const Railway& railway = game_.railway;
+        for (int b = 1; b <= railway.blockCount; ++b) {
+            const Block& from = railway.block(b);
             if (from.state != BlockState::Standing || from.timer != 0 || from.train == 0) continue;
-            if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
-            const Train& t = s.train(from.train);
+            if (isEntryTrack(b) || isDepartureTrack(railway, b)) continue;
+            const Train& t = railway.train(from.train);
             const bool pushed = t.trainClass != TrainClass::LightHelpers && t.helperSet != 0;
             const std::string here = trimmed(from.code);
             if (pushed && from.station == t.helpersOffAt && (b == blk::SU2 || b == blk::SU3)) {
                 // The helpers come off onto the other Summit track.
                 const int to = b == blk::SU2 ? blk::SU3 : blk::SU2;
-                if (s.block(to).state != BlockState::Free || tried(from.train, to)) continue;
+                if (railway.block(to).state != BlockState::Free || tried(from.train, to)) continue;
                 tried_.push_back({from.train, to});
                 return " " + here + "\r" + (to == blk::SU2 ? "SU2" : "SU3") + "\r";
             }
-            const bool east = isEastbound(s, b);
-            const int leavesBy = destinationEntryPoint(s, b);
+            const bool east = isEastbound(railway, b);
+            const int leavesBy = destinationEntryPoint(railway, b);
             for (const NextMoves& row : routeBook) {
                 if (row.east != east || here != row.from) continue;
                 for (const Target& target : targetsOf(row.to)) {
                     if (target.entryPoint != 0 && target.entryPoint != leavesBy) continue;
-                    int to = lookupPlace(s, target.code);
-                    if (to != 0 && isArrivalTrack(s, to)) ++to;
-                    if (to == 0 || s.block(to).state != BlockState::Free) continue;
-                    if (pushed && s.block(to).station > t.helpersOffAt) continue;
+                    int to = lookupPlace(railway, target.code);
+                    if (to != 0 && isArrivalTrack(railway, to)) ++to;
+                    if (to == 0 || railway.block(to).state != BlockState::Free) continue;
+                    if (pushed && railway.block(to).station > t.helpersOffAt) continue;
                     if (jumpsWorkPlace(t, b, to) || tried(from.train, to)) continue;
-                    if (!lineLooksClear(s, b, to) || !leavesRoomToPass(s, b, to)) continue;
+                    if (!lineLooksClear(railway, b, to) || !leavesRoomToPass(railway, b, to))
+                        continue;
                     tried_.push_back({from.train, to});
                     return " " + here + "\r" + target.code + "\r";
                 }
@@ -420,9 +422,9 @@ class ShiftWatcher {
 constexpr uint64_t busySeed = 6;
 
 bool fromBakersfield(int block) {
-    return block == blk::TER1 || block == blk::TER2 || (block >= blk::BSP && block <= blk::KJ2);
+    return block == blk::TER1 || block == blk::TER2 || (block >= blk::BSP_ARR && block <= blk::KJ2);
 }
-bool atBakersfield(int block) { return block == blk::bsp || block == blk::bsf; }
+bool atBakersfield(int block) { return block == blk::BSP_DEP || block == blk::BSF_DEP; }
 
 TEST(ShiftScenario, BusyShiftRunsFromEntryToDestination) {
     HeadlessPlatform platform;
@@ -434,7 +436,7 @@ TEST(ShiftScenario, BusyShiftRunsFromEntryToDestination) {
     startUp(*game, busySeed);
     runShift(*game);
     endShift(*game);
-    const Railway& s = game->railway;
+    const Railway& railway = game->railway;
 
     EXPECT_TRUE(watcher.unexpectedPrompts.empty())
         << ::testing::PrintToString(watcher.unexpectedPrompts);
@@ -469,13 +471,13 @@ TEST(ShiftScenario, BusyShiftRunsFromEntryToDestination) {
     // its work time at each, and arrived at Bakersfield.
     const auto work = watcher.trips.find(28);
     ASSERT_NE(work, watcher.trips.end());
-    const Train& workTrain = s.train(28);
+    const Train& workTrain = railway.train(28);
     EXPECT_EQ(workTrain.trainClass, TrainClass::WorkTrain);
     EXPECT_EQ(work->second.firstBlock, blk::WFH);
     EXPECT_TRUE(work->second.left);
     EXPECT_TRUE(atBakersfield(work->second.lastBlock));
-    ASSERT_EQ(workTrain.workStop[0], s.block(blk::RO1).station);
-    ASSERT_EQ(workTrain.workStop[1], s.block(blk::CL1).station);
+    ASSERT_EQ(workTrain.workStop[0], railway.block(blk::RO1).station);
+    ASSERT_EQ(workTrain.workStop[1], railway.block(blk::CL1).station);
     for (size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE("work stop " + std::to_string(k + 1));
         ASSERT_GE(work->second.workFrom[k], 0);
@@ -488,11 +490,11 @@ TEST(ShiftScenario, BusyShiftRunsFromEntryToDestination) {
     // ends before it can get further).
     const auto coal = watcher.trips.find(72);
     ASSERT_NE(coal, watcher.trips.end());
-    EXPECT_EQ(s.train(72).trainClass, TrainClass::Coal);
+    EXPECT_EQ(railway.train(72).trainClass, TrainClass::Coal);
     EXPECT_EQ(coal->second.firstBlock, blk::TER12);
     EXPECT_TRUE(coal->second.sawChaffee);
     ASSERT_GE(coal->second.workFrom[0], 0);
-    EXPECT_GE(coal->second.workTimer[0], s.train(72).workDwell[0]);
+    EXPECT_GE(coal->second.workTimer[0], railway.train(72).workDwell[0]);
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ constexpr Colour route{12, 0};
 TEST(Diagrams, KernJctCell) {
     // BSP to KJ2 runs through sections 5 and 6: the cell shows the straight track.
     TestGame straight;
-    straight.put(3, blk::BSP, BlockState::Passing, 2)
+    straight.put(3, blk::BSP_ARR, BlockState::Passing, 2)
         .put(3, 5, BlockState::Reserved, 2)
         .put(3, 6, BlockState::Reserved, 2)
         .put(3, blk::KJ2, BlockState::Destination, 5);
@@ -239,7 +239,7 @@ TEST(Diagrams, KernJctCell) {
     diverging.put(4, blk::KJ1, BlockState::Passing, 2)
         .put(4, 7, BlockState::Reserved, 1)
         .put(4, 5, BlockState::Reserved, 1)
-        .put(4, blk::bsp, BlockState::Destination, 3);
+        .put(4, blk::BSP_DEP, BlockState::Destination, 3);
     drawWestScreen(diverging.game);
     EXPECT_EQ(lookAt(diverging, 12, 6), (Look{U'_', route}));
     EXPECT_EQ(lookAt(diverging, 13, 6), (Look{U'/', route}));
@@ -299,10 +299,10 @@ TEST(Diagrams, ChaffeeSlotShowsTheDepartingTrainFirst) {
     TestGame g;
     g.train(3).symbol = "DEP  ";
     g.train(4).symbol = "ARR  ";
-    g.put(4, blk::CH, BlockState::Standing, 2);
+    g.put(4, blk::CH_ARR, BlockState::Standing, 2);
     drawEastScreen(g.game);
     EXPECT_EQ(g.screen.text(29, 8, 6), "ARR  _");
-    g.put(3, blk::ch, BlockState::Passing, 2);
+    g.put(3, blk::CH_DEP, BlockState::Passing, 2);
     drawEastScreen(g.game);
     EXPECT_EQ(g.screen.text(29, 8, 6), "DEP  _");
 }
@@ -354,12 +354,12 @@ TEST(Diagrams, OtherScreenIndicators) {
         {"work train waiting at SU2", blk::SU2, TrainClass::WorkTrain, 0, false, false},
         {"light helpers waiting at SU2", blk::SU2, TrainClass::LightHelpers, 0, false, false},
         {"still running in at SU2", blk::SU2, TrainClass::Manifest, 3, false, false},
-        {"light helpers waiting on CH", blk::CH, TrainClass::LightHelpers, 0, true, false},
-        {"waiting at WS", blk::WS, TrainClass::Coal, 0, true, false},
+        {"light helpers waiting on CH", blk::CH_ARR, TrainClass::LightHelpers, 0, true, false},
+        {"waiting at WS", blk::WS_ARR, TrainClass::Coal, 0, true, false},
         {"waiting on an entry track", blk::TER9, TrainClass::Manifest, 0, false, false},
         {"waiting on the last entry track", blk::TER12, TrainClass::Manifest, 0, false, false},
         {"waiting at Cliff", blk::CL1, TrainClass::Passenger, 0, false, true},
-        {"waiting at BSP", blk::BSP, TrainClass::Priority, 0, false, true},
+        {"waiting at BSP", blk::BSP_ARR, TrainClass::Priority, 0, false, true},
         {"waiting at MCW", blk::MCW, TrainClass::Manifest, 0, false, false},
         {"waiting at MC1", blk::MC1, TrainClass::Manifest, 0, false, false},
         {"waiting at CB1", blk::CB1, TrainClass::Manifest, 0, true, false},
@@ -373,7 +373,7 @@ TEST(Diagrams, OtherScreenIndicators) {
         const Colour normal{7, 0};
 
         drawWestScreen(g.game);
-        g.game.currentScreen = false;
+        g.game.diagram = Diagram::West;
         for (int column : {78, 79})
             EXPECT_EQ(lookAt(g, column, 21), (Look{U'→', c.westArrowsBlink ? blinking : normal}));
         EXPECT_EQ(lookAt(g, 77, 21), (Look{U'│', normal}));
@@ -382,7 +382,7 @@ TEST(Diagrams, OtherScreenIndicators) {
         }
 
         drawEastScreen(g.game);
-        g.game.currentScreen = true;
+        g.game.diagram = Diagram::East;
         for (int column : {2, 3})
             EXPECT_EQ(lookAt(g, column, 3), (Look{U'←', c.eastArrowsBlink ? blinking : normal}));
         if (c.eastArrowsBlink) {
@@ -398,7 +398,7 @@ TEST(Diagrams, AlertFromTheSymbolOrFromTheArrows) {
         for (bool east : {true, false}) {
             TestGame g;
             g.put(9, block, BlockState::Standing, 0);
-            g.game.currentScreen = east;
+            g.game.diagram = east ? Diagram::East : Diagram::West;
             drawCurrentDiagram(g.game);
             EXPECT_EQ(alertShown(g.game), expected) << block << " " << east;
         }
@@ -407,11 +407,11 @@ TEST(Diagrams, AlertFromTheSymbolOrFromTheArrows) {
 
 TEST(Diagrams, CurrentScreenPicksTheDiagram) {
     TestGame g;
-    g.game.currentScreen = true;
+    g.game.diagram = Diagram::East;
     drawCurrentDiagram(g.game);
     EXPECT_EQ(g.screen.text(21, 4, 9), "Cable  CB");
     g.screen.clear();
-    g.game.currentScreen = false;
+    g.game.diagram = Diagram::West;
     drawCurrentDiagram(g.game);
     EXPECT_EQ(g.screen.text(1, 4, 15), "Bakersfield BSP");
 }

@@ -68,12 +68,12 @@ TEST(ShiftHistory, HeldOutsideOnlyWhenTheTrainLosesTheMinute) {
         line.minute(m);
         t.lateness = static_cast<int16_t>(lateness[m]);
         line.put(3, blk::TER1, BlockState::Destination, timers[m]);
-        line.put(9, blk::BSP, BlockState::Standing, 0);  // the yard track it waits for
+        line.put(9, blk::BSP_ARR, BlockState::Standing, 0);  // the yard track it waits for
         if (m == 0) h.start(line.state());
         else h.endOfMinute(line.state());
     }
     line.minute(4);
-    line.put(3, blk::BSP, BlockState::Standing, 10);
+    line.put(3, blk::BSP_ARR, BlockState::Standing, 10);
     h.endOfMinute(line.state());
     const TrainRun& run = h.runs()[0];
     EXPECT_EQ(states(run), "EEHHS");
@@ -122,7 +122,7 @@ TEST(ShiftHistory, ScoreChangesGoToTheRunTheyCharge) {
     line.train(6, "X 840");
     ShiftHistory h;
     line.minute(0);
-    line.put(5, blk::bsp, BlockState::Standing, 1);
+    line.put(5, blk::BSP_DEP, BlockState::Standing, 1);
     line.put(6, blk::KJ2, BlockState::Standing, 0);
     h.start(line.state());
     // The tick charges the train as it leaves, before the history sees it gone.
@@ -148,21 +148,21 @@ TEST(ShiftHistory, ScoreChangesGoToTheRunTheyCharge) {
 TEST(ShiftHistory, AResumedShiftStartsWhereItResumedAndEndsWhereItWasQuit) {
     LineFixture line;
     line.train(6, "X 840");
-    Railway& s = line.state();
-    s.score = 61;
-    s.startScore = 70;
+    Railway& railway = line.state();
+    railway.score = 61;
+    railway.startScore = 70;
     ShiftHistory h;
     line.minute(345);
     line.put(6, blk::KJ2, BlockState::Standing, 0);
-    h.start(s);
+    h.start(railway);
     line.minute(346);
     line.put(6, blk::KJ2, BlockState::Standing, 0);
-    h.endOfMinute(s);
-    h.endOfMinute(s);  // told twice: still one minute
+    h.endOfMinute(railway);
+    h.endOfMinute(railway);  // told twice: still one minute
     // A move in the minute the player quits in: the last minute shows it.
     line.put(6, blk::KJ2, BlockState::Passing, 3);
-    h.finish(s, ShiftEnd::Quit);
-    h.endOfMinute(s);  // nothing after the end
+    h.finish(railway, ShiftEnd::Quit);
+    h.endOfMinute(railway);  // nothing after the end
 
     EXPECT_EQ(h.startMinute(), 345);
     EXPECT_EQ(h.endMinute(), 346);

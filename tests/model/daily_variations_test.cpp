@@ -235,9 +235,9 @@ TEST(CallNextTrain, NoTrainLeavesTheEntryTrackFreeWithoutTimer) {
     EXPECT_EQ(g.state.block(blk::TER1).train, 0);
     EXPECT_EQ(g.state.block(blk::TER1).timer, 0);
     // A timer left behind would bring a train numbered 0 onto BSP at the next minute.
-    minuteTick(g.game);
-    EXPECT_EQ(g.state.block(blk::BSP).state, BlockState::Free);
-    EXPECT_EQ(g.state.block(blk::BSP).train, 0);
+    tickAndTell(g.game);
+    EXPECT_EQ(g.state.block(blk::BSP_ARR).state, BlockState::Free);
+    EXPECT_EQ(g.state.block(blk::BSP_ARR).train, 0);
 }
 
 TEST(PreShift, TrainsThatEnteredBeforeMidnight) {
@@ -251,7 +251,7 @@ TEST(PreShift, TrainsThatEnteredBeforeMidnight) {
     const Case cases[] = {
         // Given the entry time -320; its 21 quarter-hours run off the table.
         {"long gone", 1, 1, -400, 0, true, 1},
-        {"still at Bakersfield", 1, 1, 2, blk::BSP, false, 1},
+        {"still at Bakersfield", 1, 1, 2, blk::BSP_ARR, false, 1},
         {"just past Edison", 1, 1, -15, blk::ED2, false, 1},
         {"below Summit keeps helpers", 1, 1, -130, blk::TE2, false, 1},
         {"past Summit without helpers", 1, 1, -140, blk::MO2, false, 0},
@@ -260,9 +260,9 @@ TEST(PreShift, TrainsThatEnteredBeforeMidnight) {
         {"off the table", 1, 1, -210, 0, true, 1},
         {"bound for Mojave", 1, 5, -185, 0, true, 1},
         {"Mojave just reached", 1, 5, -179, blk::MJ2, false, 0},
-        {"SF yard", 2, 15, 0, blk::BSF, false, 11},
+        {"SF yard", 2, 15, 0, blk::BSF_ARR, false, 11},
         {"SF on the hill", 2, 15, -30, blk::BE2, false, 11},
-        {"Sanborn", 9, 47, -1, blk::SN, false, 0},
+        {"Sanborn", 9, 47, -1, blk::SN_ARR, false, 0},
         {"Sanborn train at Magunden", 9, 47, -164, blk::MA1, false, 0},
         {"Sanborn train too early", 9, 47, -165, 0, false, 0},
         {"Sanborn train at -170", 9, 47, -170, 0, false, 0},
@@ -358,9 +358,9 @@ TEST(PreShift, SpacingAndTheNumberOfChecks) {
     EXPECT_EQ(g.state.block(blk::TER11).timer, 29);
 
     // The trains still waiting at the edge enter at the first minute.
-    minuteTick(g.game);
-    EXPECT_EQ(g.state.block(blk::BSF).train, 17);
-    EXPECT_EQ(g.state.block(blk::SN).train, 48);
+    tickAndTell(g.game);
+    EXPECT_EQ(g.state.block(blk::BSF_ARR).train, 17);
+    EXPECT_EQ(g.state.block(blk::SN_ARR).train, 48);
 }
 
 TEST(DailyVariations, WorkTrainOnTheSiding) {

@@ -38,15 +38,15 @@ inline constexpr std::array<std::array<int, 2>, 13> headwayPairsToCheck{{
 inline int preShiftBlockFor(int entryPoint, int k) {
     using namespace blk;
     constexpr int east[14] = {0, ED2, BE2, CA2, BV2, RO2, WA2, CB2, TE2, MO2, WR2, MJ2, OB2, DE2};
-    constexpr int fromBarstow[11] = {SN, WR1, MO1, TE1, MC1, WF1, CL1, AL1, IL1, SC1, MA1};
+    constexpr int fromBarstow[11] = {SN_ARR, WR1, MO1, TE1, MC1, WF1, CL1, AL1, IL1, SC1, MA1};
     constexpr int fromLosAngeles[13] = {VI1, DE1, AN1, MJ1, CM1, SU1, CB1,
                                         WA1, RO1, BV1, CA1, BE1, ED1};
     if (k < 0) return 0;
     switch (entryPoint) {
     case 1:
-        return k == 0 ? BSP : k < 14 ? east[k] : 0;
+        return k == 0 ? BSP_ARR : k < 14 ? east[k] : 0;
     case 2:
-        return k == 0 ? BSF : k < 14 ? east[k] : 0;
+        return k == 0 ? BSF_ARR : k < 14 ? east[k] : 0;
     case 9:
         return k < 11 ? fromBarstow[k] : 0;
     case 11:

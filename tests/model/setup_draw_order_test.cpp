@@ -49,22 +49,22 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
     EXPECT_TRUE(g.random.script.empty());
     EXPECT_EQ(g.random.asked, expected);
 
-    const Railway& s = g.state;
-    EXPECT_EQ(s.entryPoints[1].disruptionDelay, 7);
-    EXPECT_EQ(s.entryPoints[9].disruptionDelay, 120);
-    EXPECT_EQ(s.entryPoints[11].disruptionDelay, 30);
+    const Railway& railway = g.state;
+    EXPECT_EQ(railway.entryPoints[1].disruptionDelay, 7);
+    EXPECT_EQ(railway.entryPoints[9].disruptionDelay, 120);
+    EXPECT_EQ(railway.entryPoints[11].disruptionDelay, 30);
     // Even-numbered trains were cancelled unless they always run (2-808 at 90 does not).
-    EXPECT_EQ(s.train(2).schedTime, 0);
-    EXPECT_EQ(s.train(4).schedTime, 25);
+    EXPECT_EQ(railway.train(2).schedTime, 0);
+    EXPECT_EQ(railway.train(4).schedTime, 25);
 
     const char* labels[36] = {"",     "5339", "5400", "7000", "5401", "7001", "5340", "5402",
                               "7002", "5403", "7003", "2650", " 900", "2700", "2651", " 901",
                               "2652", " 902", "2701", "2653", " 903", "4816", "1200", " 904",
                               " 800", "1300", " 905", "7004", "7005", "5341", "1201", " 906",
                               " 801", "1301", " 907", "5404"};
-    EXPECT_EQ(s.locoNumberCount, 35);
+    EXPECT_EQ(railway.locoNumberCount, 35);
     for (int k = 1; k <= 35; ++k)
-        EXPECT_EQ(s.locoNumbers[static_cast<size_t>(k)].label, labels[k]) << k;
+        EXPECT_EQ(railway.locoNumbers[static_cast<size_t>(k)].label, labels[k]) << k;
 
     struct Symbol {
         int train;
@@ -93,7 +93,7 @@ TEST(SetUpDraws, AskedInTheOrderOfTheRules) {
         {13, "spare"},
     };
     for (const Symbol& sym : symbols)
-        EXPECT_EQ(s.train(sym.train).symbol, sym.symbol) << sym.train;
+        EXPECT_EQ(railway.train(sym.train).symbol, sym.symbol) << sym.train;
 }
 
 }  // namespace

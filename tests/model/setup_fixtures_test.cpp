@@ -17,35 +17,35 @@ std::string digest(uint64_t seed) {
     Railway railway;
     buildRailwayModel(railway, random);
     applyDailyVariations(railway, random);
-    const Railway& s = railway;
     std::string d = "D";
     for (int e = 1; e <= 12; ++e) {
-        const EntryPoint& ep = s.entryPoints[static_cast<size_t>(e)];
+        const EntryPoint& ep = railway.entryPoints[static_cast<size_t>(e)];
         if (ep.disruption != 0)
             d.append(" ").append(std::to_string(e) + ":" + std::to_string(ep.disruption) + "/" +
                                  std::to_string(ep.disruptionDelay));
     }
     d += "\nT";
     for (int t = 1; t <= 74; ++t)
-        if (s.train(t).schedTime != 0)
-            d.append(" ").append(std::to_string(t) + "@" +
-                                 std::to_string(s.train(t).schedTime + s.train(t).lateness));
+        if (railway.train(t).schedTime != 0)
+            d.append(" ").append(
+                std::to_string(t) + "@" +
+                std::to_string(railway.train(t).schedTime + railway.train(t).lateness));
     d += "\nB";
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.state == BlockState::Free) continue;
         d.append(" ").append(std::to_string(b) + ":" + std::to_string(block.train) + "/" +
                              std::to_string(static_cast<int>(block.state)) + "/" +
                              std::to_string(block.timer));
     }
     d += "\nL";
-    for (int k = 1; k <= s.locoNumberCount; ++k)
-        d.append(k == 1 ? " " : ",").append(s.locoNumbers[static_cast<size_t>(k)].label);
+    for (int k = 1; k <= railway.locoNumberCount; ++k)
+        d.append(k == 1 ? " " : ",").append(railway.locoNumbers[static_cast<size_t>(k)].label);
     d += "\nH";
     for (int h = 1; h <= 20; ++h)
-        if (s.helperSets[static_cast<size_t>(h)].holder != 0)
+        if (railway.helperSets[static_cast<size_t>(h)].holder != 0)
             d.append(" ").append(std::to_string(h) + "=" +
-                                 std::to_string(s.helperSets[static_cast<size_t>(h)].holder));
+                                 std::to_string(railway.helperSets[static_cast<size_t>(h)].holder));
     return d;
 }
 

@@ -33,13 +33,15 @@ ShiftSetUp setUpShift(uint64_t seed) {
     return result;
 }
 
-int expectedAt(const Railway& s, int t) { return s.train(t).schedTime + s.train(t).lateness; }
+int expectedAt(const Railway& railway, int t) {
+    return railway.train(t).schedTime + railway.train(t).lateness;
+}
 // The entry time set-up gave a train, also when it was cancelled afterwards.
 int enteredAt(const ShiftSetUp& su, int t) {
     return su.roster.train(t).schedTime + su.shift.train(t).lateness;
 }
-int delayOf(const Railway& s, int t) {
-    return s.entryPoints[static_cast<size_t>(groupOf(t))].disruptionDelay;
+int delayOf(const Railway& railway, int t) {
+    return railway.entryPoints[static_cast<size_t>(groupOf(t))].disruptionDelay;
 }
 bool isEntryTrackBlock(int b) { return b >= blk::TER1 && b <= blk::TER12; }
 
@@ -69,11 +71,11 @@ void checkRoster(const Railway& r) {
 void checkEntryPoint(const ShiftSetUp& su, int e) {
     SCOPED_TRACE(::testing::Message() << "entry point " << e);
     const Railway& r = su.roster;
-    const Railway& s = su.shift;
-    const EntryPoint& ep = s.entryPoints[static_cast<size_t>(e)];
+    const Railway& railway = su.shift;
+    const EntryPoint& ep = railway.entryPoints[static_cast<size_t>(e)];
     std::vector<int> called;
     for (int t = ep.firstTrain; t <= ep.lastTrain; ++t) {
-        if (s.train(t).speedClass == 0) continue;
+        if (railway.train(t).speedClass == 0) continue;
         EXPECT_NE(r.train(t).schedTime, 0) << t;
         called.push_back(t);
     }
@@ -87,7 +89,8 @@ void checkEntryPoint(const ShiftSetUp& su, int e) {
               [&](int a, int b) { return enteredAt(su, a) < enteredAt(su, b); });
     EXPECT_EQ(byRoster, byEntry);
     for (int t = ep.firstTrain; t <= ep.lastTrain; ++t) {
-        if (s.train(t).speedClass != 0 || r.train(t).schedTime == 0 || byRoster.empty()) continue;
+        if (railway.train(t).speedClass != 0 || r.train(t).schedTime == 0 || byRoster.empty())
+            continue;
         const int last = byRoster.back();
         EXPECT_GE(std::pair(expectedAt(r, t), t), std::pair(expectedAt(r, last), last)) << t;
     }
@@ -101,7 +104,7 @@ void checkEntryPoint(const ShiftSetUp& su, int e) {
         previous = entered;
     }
     // The last train called waits on the entry track with the timer of its entry time.
-    const Block& entry = s.block(150 + e);
+    const Block& entry = railway.block(150 + e);
     if (byEntry.empty()) {
         EXPECT_EQ(entry.state, BlockState::Free);
         EXPECT_EQ(entry.train, 0);
@@ -116,8 +119,8 @@ void checkEntryPoint(const ShiftSetUp& su, int e) {
         EXPECT_EQ(entry.timer, 0);
         // Only when no train is left to call.
         for (int t = ep.firstTrain; t <= ep.lastTrain; ++t) {
-            if (s.train(t).speedClass != 0 || s.train(t).schedTime == 0) continue;
-            EXPECT_GE(expectedAt(s, t), 2880) << t;
+            if (railway.train(t).speedClass != 0 || railway.train(t).schedTime == 0) continue;
+            EXPECT_GE(expectedAt(railway, t), 2880) << t;
         }
     } else {
         EXPECT_EQ(entry.state, BlockState::Destination);
@@ -128,10 +131,10 @@ void checkEntryPoint(const ShiftSetUp& su, int e) {
 
 void checkPlacements(const ShiftSetUp& su) {
     const Railway& r = su.roster;
-    const Railway& s = su.shift;
+    const Railway& railway = su.shift;
     std::map<int, int> blockOfTrain;
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.state == BlockState::Free) {
             EXPECT_EQ(block.train, 0) << b;
             EXPECT_EQ(block.timer, 0) << b;
@@ -144,11 +147,12 @@ void checkPlacements(const ShiftSetUp& su) {
         EXPECT_EQ(block.state, BlockState::Standing);
         EXPECT_EQ(block.timer, 0);
         const int e = groupOf(t);
-        const int entered = expectedAt(s, t);
+        const int entered = expectedAt(railway, t);
         EXPECT_LE(entered, 2);
         EXPECT_EQ(b, preShiftBlockFor(e, -entered / 15));
         if ((e == 1 || e == 2) && -entered / 15 >= 12) {
-            EXPECT_GT(s.terminals[static_cast<size_t>(s.train(t).destination)].entryPoint, 9);
+            EXPECT_GT(
+                railway.terminals[static_cast<size_t>(railway.train(t).destination)].entryPoint, 9);
         }
         if (e == 9) {
             EXPECT_GE(entered, -164);
@@ -159,8 +163,8 @@ void checkPlacements(const ShiftSetUp& su) {
     // Called trains that are nowhere were cancelled, or entered too long ago to be placed.
     for (int t = 1; t <= 74; ++t) {
         SCOPED_TRACE(t);
-        const Train& train = s.train(t);
-        const bool waiting = s.block(150 + groupOf(t)).train == t;
+        const Train& train = railway.train(t);
+        const bool waiting = railway.block(150 + groupOf(t)).train == t;
         if (train.schedTime == 0 && r.train(t).schedTime != 0) {
             EXPECT_NE(train.speedClass, 0);
             EXPECT_EQ(blockOfTrain.count(t), 0u);
@@ -175,10 +179,10 @@ void checkPlacements(const ShiftSetUp& su) {
     }
 }
 
-void checkWorkTrain(const Railway& s) {
-    const Block& siding = s.block(blk::WFH);
-    const bool runs28 = s.train(28).schedTime != 0;
-    const bool runs29 = s.train(29).schedTime != 0;
+void checkWorkTrain(const Railway& railway) {
+    const Block& siding = railway.block(blk::WFH);
+    const bool runs28 = railway.train(28).schedTime != 0;
+    const bool runs29 = railway.train(29).schedTime != 0;
     EXPECT_FALSE(runs28 && runs29);
     if (!runs28 && !runs29) {
         EXPECT_EQ(siding.state, BlockState::Free);
@@ -187,16 +191,16 @@ void checkWorkTrain(const Railway& s) {
     const int w = runs28 ? 28 : 29;
     EXPECT_EQ(siding.train, w);
     EXPECT_EQ(siding.state, BlockState::Standing);
-    EXPECT_EQ(siding.timer, expectedAt(s, w));
-    EXPECT_EQ(s.train(w).speedClass, 3);
+    EXPECT_EQ(siding.timer, expectedAt(railway, w));
+    EXPECT_EQ(railway.train(w).speedClass, 3);
 }
 
-void checkLocoNumbersAndSymbols(const Railway& s) {
-    ASSERT_EQ(s.locoNumberCount, 35);
+void checkLocoNumbersAndSymbols(const Railway& railway) {
+    ASSERT_EQ(railway.locoNumberCount, 35);
     std::set<std::string> seen;
     for (int k = 1; k <= 35; ++k) {
         SCOPED_TRACE(k);
-        const std::string& label = s.locoNumbers[static_cast<size_t>(k)].label;
+        const std::string& label = railway.locoNumbers[static_cast<size_t>(k)].label;
         ASSERT_EQ(label.size(), 4u);
         EXPECT_TRUE(seen.insert(label).second) << label;
         EXPECT_EQ(label.substr(0, 2), locoRules[k].prefix);
@@ -206,24 +210,24 @@ void checkLocoNumbersAndSymbols(const Railway& s) {
         EXPECT_LE(n, locoRules[k].highest);
     }
     for (const EngineOf& e : enginesOf)
-        EXPECT_EQ(s.train(e.train).symbol,
-                  e.letter + s.locoNumbers[static_cast<size_t>(e.loco)].label);
+        EXPECT_EQ(railway.train(e.train).symbol,
+                  e.letter + railway.locoNumbers[static_cast<size_t>(e.loco)].label);
 }
 
-void checkHelperSets(const Railway& s) {
+void checkHelperSets(const Railway& railway) {
     for (int h = 1; h <= 20; ++h) {
-        const int holder = s.helperSets[static_cast<size_t>(h)].holder;
+        const int holder = railway.helperSets[static_cast<size_t>(h)].holder;
         if (holder == 0) continue;
         const int t = -holder;
         ASSERT_GE(t, 1) << h;
         ASSERT_LE(t, 74) << h;
-        EXPECT_EQ(s.train(t).helperSet, h);
+        EXPECT_EQ(railway.train(t).helperSet, h);
         EXPECT_EQ(groupOf(t), h <= 10 ? 1 : 2) << h;
     }
     for (int t = 1; t <= 74; ++t) {
-        const Train& train = s.train(t);
+        const Train& train = railway.train(t);
         if (train.helperSet == 0) continue;
-        EXPECT_EQ(s.helperSets[static_cast<size_t>(train.helperSet)].holder, -t) << t;
+        EXPECT_EQ(railway.helperSets[static_cast<size_t>(train.helperSet)].holder, -t) << t;
         EXPECT_EQ(train.helpersFrom, groupOf(t) == 1 ? 1 : 3) << t;
     }
 }

@@ -45,11 +45,11 @@ struct RouteCase {
     std::string refusal;  // "impossible", "not-clear", ...
 };
 
-inline int blockNamed(const Railway& state, const std::string& name) {
+inline int blockNamed(const Railway& railway, const std::string& name) {
     if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])))
         return std::atoi(name.c_str());
-    for (int b = 1; b <= state.blockCount; ++b) {
-        std::string code = state.block(b).code;
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        std::string code = railway.block(b).code;
         while (!code.empty() && code.back() == ' ')
             code.pop_back();
         if (code == name && code != "ml" && code != "ter") return b;
@@ -58,23 +58,23 @@ inline int blockNamed(const Railway& state, const std::string& name) {
     return 0;
 }
 
-inline std::vector<int> blocksNamed(const Railway& state, const std::string& names) {
+inline std::vector<int> blocksNamed(const Railway& railway, const std::string& names) {
     std::vector<int> out;
     std::stringstream in(names);
     std::string one;
     while (std::getline(in, one, '/'))
-        out.push_back(blockNamed(state, one));
+        out.push_back(blockNamed(railway, one));
     return out;
 }
 
-inline RouteCase parseRouteCase(const Railway& state, const std::string& text) {
+inline RouteCase parseRouteCase(const Railway& railway, const std::string& text) {
     RouteCase c;
     std::stringstream in(text);
     std::string word;
     in >> word;
-    c.froms = blocksNamed(state, word);
+    c.froms = blocksNamed(railway, word);
     in >> word;
-    c.tos = blocksNamed(state, word);
+    c.tos = blocksNamed(railway, word);
     while (in >> word && word != "->")
         c.settings.push_back(word);
     std::vector<std::string> outcome;
@@ -91,11 +91,11 @@ inline RouteCase parseRouteCase(const Railway& state, const std::string& text) {
     for (const std::string& w : outcome) {
         if (w == "-") continue;
         if (const size_t lt = w.find('<'); lt != std::string::npos) {
-            c.shadowBlock = blockNamed(state, w.substr(0, lt));
-            c.shadowCopies = blockNamed(state, w.substr(lt + 1));
+            c.shadowBlock = blockNamed(railway, w.substr(0, lt));
+            c.shadowCopies = blockNamed(railway, w.substr(lt + 1));
             continue;
         }
-        c.route.at(n++) = blockNamed(state, w);
+        c.route.at(n++) = blockNamed(railway, w);
     }
     return c;
 }

@@ -12,13 +12,14 @@ namespace {
 
 // The start places that have route rules, from the move command's list of places.
 const std::set<int> placesWithRules = {
-    blk::BSP, blk::BSF, blk::KJ1, blk::KJ2, blk::MA1, blk::MA2, blk::ED1, blk::ED2, blk::SC1,
-    blk::SC2, blk::BE1, blk::BE2, blk::IL1, blk::IL2, blk::CA1, blk::CA2, blk::AL1, blk::AL2,
-    blk::BV1, blk::BV2, blk::CL1, blk::CL2, blk::RO1, blk::RO2, blk::WF1, blk::WF2, blk::WFH,
-    blk::WA1, blk::WA2, blk::MCW, blk::MCE, blk::MC1, blk::CB1, blk::CB2, blk::TE1, blk::TEH,
-    blk::TE2, blk::SU1, blk::SU2, blk::SU3, blk::MO1, blk::MO2, blk::CM1, blk::CM2, blk::WR1,
-    blk::WR2, blk::MJ1, blk::MJ2, blk::MJ3, blk::MJ4, blk::SN,  blk::AN1, blk::AN2, blk::OB1,
-    blk::OB2, blk::DE1, blk::DE2, blk::VI1, blk::VI2, blk::RV,  blk::CH,
+    blk::BSP_ARR, blk::BSF_ARR, blk::KJ1,    blk::KJ2,    blk::MA1,    blk::MA2, blk::ED1, blk::ED2,
+    blk::SC1,     blk::SC2,     blk::BE1,    blk::BE2,    blk::IL1,    blk::IL2, blk::CA1, blk::CA2,
+    blk::AL1,     blk::AL2,     blk::BV1,    blk::BV2,    blk::CL1,    blk::CL2, blk::RO1, blk::RO2,
+    blk::WF1,     blk::WF2,     blk::WFH,    blk::WA1,    blk::WA2,    blk::MCW, blk::MCE, blk::MC1,
+    blk::CB1,     blk::CB2,     blk::TE1,    blk::TEH,    blk::TE2,    blk::SU1, blk::SU2, blk::SU3,
+    blk::MO1,     blk::MO2,     blk::CM1,    blk::CM2,    blk::WR1,    blk::WR2, blk::MJ1, blk::MJ2,
+    blk::MJ3,     blk::MJ4,     blk::SN_ARR, blk::AN1,    blk::AN2,    blk::OB1, blk::OB2, blk::DE1,
+    blk::DE2,     blk::VI1,     blk::VI2,    blk::RV_ARR, blk::CH_ARR,
 };
 
 TEST(RouteRules, EveryPlaceOfTheMoveCommandHasRules) {

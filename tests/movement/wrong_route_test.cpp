@@ -21,19 +21,19 @@ TEST(WrongRoute, ByTheExitATrainLeavesBy) {
         {1, blk::CA2, blk::AL2, true},   // away from it
         {9, blk::CA1, blk::AL1, false},  // eastbound
         {9, blk::CA1, blk::IL1, true},
-        {1, blk::KJ2, blk::bsf, true},  // the other railway's yard
-        {2, blk::KJ2, blk::bsp, true},
+        {1, blk::KJ2, blk::BSF_DEP, true},  // the other railway's yard
+        {2, blk::KJ2, blk::BSP_DEP, true},
         {11, blk::DE1, blk::PD2, true},  // a track that never leads to Ravenna
         {11, blk::DE1, blk::PD1, false},
-        {11, blk::MJ1, blk::sn, true},
-        {9, blk::MJ1, blk::sn, false},
-        {9, blk::SN, blk::ch, true},    // past Sanborn for a train bound there
-        {1, blk::CH, blk::MJ1, false},  // the coal train's first move runs east
+        {11, blk::MJ1, blk::SN_DEP, true},
+        {9, blk::MJ1, blk::SN_DEP, false},
+        {9, blk::SN_ARR, blk::CH_DEP, true},  // past Sanborn for a train bound there
+        {1, blk::CH_ARR, blk::MJ1, false},    // the coal train's first move runs east
     };
     for (const Case& c : cases)
         EXPECT_EQ(isWrongRoute(line, c.exitPoint, c.from, c.to), c.wrong)
             << c.exitPoint << ": " << c.from << " to " << c.to;
-    EXPECT_TRUE(runsEast(1, blk::CH));
+    EXPECT_TRUE(runsEast(1, blk::CH_ARR));
     EXPECT_FALSE(runsEast(5, blk::CA1));
     EXPECT_TRUE(runsEast(6, blk::CA1));
 }

@@ -130,10 +130,10 @@ TEST(Points, ArrivingTrainsAreScored) {
         t.speedClass = 1;
         t.origin = 1;
         t.destination = 20;
-        g.put(8, blk::bsp, BlockState::Standing, 1);
-        minuteTick(g.game);
+        g.put(8, blk::BSP_DEP, BlockState::Standing, 1);
+        tickAndTell(g.game);
         EXPECT_EQ(g.state.score, 70 + c.scoreChange);
-        EXPECT_EQ(g.block(blk::bsp).state, BlockState::Free);
+        EXPECT_EQ(g.block(blk::BSP_DEP).state, BlockState::Free);
         EXPECT_EQ(g.train(8).allowance, 0);
         EXPECT_EQ(messageSeen(g), c.message);
     }

@@ -30,34 +30,34 @@ constexpr const char* version = "Revised     27 Nov 1997";
 
 // A model of the size the saved game is laid over: 12 entry points, 74 trains,
 // 166 blocks, 44 terminals and 35 locomotive numbers.
-void buildFullSizeModel(Railway& s) {
-    buildBlocks(s);
-    s.terminalCount = 44;
-    s.entryPointCount = 12;
+void buildFullSizeModel(Railway& railway) {
+    buildBlocks(railway);
+    railway.terminalCount = 44;
+    railway.entryPointCount = 12;
     const int lastOfGroup[13] = {0, 14, 21, 23, 25, 27, 30, 43, 46, 56, 58, 71, 74};
     for (size_t e = 1; e <= 12; ++e) {
-        s.entryPoints[e].firstTrain = static_cast<int16_t>(lastOfGroup[e - 1] + 1);
-        s.entryPoints[e].lastTrain = static_cast<int16_t>(lastOfGroup[e]);
+        railway.entryPoints[e].firstTrain = static_cast<int16_t>(lastOfGroup[e - 1] + 1);
+        railway.entryPoints[e].lastTrain = static_cast<int16_t>(lastOfGroup[e]);
     }
     for (int t = 1; t <= 74; ++t) {
-        s.train(t).symbol = "spare";
-        s.train(t).origin = 1;
-        s.train(t).destination = 1;
-        s.train(t).allowance = 90;
-        if (t >= 31 && t <= 41) s.train(t).trainClass = TrainClass::LightHelpers;
+        railway.train(t).symbol = "spare";
+        railway.train(t).origin = 1;
+        railway.train(t).destination = 1;
+        railway.train(t).allowance = 90;
+        if (t >= 31 && t <= 41) railway.train(t).trainClass = TrainClass::LightHelpers;
     }
-    s.locoNumberCount = 35;
+    railway.locoNumberCount = 35;
     for (int k = 1; k <= 35; ++k) {
         char label[8];
         std::snprintf(label, sizeof label, "%2d%02d", 50 + k % 7, k);
-        s.locoNumbers[static_cast<size_t>(k)].label = label;
+        railway.locoNumbers[static_cast<size_t>(k)].label = label;
     }
 }
 
-void place(Railway& s, int block, int train, BlockState state, int timer) {
-    s.block(block).train = static_cast<int16_t>(train);
-    s.block(block).state = state;
-    s.block(block).timer = static_cast<int16_t>(timer);
+void place(Railway& railway, int block, int train, BlockState state, int timer) {
+    railway.block(block).train = static_cast<int16_t>(train);
+    railway.block(block).state = state;
+    railway.block(block).timer = static_cast<int16_t>(timer);
 }
 
 // The fresh state changed in every kind of field that a shift changes.
@@ -729,7 +729,7 @@ TEST(SavedGame, SaveAndContinueInANewRun) {
     buildFullSizeModel(first.state);
     const SavedGame fresh = savedGameOf(first.game);
     restoreSavedGame(first.game, playedFrom(savedGameOf(first.game)));
-    first.game.currentScreen = false;
+    first.game.diagram = Diagram::West;
     first.platform.keys("y");
     offerSave(first.game);
 
@@ -739,7 +739,7 @@ TEST(SavedGame, SaveAndContinueInANewRun) {
     offerContinue(second.game);
     SavedGame expected = savedGameOf(first.game);
     EXPECT_EQ(savedGameOf(second.game), expected);
-    EXPECT_TRUE(second.game.currentScreen);  // the east screen comes first whatever was shown
+    EXPECT_EQ(second.game.diagram, Diagram::East);  // the east screen comes first whatever was shown
 }
 
 // The end of a run offers to save only a shift that was quit before its end.

@@ -50,7 +50,7 @@ class Watch : public ForwardingPlatform, public ShiftObserver {
         screens.push_back(s);
         return inner_.readKey(s);
     }
-    void endOfMinute(const Railway& state) override { minutes.push_back(state); }
+    void endOfMinute(const Railway& railway) override { minutes.push_back(railway); }
 };
 
 constexpr std::time_t recordStart = 1798249320;  // Christmas 2026

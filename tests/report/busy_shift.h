@@ -48,12 +48,13 @@ inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
     if (history != nullptr) game.observers.push_back(history);
     if (minutes != nullptr) game.observers.push_back(&states);
     startUp(game, seed);
-    Railway& s = game.railway;
-    if (history != nullptr) history->start(s);
-    if (minutes != nullptr) minutes->push_back(s);
+    Railway& railway = game.railway;
+    if (history != nullptr) history->start(railway);
+    if (minutes != nullptr) minutes->push_back(railway);
     runShift(game);
     if (history != nullptr)
-        history->finish(s, s.timeNow < s.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
+        history->finish(railway,
+                        railway.timeNow < railway.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
     endShift(game);  // the rating's charges still reach the history
     game.observers.clear();
 }
@@ -61,16 +62,16 @@ inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
 // The heading of the page as the summary on exit words it.
 inline ReportHeading headingOf(const BusyShift& shift, const ShiftHistory& history,
                                uint64_t seed) {
-    const Railway& s = shift.game->railway;
+    const Railway& railway = shift.game->railway;
     const int score = history.finalScore();
     ReportHeading heading;
     heading.seed = seed;
     heading.playedAt = "2026-12-25 01:42";
-    if (s.timeNow > s.shiftStart + 360)
-        heading.outcome = "Your rating is " + std::string(ratingText(s.score)) + " Score is " +
-                          std::to_string(s.score) + "%";
+    if (railway.timeNow > railway.shiftStart + 360)
+        heading.outcome = "Your rating is " + std::string(ratingText(railway.score)) +
+                          " Score is " + std::to_string(railway.score) + "%";
     else
-        heading.outcome = "Not rated: quit at " + minuteText(s.timeNow);
+        heading.outcome = "Not rated: quit at " + minuteText(railway.timeNow);
     const int change = score - history.startScore();
     heading.points = (change > 0 ? "Points gained: " : "Points lost: ") + std::to_string(std::abs(change));
     return heading;

@@ -32,7 +32,7 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
     ShiftHistory history;
     constexpr uint64_t seed = 1965;
     testing::playBusyShift(platform, seed, &history, shift);
-    const Railway& s = shift.game->railway;
+    const Railway& railway = shift.game->railway;
     ASSERT_GT(platform.movesTyped(), 100);
 
     const ReportHeading heading = testing::headingOf(shift, history, seed);
@@ -64,10 +64,10 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
     // entry tracks are the runs waiting outside.
     std::set<std::string> onLine;
     std::set<std::string> outside;
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.train == 0) continue;
-        std::string symbol = s.train(block.train).symbol;
+        std::string symbol = railway.train(block.train).symbol;
         while (!symbol.empty() && symbol.back() == ' ')
             symbol.pop_back();
         if (isEntryTrack(b)) outside.insert(symbol);

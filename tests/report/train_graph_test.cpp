@@ -97,7 +97,7 @@ struct Fixture {
             t.allowance = static_cast<int16_t>(allowance);
             t.lateness = static_cast<int16_t>(m >= 2 ? std::min(m, 3) - 1 : 0);
             line.put(3, block, s, timer);
-            if (block == blk::TER1) line.put(9, blk::BSP, BlockState::Standing, 0);
+            if (block == blk::TER1) line.put(9, blk::BSP_ARR, BlockState::Standing, 0);
             if (m == 0)
                 history.start(line.state());
             else
@@ -107,15 +107,15 @@ struct Fixture {
         at(1, blk::TER1, BlockState::Destination, 1);
         at(2, blk::TER1, BlockState::Destination, 1);  // held
         at(3, blk::TER1, BlockState::Destination, 1);  // held
-        at(4, blk::BSP, BlockState::Standing, 2);
-        at(5, blk::BSP, BlockState::Standing, 1);
-        at(6, blk::BSP, BlockState::Standing, 0, 2);
-        at(7, blk::BSP, BlockState::Standing, 0, 1);
-        at(8, blk::BSP, BlockState::Standing, 0, 0);
-        at(9, blk::BSP, BlockState::Standing, 0, -1);
-        at(10, blk::BSP, BlockState::Standing, 0, -2);
+        at(4, blk::BSP_ARR, BlockState::Standing, 2);
+        at(5, blk::BSP_ARR, BlockState::Standing, 1);
+        at(6, blk::BSP_ARR, BlockState::Standing, 0, 2);
+        at(7, blk::BSP_ARR, BlockState::Standing, 0, 1);
+        at(8, blk::BSP_ARR, BlockState::Standing, 0, 0);
+        at(9, blk::BSP_ARR, BlockState::Standing, 0, -1);
+        at(10, blk::BSP_ARR, BlockState::Standing, 0, -2);
         history.scoreChange(10, -2, "delaying train X 905 en route", 3);
-        at(11, blk::BSP, BlockState::Passing, 1, -2);
+        at(11, blk::BSP_ARR, BlockState::Passing, 1, -2);
         at(12, blk::KJ2, BlockState::Passing, 3, -2);
         at(13, blk::KJ2, BlockState::Passing, 2, -2);
         at(14, blk::KJ2, BlockState::Passing, 1, -2);
@@ -262,7 +262,7 @@ struct EndOfShift {
             line.minute(m);
             line.put(4, blk::KJ2, BlockState::Standing, 0);
             if (m >= 700) line.put(5, 43, BlockState::Passing, 5);
-            if (m < 30) line.put(6, blk::bsp, BlockState::Passing, 1);
+            if (m < 30) line.put(6, blk::BSP_DEP, BlockState::Passing, 1);
             if (m == 0)
                 history.start(line.state());
             else

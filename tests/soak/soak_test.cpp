@@ -374,19 +374,19 @@ class Monkey {
     // A place the train at `from` could sensibly go to: the next few places with a code
     // on its way, or, for a train whose helpers come off here, the other helper track.
     std::string codeAhead(int from) {
-        const Railway& s = game_.railway;
-        const Train& train = s.train(s.block(from).train);
-        if (train.helperSet != 0 && s.block(from).station == train.helpersOffAt &&
+        const Railway& railway = game_.railway;
+        const Train& train = railway.train(railway.block(from).train);
+        if (train.helperSet != 0 && railway.block(from).station == train.helpersOffAt &&
             from >= blk::SU1 && from <= blk::SU3)
             return codeOf(from == blk::SU1 ? blk::SU2 : blk::SU1 + random_(3));
         const int step = train.destination > train.origin ? 1 : -1;
         std::vector<int> ahead;
-        for (int b = from + step; b >= 1 && b <= s.blockCount && ahead.size() < 3; b += step)
-            if (!codeOf(b).empty() && s.block(b).kind != BlockKind::TerminalTrack)
+        for (int b = from + step; b >= 1 && b <= railway.blockCount && ahead.size() < 3; b += step)
+            if (!codeOf(b).empty() && railway.block(b).kind != BlockKind::TerminalTrack)
                 ahead.push_back(b);
-        for (int b = from + step; b >= 1 && b <= s.blockCount && b <= from + 30 && b >= from - 30;
-             b += step)
-            if (s.block(b).kind == BlockKind::TerminalTrack && !codeOf(b).empty())
+        for (int b = from + step;
+             b >= 1 && b <= railway.blockCount && b <= from + 30 && b >= from - 30; b += step)
+            if (railway.block(b).kind == BlockKind::TerminalTrack && !codeOf(b).empty())
                 ahead.push_back(b);
         if (ahead.empty()) return codeNear(from);
         return codeOf(ahead[static_cast<size_t>(random_(static_cast<int>(ahead.size())))]);
@@ -569,21 +569,22 @@ class Monkey {
 class DeepStates : public ShiftObserver {
   public:
     // Every state the railway offers, at none so far, so that one never reached shows.
-    void begin(const Railway& s) {
+    void begin(const Railway& railway) {
         counts_["helpers cut off"];
         counts_["light helpers home"];
         for (int t = 1; t <= trainCapacity; ++t) {
-            const Train& train = s.train(t);
+            const Train& train = railway.train(t);
             if (train.schedTime == 0) continue;
             if (train.trainClass != TrainClass::LightHelpers && train.destination != 0)
-                counts_[edgeName(s, train)];
+                counts_[edgeName(railway, train)];
             for (int stop : train.workStop)
-                if (stop != 0) counts_["work at " + placeName(s, stop)];
+                if (stop != 0) counts_["work at " + placeName(railway, stop)];
         }
     }
     void endOfMinute(const Railway&) override {}
-    void happened(const Railway& s, const Event& e) override {
-        const bool light = e.train != 0 && s.train(e.train).trainClass == TrainClass::LightHelpers;
+    void happened(const Railway& railway, const Event& e) override {
+        const bool light =
+            e.train != 0 && railway.train(e.train).trainClass == TrainClass::LightHelpers;
         switch (e.kind) {
         case EventKind::HelpersCutOff:
             ++counts_["helpers cut off"];
@@ -592,10 +593,10 @@ class DeepStates : public ShiftObserver {
         case EventKind::TrainArrived:
             if (light) ++counts_["light helpers home"];
             // A train that ends its run at Mojave counts for the edge it is bound for.
-            if (!light) ++counts_[edgeName(s, s.train(e.train))];
+            if (!light) ++counts_[edgeName(railway, railway.train(e.train))];
             break;
         case EventKind::WorkStop:
-            ++counts_["work at " + placeName(s, s.block(e.block).station)];
+            ++counts_["work at " + placeName(railway, railway.block(e.block).station)];
             break;
         default:
             break;
@@ -612,15 +613,16 @@ class DeepStates : public ShiftObserver {
 
   private:
     // A station by the first two letters of its tracks' codes: "SU".
-    static std::string placeName(const Railway& s, int station) {
-        for (int b = 1; b <= s.blockCount; ++b)
-            if (s.block(b).station == station && s.block(b).kind == BlockKind::StationTrack)
-                return s.block(b).code.substr(0, 2);
+    static std::string placeName(const Railway& railway, int station) {
+        for (int b = 1; b <= railway.blockCount; ++b)
+            if (railway.block(b).station == station &&
+                railway.block(b).kind == BlockKind::StationTrack)
+                return railway.block(b).code.substr(0, 2);
         return "station " + std::to_string(station);
     }
     // The edge a train leaves by: the entry point of its destination.
-    static std::string edgeName(const Railway& s, const Train& train) {
-        const int entry = s.terminals[static_cast<size_t>(train.destination)].entryPoint;
+    static std::string edgeName(const Railway& railway, const Train& train) {
+        const int entry = railway.terminals[static_cast<size_t>(train.destination)].entryPoint;
         return "out at edge " + std::to_string(entry);
     }
 

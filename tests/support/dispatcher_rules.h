@@ -29,12 +29,13 @@ inline bool jumpsWorkPlace(const Train& t, int from, int to) {
 
 // The main-line blocks between the two places are all clear (as far as block numbers
 // tell: near Mojave they jump, and nothing is judged there).
-inline bool lineLooksClear(const Railway& s, int from, int to) {
+inline bool lineLooksClear(const Railway& railway, int from, int to) {
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
-    if (hi - lo > 40 || hi > blk::rv) return true;
+    if (hi - lo > 40 || hi > blk::RV_DEP) return true;
     for (int b = lo + 1; b < hi; ++b)
-        if (s.block(b).kind == BlockKind::MainLine && s.block(b).state != BlockState::Free)
+        if (railway.block(b).kind == BlockKind::MainLine &&
+            railway.block(b).state != BlockState::Free)
             return false;
     return true;
 }
@@ -45,18 +46,18 @@ inline bool holdsTrain(const Block& b) {
 
 // A move must not take the last free track of a station whose other tracks hold trains
 // going the same way: a train from the other side could then never pass.
-inline bool leavesRoomToPass(const Railway& s, int from, int to) {
-    const Block& target = s.block(to);
+inline bool leavesRoomToPass(const Railway& railway, int from, int to) {
+    const Block& target = railway.block(to);
     if (target.kind != BlockKind::StationTrack) return true;
-    const bool east = isEastbound(s, from);
+    const bool east = isEastbound(railway, from);
     bool otherFree = false;
     bool otherWay = false;
-    for (int b = std::max(1, to - 3); b <= std::min<int>(s.blockCount, to + 3); ++b) {
-        const Block& track = s.block(b);
+    for (int b = std::max(1, to - 3); b <= std::min<int>(railway.blockCount, to + 3); ++b) {
+        const Block& track = railway.block(b);
         if (b == to || track.station != target.station || track.kind != BlockKind::StationTrack)
             continue;
         if (track.state == BlockState::Free) otherFree = true;
-        if (holdsTrain(track) && isEastbound(s, b) != east) otherWay = true;
+        if (holdsTrain(track) && isEastbound(railway, b) != east) otherWay = true;
     }
     return otherFree || otherWay;
 }

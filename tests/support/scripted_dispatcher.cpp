@@ -9,6 +9,8 @@
 #include "model/blocks.h"
 #include "model/place_codes.h"
 #include "movement/move_rules.h"
+#include "movement/move_texts.h"
+#include "platform/screen_layout.h"
 #include "support/dispatcher_rules.h"
 #include "support/start_up.h"
 
@@ -17,8 +19,6 @@ namespace quillory::bench {
 namespace {
 
 using namespace quillory::testing::dispatch;
-
-constexpr std::string_view commandPrompt = "Press space bar for movement";
 
 // A place a train may be sent to next; entryPoint limits it to trains that leave the
 // territory by that entry point (0: every train).
@@ -150,13 +150,13 @@ constexpr NextMoves nextMoves[] = {
 
 // The block a move to the typed place ends on: a terminal's departure track for its
 // arrival track.
-int targetBlock(const Railway& s, const char* code) {
-    const int b = lookupPlace(s, code);
-    return b != 0 && isArrivalTrack(s, b) ? b + 1 : b;
+int targetBlock(const Railway& railway, const char* code) {
+    const int b = lookupPlace(railway, code);
+    return b != 0 && isArrivalTrack(railway, b) ? b + 1 : b;
 }
 
-std::string moveKeys(const Railway& s, int from, const char* to) {
-    std::string code = s.block(from).code;
+std::string moveKeys(const Railway& railway, int from, const char* to) {
+    std::string code = railway.block(from).code;
     while (!code.empty() && code.back() == ' ')
         code.pop_back();
     return " " + code + "\r" + to + "\r";
@@ -165,16 +165,16 @@ std::string moveKeys(const Railway& s, int from, const char* to) {
 }  // namespace
 
 void DispatcherPlatform::resolveBook() {
-    const Railway& state = *state_;
+    const Railway& railway = *state_;
     for (auto& r : rowOf_)
         r = {-1, -1};
     book_.clear();
     for (const NextMoves& m : nextMoves) {
-        const int from = lookupPlace(state, m.from);
+        const int from = lookupPlace(railway, m.from);
         if (from == 0) continue;
         std::array<ResolvedTarget, 6> row{};
         for (size_t k = 0; k < m.to.size() && m.to[k].code != nullptr; ++k)
-            row[k] = {targetBlock(state, m.to[k].code), m.to[k].entryPoint, m.to[k].code};
+            row[k] = {targetBlock(railway, m.to[k].code), m.to[k].entryPoint, m.to[k].code};
         rowOf_[static_cast<size_t>(from)][m.east ? 0 : 1] = static_cast<int>(book_.size());
         book_.push_back(row);
     }
@@ -187,17 +187,17 @@ bool DispatcherPlatform::tried(int train, int target) const {
 }
 
 std::optional<std::string> DispatcherPlatform::nextMove() {
-    const Railway& s = *state_;
+    const Railway& railway = *state_;
     if (book_.empty()) resolveBook();
-    if (s.timeNow != minute_) {
-        minute_ = s.timeNow;
+    if (railway.timeNow != minute_) {
+        minute_ = railway.timeNow;
         attemptCount_ = 0;
     }
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& from = s.block(b);
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& from = railway.block(b);
         if (from.state != BlockState::Standing || from.timer != 0 || from.train == 0) continue;
-        if (isEntryTrack(b) || isDepartureTrack(s, b)) continue;
-        const Train& t = s.train(from.train);
+        if (isEntryTrack(b) || isDepartureTrack(railway, b)) continue;
+        const Train& t = railway.train(from.train);
         const bool pushed = t.trainClass != TrainClass::LightHelpers && t.helperSet != 0;
 
         int chosen = 0;
@@ -206,19 +206,20 @@ std::optional<std::string> DispatcherPlatform::nextMove() {
             // Helpers come off onto the other Summit track.
             chosen = b == blk::SU2 ? blk::SU3 : blk::SU2;
             code = b == blk::SU2 ? "SU3" : "SU2";
-            if (s.block(chosen).state != BlockState::Free || tried(from.train, chosen)) continue;
+            if (railway.block(chosen).state != BlockState::Free || tried(from.train, chosen))
+                continue;
         } else {
-            const int row = rowOf_[static_cast<size_t>(b)][isEastbound(s, b) ? 0 : 1];
+            const int row = rowOf_[static_cast<size_t>(b)][isEastbound(railway, b) ? 0 : 1];
             if (row < 0) continue;
-            const int leavesBy = destinationEntryPoint(s, b);
+            const int leavesBy = destinationEntryPoint(railway, b);
             for (const ResolvedTarget& target : book_[static_cast<size_t>(row)]) {
                 if (target.code == nullptr) break;
                 if (target.entryPoint != 0 && target.entryPoint != leavesBy) continue;
                 const int to = target.block;
-                if (to == 0 || s.block(to).state != BlockState::Free) continue;
-                if (pushed && s.block(to).station > t.helpersOffAt) continue;
+                if (to == 0 || railway.block(to).state != BlockState::Free) continue;
+                if (pushed && railway.block(to).station > t.helpersOffAt) continue;
                 if (jumpsWorkPlace(t, b, to) || tried(from.train, to)) continue;
-                if (!lineLooksClear(s, b, to) || !leavesRoomToPass(s, b, to)) continue;
+                if (!lineLooksClear(railway, b, to) || !leavesRoomToPass(railway, b, to)) continue;
                 chosen = to;
                 code = target.code;
                 break;
@@ -227,14 +228,14 @@ std::optional<std::string> DispatcherPlatform::nextMove() {
         }
         if (attemptCount_ < static_cast<int>(std::size(attempts_)))
             attempts_[attemptCount_++] = {from.train, chosen};
-        return moveKeys(s, b, code);
+        return moveKeys(railway, b, code);
     }
     return std::nullopt;
 }
 
 bool DispatcherPlatform::waitForInput(const Screen& screen, int ms) {
     if (state_ != nullptr && ms > 0 && !keyWaiting() &&
-        screen.text(1, 24, static_cast<int>(commandPrompt.size())) == commandPrompt) {
+        messageLineStartsWith(screen, commandPrompt)) {
         if (std::optional<std::string> move = nextMove()) {
             keys(*move, nowMs());
             ++movesTyped_;
@@ -252,10 +253,10 @@ ShiftResult runHeadlessShift(HeadlessPlatform& platform, uint64_t seed) {
     if (auto* dispatcher = dynamic_cast<DispatcherPlatform*>(&platform))
         dispatcher->watch(game->railway);
     runGame(*game, seed);
-    const Railway& s = game->railway;
-    ShiftResult result{s.score, s.timeNow, 0};
-    for (int b = 1; b <= s.blockCount; ++b) {
-        const Block& block = s.block(b);
+    const Railway& railway = game->railway;
+    ShiftResult result{railway.score, railway.timeNow, 0};
+    for (int b = 1; b <= railway.blockCount; ++b) {
+        const Block& block = railway.block(b);
         if (block.train != 0 &&
             (block.state == BlockState::Standing || block.state == BlockState::Destination))
             ++result.trainsLeft;

@@ -21,7 +21,7 @@ class DispatcherPlatform : public HeadlessPlatform {
   public:
     // The game whose line the dispatcher watches (it reads the state, as the player
     // reads the diagram; it acts only through typed keys).
-    void watch(const Railway& state) { state_ = &state; }
+    void watch(const Railway& railway) { state_ = &railway; }
     const Railway* watched() const { return state_; }
 
     bool waitForInput(const Screen& screen, int ms) override;
