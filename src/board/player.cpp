@@ -104,7 +104,10 @@ bool acceptableName(std::string_view name, std::string& why) {
 std::string ServerAddress::text() const {
     std::string out = https ? "https://" : "http://";
     out += host;
-    if (port != (https ? 443 : 80)) out += ":" + std::to_string(port);
+    if (port != (https ? 443 : 80)) {
+        out += ':';
+        out += std::to_string(port);
+    }
     return out;
 }
 
