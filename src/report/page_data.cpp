@@ -79,12 +79,23 @@ Json statesPart() {
 
 Json linePart(const LinePlan& plan, Json& stations) {
     Json bands = Json::array();
-    for (const PlanBand& band : plan.bands)
-        bands.push_back({{"title", band.title}, {"length", tenths(band.length)}});
+    bands.get_ref<Json::array_t&>().reserve(plan.bands.size());
+    for (const PlanBand& band : plan.bands) {
+        Json b = object(2);
+        b["title"] = band.title;
+        b["length"] = tenths(band.length);
+        bands.push_back(std::move(b));
+    }
     stations = Json::array();
+    stations.get_ref<Json::array_t&>().reserve(plan.stations.size());
     for (const PlanStation& st : plan.stations) {
-        Json s = {{"name", st.name},       {"code", st.code},     {"band", st.band},
-                  {"from", tenths(st.lo)}, {"to", tenths(st.hi)}, {"position", tenths(st.mid())}};
+        Json s = object(8);
+        s["name"] = st.name;
+        s["code"] = st.code;
+        s["band"] = st.band;
+        s["from"] = tenths(st.lo);
+        s["to"] = tenths(st.hi);
+        s["position"] = tenths(st.mid());
         if (st.row) s["row"] = true;
         if (st.junction) s["junction"] = true;
         stations.push_back(std::move(s));
@@ -197,6 +208,10 @@ void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& hea
     data["scoreChanges"] = changesPart(h);
     // Text that is not UTF-8 is replaced (U+FFFD), never thrown on.
     appendGuarded(out, data.dump(-1, ' ', false, Json::error_handler_t::replace));
+    // The library takes a value apart by moving every element through a stack of its own;
+    // the long arrays of numbers are let go of first, which costs a fraction of that.
+    for (Json& run : data.at("runs"))
+        run.at("blocks").get_ref<Json::array_t&>().clear();
 }
 
 }  // namespace quillory::report_page
