@@ -7,6 +7,7 @@
 #   --core N            the core the timed runs are held to (taskset), default 3
 #   --rounds N          timed rounds, before and after in turn, default 4
 #   --repetitions N     repetitions of each benchmark in a round, default 5
+#   --min-time S        Google Benchmark's least time of a repetition, default 0.2 s
 #   --filter REGEX      the benchmarks (Google Benchmark's filter), default all
 #   --before-tree DIR   the earlier revision is already checked out in DIR
 #   --no-build          use the builds as they are
@@ -33,6 +34,7 @@ scripts/deps.sh python3 valgrind libbenchmark-dev
 core=3
 rounds=4
 repetitions=5
+min_time=0.2
 filter=.
 build=1
 callgrind=1
@@ -44,6 +46,7 @@ while [ $# -gt 0 ]; do
     --core) core=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --repetitions) repetitions=$2; shift 2 ;;
+    --min-time) min_time=$2; shift 2 ;;
     --filter) filter=$2; shift 2 ;;
     --before-tree) before=$2; shift 2 ;;
     --no-build) build=0; shift ;;
@@ -99,7 +102,7 @@ if [ "$timing" = 1 ]; then
       tree=$before
       [ "$side" = after ] && tree=$root
       taskset -c "$core" "$tree/build-bench/bench/quillory_bench" --benchmark_filter="$filter" \
-        --benchmark_repetitions="$repetitions" \
+        --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
         --benchmark_out="$out/time-$side-$round.json" --benchmark_out_format=json \
         >/dev/null 2>&1
     done

@@ -121,18 +121,18 @@ void appendInt(std::string& out, long long value) {
 }
 
 char* putTenths(char* to, long long tenths) {
-    char buffer[tenthsRoom];
-    char* const end = buffer + sizeof buffer;
-    char* at = end;
+    if (tenths < 0) *to++ = '-';
     const unsigned long long size = magnitude(tenths);
+    const unsigned long long whole = size / 10;
+    int digits = 1;
+    for (unsigned long long v = whole; v >= 10; v /= 10)
+        ++digits;
+    to += digits;
+    digitsBefore(to, whole);
     if (size % 10 != 0) {
-        *--at = static_cast<char>('0' + size % 10);
-        *--at = '.';
+        *to++ = '.';
+        *to++ = static_cast<char>('0' + size % 10);
     }
-    at = digitsBefore(at, size / 10);
-    if (tenths < 0) *--at = '-';
-    while (at < end)
-        *to++ = *at++;
     return to;
 }
 

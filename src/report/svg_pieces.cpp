@@ -51,12 +51,21 @@ void Polyline::write(std::string& out) const {
 }
 
 void Overlay::add(double x1, double y1, double x2, double y2) {
+    char buffer[4 + 4 * report_text::tenthsRoom];
+    char* at = buffer;
     if (d.empty() || std::abs(x1 - lastX) > 0.01 || std::abs(y1 - lastY) > 0.01) {
-        d += d.empty() ? "M" : " M";
-        appendPoint(d, x1, y1);
+        if (!d.empty()) *at++ = ' ';
+        *at++ = 'M';
+        at = putTenths(at, roundHalfAway(x1 * 10));
+        *at++ = ',';
+        at = putTenths(at, roundHalfAway(y1 * 10));
     }
-    d += " L";
-    appendPoint(d, x2, y2);
+    *at++ = ' ';
+    *at++ = 'L';
+    at = putTenths(at, roundHalfAway(x2 * 10));
+    *at++ = ',';
+    at = putTenths(at, roundHalfAway(y2 * 10));
+    d.append(buffer, static_cast<size_t>(at - buffer));
     lastX = x2;
     lastY = y2;
 }
