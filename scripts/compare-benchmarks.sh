@@ -24,7 +24,9 @@
 #   (--benchmark_min_time=0). The same binary and input give the same count, however busy
 #   the machine; the median of 3 repetitions leaves out the first, which warms up.
 # - Time: Google Benchmark held to one core, before and after in turn for --rounds rounds
-#   of --repetitions repetitions each, the median of all of them.
+#   of --repetitions repetitions each: the median of all of them, and the fastest (other
+#   work on the machine only ever adds time, so the fastest is the steadier figure where
+#   the core is shared).
 # The 61 benchmarks of the route rules (one a start place) are added up into one row.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -161,9 +163,11 @@ def times(side):
             scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r["time_unit"]]
             seen.setdefault(r["run_name"], []).append(r["real_time"] * scale)
     result = {}
+    fastest = {}
     for name, values in seen.items():
         result[row_of(name)] = result.get(row_of(name), 0) + statistics.median(values)
-    return result, {row_of(n): len(v) for n, v in seen.items()}
+        fastest[row_of(name)] = fastest.get(row_of(name), 0) + min(values)
+    return result, fastest, {row_of(n): len(v) for n, v in seen.items()}
 
 
 def show_ns(ns):
@@ -179,14 +183,15 @@ def change(a, b):
 
 ib = instructions("before") if callgrind else {}
 ia = instructions("after") if callgrind else {}
-(tb, nb), (ta, na) = (times("before"), times("after")) if timing else (({}, {}), ({}, {}))
+(tb, fb, nb), (ta, fa, na) = (times("before"), times("after")) if timing else (({},) * 3,) * 2
 rows = []
 for name in list(ia) + list(ta):
     if name not in rows and (name in ib or name in tb):
         rows.append(name)
 print()
-print("| Benchmark | Instructions before | after | change | Time before | after | change |")
-print("| --- | ---: | ---: | ---: | ---: | ---: | ---: |")
+print("| Benchmark | Instructions before | after | change | Time before | after | change "
+      "| Fastest before | after | change |")
+print("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
 for name in rows:
     cells = [name]
     if name in ia and name in ib:
@@ -195,10 +200,12 @@ for name in rows:
         cells += ["", "", ""]
     if name in ta and name in tb:
         cells += [show_ns(tb[name]), show_ns(ta[name]), change(tb[name], ta[name])]
+        cells += [show_ns(fb[name]), show_ns(fa[name]), change(fb[name], fa[name])]
     else:
-        cells += ["", "", ""]
+        cells += [""] * 6
     print("| " + " | ".join(cells) + " |")
 if timing:
     print()
-    print("Times: medians of %s runs each." % sorted(set(nb.values()) | set(na.values())))
+    print("Times: the median and the fastest of %s runs each (the route rules: added up)."
+          % sorted(set(nb.values()) | set(na.values())))
 PYTHON
