@@ -51,10 +51,18 @@ bool appendBeyondAscii(std::string& out, std::string_view text, size_t& i, std::
 }  // namespace
 
 void appendHtml(std::string& out, std::string_view text) {
+    size_t plain = 0;  // the start of the text not yet written that needs no change
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
-        if (appendBeyondAscii(out, text, i, replacement)) continue;
+        if (u >= 0x20 && u < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'')
+            continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        if (appendBeyondAscii(out, text, i, replacement)) {
+            plain = i + 1;
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";
@@ -72,10 +80,11 @@ void appendHtml(std::string& out, std::string_view text) {
             out += "&#39;";
             break;
         default:
-            out += (u < 0x20 || u == 0x7F) ? ' ' : c;
+            out += ' ';  // a control character
             break;
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string html(std::string_view text) {
@@ -85,29 +94,55 @@ std::string html(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Writes the digits of `value` backwards, ending just before `end`; returns where they begin.
+char* digitsBefore(char* end, unsigned long long value) {
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+unsigned long long magnitude(long long value) {
+    return value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                     : static_cast<unsigned long long>(value);
+}
+
+}  // namespace
+
 void appendInt(std::string& out, long long value) {
     char buffer[24];
-    int n = 0;
-    unsigned long long v = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                     : static_cast<unsigned long long>(value);
-    do {
-        buffer[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    if (value < 0) out += '-';
-    while (n > 0)
-        out += buffer[--n];
+    char* const end = buffer + sizeof buffer;
+    char* at = digitsBefore(end, magnitude(value));
+    if (value < 0) *--at = '-';
+    out.append(at, static_cast<size_t>(end - at));
+}
+
+char* putTenths(char* to, long long tenths) {
+    if (tenths < 0) *to++ = '-';
+    const unsigned long long size = magnitude(tenths);
+    const unsigned long long whole = size / 10;
+    int digits = 1;
+    for (unsigned long long v = whole; v >= 10; v /= 10)
+        ++digits;
+    to += digits;
+    digitsBefore(to, whole);
+    if (size % 10 != 0) {
+        *to++ = '.';
+        *to++ = static_cast<char>('0' + size % 10);
+    }
+    return to;
+}
+
+void appendTenthsOf(std::string& out, long long tenths) {
+    char buffer[tenthsRoom];
+    out.append(buffer, static_cast<size_t>(putTenths(buffer, tenths) - buffer));
 }
 
 void appendTenths(std::string& out, double value) {
-    const long long tenths = std::llround(value * 10);
-    if (tenths < 0 && tenths > -10) out += '-';
-    appendInt(out, tenths / 10);
-    const long long rest = tenths < 0 ? -(tenths % 10) : tenths % 10;
-    if (rest != 0) {
-        out += '.';
-        out += static_cast<char>('0' + rest);
-    }
+    appendTenthsOf(out, roundHalfAway(value * 10));
 }
 
 }  // namespace quillory::report_text

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,22 @@ std::string html(std::string_view text);
 
 // A number with one decimal, whatever the locale: "12.5", "-3", "0".
 void appendTenths(std::string& out, double value);
+// The same for a number already counted in tenths (125 is "12.5").
+void appendTenthsOf(std::string& out, long long tenths);
+// The same written at `to`, which has room for tenthsRoom characters; returns the end.
+constexpr size_t tenthsRoom = 24;
+char* putTenths(char* to, long long tenths);
 void appendInt(std::string& out, long long value);
+
+// The value rounded to the nearest whole number, halves away from zero: what std::llround
+// gives, without a call into the maths library for every coordinate of the page.
+inline long long roundHalfAway(double value) {
+    if (!(std::fabs(value) < 4.0e18)) return std::llround(value);  // NaN and the very large
+    const auto whole = static_cast<long long>(value);              // towards zero
+    const double rest = value - static_cast<double>(whole);        // exact
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
 
 }  // namespace quillory::report_text

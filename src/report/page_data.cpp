@@ -1,6 +1,7 @@
 // The data beside the picture: the history the page was drawn from, as JSON.
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "report/page_sections.h"
@@ -30,12 +31,18 @@ Json object(size_t keys) {
     return o;
 }
 
+// Appends a key the object does not hold yet, without first looking for it as the
+// library's operator[] does.
+template <typename Value> void add(Json& o, const char* key, Value&& value) {
+    o.get_ref<Json::object_t&>().emplace_back(key, std::forward<Value>(value));
+}
+
 Json place(const ShiftHistory& h, int minute, int block) {
     Json p = object(4);
-    p["minute"] = minute;
-    p["time"] = minuteText(minute);
-    p["block"] = block;
-    p["place"] = placeCode(h, block);
+    add(p, "minute", minute);
+    add(p, "time", minuteText(minute));
+    add(p, "block", block);
+    add(p, "place", placeCode(h, block));
     return p;
 }
 
@@ -79,12 +86,23 @@ Json statesPart() {
 
 Json linePart(const LinePlan& plan, Json& stations) {
     Json bands = Json::array();
-    for (const PlanBand& band : plan.bands)
-        bands.push_back({{"title", band.title}, {"length", tenths(band.length)}});
+    bands.get_ref<Json::array_t&>().reserve(plan.bands.size());
+    for (const PlanBand& band : plan.bands) {
+        Json b = object(2);
+        b["title"] = band.title;
+        b["length"] = tenths(band.length);
+        bands.push_back(std::move(b));
+    }
     stations = Json::array();
+    stations.get_ref<Json::array_t&>().reserve(plan.stations.size());
     for (const PlanStation& st : plan.stations) {
-        Json s = {{"name", st.name},       {"code", st.code},     {"band", st.band},
-                  {"from", tenths(st.lo)}, {"to", tenths(st.hi)}, {"position", tenths(st.mid())}};
+        Json s = object(8);
+        s["name"] = st.name;
+        s["code"] = st.code;
+        s["band"] = st.band;
+        s["from"] = tenths(st.lo);
+        s["to"] = tenths(st.hi);
+        s["position"] = tenths(st.mid());
         if (st.row) s["row"] = true;
         if (st.junction) s["junction"] = true;
         stations.push_back(std::move(s));
@@ -94,15 +112,15 @@ Json linePart(const LinePlan& plan, Json& stations) {
 
 Json runPart(const ShiftHistory& h, const TrainRun& run, const RunFacts& f) {
     Json r = object(22);
-    r["train"] = run.train;
-    r["symbol"] = run.symbol;
-    r["railroad"] = run.isSF ? "SF" : "SP";
-    r["class"] = std::string(className(run.trainClass));
-    r["speedClass"] = run.speedClass;
-    r["from"] = run.originName;
-    r["to"] = run.destinationName;
-    r["eastbound"] = run.eastbound();
-    r["first"] = run.first;
+    add(r, "train", run.train);
+    add(r, "symbol", run.symbol);
+    add(r, "railroad", run.isSF ? "SF" : "SP");
+    add(r, "class", std::string(className(run.trainClass)));
+    add(r, "speedClass", run.speedClass);
+    add(r, "from", run.originName);
+    add(r, "to", run.destinationName);
+    add(r, "eastbound", run.eastbound());
+    add(r, "first", run.first);
     Json blocks = Json::array();
     auto& list = blocks.get_ref<Json::array_t&>();
     list.reserve(run.minutes.size());
@@ -112,19 +130,20 @@ Json runPart(const ShiftHistory& h, const TrainRun& run, const RunFacts& f) {
         list.emplace_back(m.block);
         states += stateLetters[static_cast<size_t>(m.state)];
     }
-    r["blocks"] = std::move(blocks);
-    r["states"] = std::move(states);
-    r["entered"] = f.entered < 0 ? Json()
-                                 : place(h, run.first + f.entered,
-                                         run.minutes[static_cast<size_t>(f.entered)].block);
-    if (f.entered == 0 && run.first == h.startMinute()) r["onLineAtStart"] = true;
-    r["left"] = run.left ? place(h, run.leftAt, run.minutes.back().block) : Json();
-    r["end"] = run.left ? "left" : f.outsideAtEnd ? "outside" : "on the line";
-    r["waitingMinutes"] = f.waitMinutes;
-    r["minutesLost"] = f.lostMinutes;
-    r["heldMinutes"] = f.heldMinutes;
-    r["pointsLost"] = run.pointsLost;
-    r["pointsGained"] = run.pointsGained;
+    add(r, "blocks", std::move(blocks));
+    add(r, "states", std::move(states));
+    add(r, "entered",
+        f.entered < 0
+            ? Json()
+            : place(h, run.first + f.entered, run.minutes[static_cast<size_t>(f.entered)].block));
+    if (f.entered == 0 && run.first == h.startMinute()) add(r, "onLineAtStart", true);
+    add(r, "left", run.left ? place(h, run.leftAt, run.minutes.back().block) : Json());
+    add(r, "end", run.left ? "left" : f.outsideAtEnd ? "outside" : "on the line");
+    add(r, "waitingMinutes", f.waitMinutes);
+    add(r, "minutesLost", f.lostMinutes);
+    add(r, "heldMinutes", f.heldMinutes);
+    add(r, "pointsLost", run.pointsLost);
+    add(r, "pointsGained", run.pointsGained);
     return r;
 }
 
@@ -133,12 +152,12 @@ Json changesPart(const ShiftHistory& h) {
     changes.get_ref<Json::array_t&>().reserve(h.scoreChanges().size());
     for (const ScoreChange& c : h.scoreChanges()) {
         Json change = object(6);
-        change["minute"] = shownMinute(h, c.minute);
-        change["time"] = minuteText(shownMinute(h, c.minute));
-        change["points"] = c.points;
-        change["reason"] = trimmedReason(c.reason);
-        change["train"] = c.train;
-        change["run"] = c.run;
+        add(change, "minute", shownMinute(h, c.minute));
+        add(change, "time", minuteText(shownMinute(h, c.minute)));
+        add(change, "points", c.points);
+        add(change, "reason", trimmedReason(c.reason));
+        add(change, "train", c.train);
+        add(change, "run", c.run);
         changes.push_back(std::move(change));
     }
     return changes;
@@ -197,6 +216,10 @@ void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& hea
     data["scoreChanges"] = changesPart(h);
     // Text that is not UTF-8 is replaced (U+FFFD), never thrown on.
     appendGuarded(out, data.dump(-1, ' ', false, Json::error_handler_t::replace));
+    // The library takes a value apart by moving every element through a stack of its own;
+    // the long arrays of numbers are let go of first, which costs a fraction of that.
+    for (Json& run : data.at("runs"))
+        run.at("blocks").get_ref<Json::array_t&>().clear();
 }
 
 }  // namespace quillory::report_page

@@ -137,8 +137,15 @@ void writeWaiting(std::string& out, const Layout& l, const TrainRun& run, const 
         Overlay& o = run.minutes[i + 1].allowance < 0 ? lost : wait;
         o.add(l.x(minute), l.y(a.band, a.pos), l.x(minute + 1), l.y(b.band, b.pos));
     }
-    if (!wait.d.empty()) out += "<path class=\"w\" d=\"" + wait.d + "\"/>";
-    if (!lost.d.empty()) out += "<path class=\"l\" d=\"" + lost.d + "\"/>";
+    for (const auto& [cls, o] :
+         {std::pair<const char*, const Overlay*>{"w", &wait}, {"l", &lost}}) {
+        if (o->d.empty()) continue;
+        out += "<path class=\"";
+        out += cls;
+        out += "\" d=\"";
+        out += o->d;
+        out += "\"/>";
+    }
 }
 
 // Minutes held outside, from minute i to j of the run: a bar at the edge, beside the place

@@ -10,7 +10,13 @@ namespace {
 using namespace report_text;
 
 void cell(std::string& out, std::string_view text, const char* cls = nullptr) {
-    out += cls != nullptr ? std::string("<td class=\"") + cls + "\">" : std::string("<td>");
+    if (cls != nullptr) {
+        out += "<td class=\"";
+        out += cls;
+        out += "\">";
+    } else {
+        out += "<td>";
+    }
     appendHtml(out, text);
     out += "</td>";
 }

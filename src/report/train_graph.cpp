@@ -92,8 +92,15 @@ void writeTimeGrid(std::string& out, const LinePlan& plan, const Layout& l) {
         if (hour || tens)
             writeText(labels, hour ? "tl" : "tm", l.x(m), l.bandBottom.back() + 15, minuteText(m));
     }
-    if (!lines10.empty()) out += "<path class=\"g10\" d=\"" + lines10 + "\"/>";
-    if (!lines60.empty()) out += "<path class=\"g60\" d=\"" + lines60 + "\"/>";
+    for (const auto& [cls, d] :
+         {std::pair<const char*, const std::string*>{"g10", &lines10}, {"g60", &lines60}}) {
+        if (d->empty()) continue;
+        out += "<path class=\"";
+        out += cls;
+        out += "\" d=\"";
+        out += *d;
+        out += "\"/>";
+    }
     out += labels;
 }
 
