@@ -15,7 +15,9 @@
 #   build-web       emscripten          the page (build-web/site), its tests in headless
 #                                       Chromium against the native game of build
 # Warnings are errors in every tree; the package's is the g++ build at -O3, where g++ 12
-# warns most. At the end, the source tree must hold nothing new but the build trees.
+# warns most. Before any build, the C++ sources must be formatted as the committed
+# .clang-format says (scripts/check-format.sh; --fix formats them). At the end, the source
+# tree must hold nothing new but the build trees.
 #
 # Each suite is one section below, between "# ---- NAME" and "# ---- end of NAME"; a new
 # suite is a new section. `section "title"` starts one and times it; the times are listed
@@ -30,7 +32,7 @@ export PYTHONDONTWRITEBYTECODE=1
 # tree and fuzz/run.sh), tmux and python3 (the end-to-end tests), chromium and xmllint (the
 # report in a browser, tests/e2e/report_browser.py), man (the manual page), the package,
 # emscripten (the page; npm comes with node, or from Debian where node has none).
-scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
+scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format \
   tmux python3 chromium libxml2-utils man-db dpkg-dev lintian emscripten openssl
 command -v npm >/dev/null || scripts/deps.sh npm
 jobs=$(nproc)
@@ -60,6 +62,11 @@ section() {
   echo "== $1"
 }
 started=$(date +%s)
+
+# ---- format: the committed .clang-format holds for src, tests, bench, fuzz and web
+section "format: clang-format 14 over the C++ sources"
+scripts/check-format.sh
+# ---- end of format
 
 # ---- unit: g++ RelWithDebInfo, with the benchmarks in the same tree
 section "g++ RelWithDebInfo: build, unit and scenario tests"

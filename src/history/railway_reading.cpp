@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/railway.h"
 #include "model/blocks.h"
+#include "model/railway.h"
 
 namespace quillory::history_reading {
 
@@ -81,9 +81,8 @@ void readSighting(const Railway& railway, ShiftHistory::Sighting& sighting) {
         // Between two blocks it runs through, the train is in the one it entered last: the
         // one with more minutes left (blocks of no running time keep a minute to spare).
         // Ahead of it, the nearest reserved block is the one with the fewest minutes left.
-        const bool better =
-            r > bestRank || (r == bestRank && r == 3 && block.timer > seen.timer) ||
-            (r == bestRank && r == 2 && block.timer < seen.timer);
+        const bool better = r > bestRank || (r == bestRank && r == 3 && block.timer > seen.timer) ||
+                            (r == bestRank && r == 2 && block.timer < seen.timer);
         if (!better) continue;
         bestRank = static_cast<int8_t>(r);
         seen.block = b;

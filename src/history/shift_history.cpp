@@ -110,8 +110,10 @@ void ShiftHistory::scoreChange(SimTime minute, int points, std::string reason, i
     }
     if (change.run >= 0) {
         TrainRun& run = runs_[static_cast<size_t>(change.run)];
-        if (points < 0) run.pointsLost -= points;
-        else run.pointsGained += points;
+        if (points < 0)
+            run.pointsLost -= points;
+        else
+            run.pointsGained += points;
     }
     changes_.push_back(std::move(change));
 }
@@ -145,8 +147,7 @@ void ShiftHistory::record(const Railway& railway, bool replaceLast) {
             }
             continue;
         }
-        RunMinute sample{static_cast<int16_t>(seen.block), seen.timer, seen.allowance,
-                         seen.state};
+        RunMinute sample{static_cast<int16_t>(seen.block), seen.timer, seen.allowance, seen.state};
         if (open < 0) {
             open = static_cast<int>(runs_.size());
             runs_.push_back(newRun(railway, t, minute));

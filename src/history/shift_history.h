@@ -11,14 +11,13 @@
 
 namespace quillory {
 
-
 // Where a train was at the end of one minute, in the railway's own terms.
 enum class RunState : uint8_t {
-    Running,          // moving along its route
-    Standing,         // standing with a timer still running: work, uncoupling, drawing up
-    WaitingOrders,    // standing with its timer run out: waiting for the dispatcher
-    Outside,          // on its entry track, not yet due
-    HeldOutside,      // on its entry track and kept out this minute: its first block was taken
+    Running,        // moving along its route
+    Standing,       // standing with a timer still running: work, uncoupling, drawing up
+    WaitingOrders,  // standing with its timer run out: waiting for the dispatcher
+    Outside,        // on its entry track, not yet due
+    HeldOutside,    // on its entry track and kept out this minute: its first block was taken
 };
 
 struct RunMinute {
@@ -41,10 +40,10 @@ struct TrainRun {
     int destination = 0;
     std::string originName;
     std::string destinationName;
-    SimTime first = 0;             // the minute of minutes[0]
+    SimTime first = 0;               // the minute of minutes[0]
     std::vector<RunMinute> minutes;  // one per minute from `first` on, while the run lasts
-    bool left = false;             // gone from the line before the shift ended
-    SimTime leftAt = 0;            // the first minute it was no longer seen
+    bool left = false;               // gone from the line before the shift ended
+    SimTime leftAt = 0;              // the first minute it was no longer seen
     int pointsLost = 0;
     int pointsGained = 0;
 

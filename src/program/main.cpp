@@ -119,9 +119,7 @@ int playLive(const CommandLine& command, const std::string& program,
             auto opened = std::make_unique<TerminalPlatform>();
             terminal = opened.get();
             keyboard = std::move(opened);
-            seed = daily          ? daily->seed
-                   : command.seed ? *command.seed
-                                  : terminal->clockSeed();
+            seed = daily ? daily->seed : command.seed ? *command.seed : terminal->clockSeed();
         }
         // The game can start: only now is a record made, or FILE replaced.
         if (command.recordFile)

@@ -243,7 +243,8 @@ uint32_t addText(Record& record, std::string text) {
 using AnswerParser = bool (*)(LineReader& r, std::string_view code, Answer& a, Record& record);
 
 bool parseKey(LineReader& r, std::string_view, Answer& a, Record&) {
-    return r.space("a key code") && r.number(int64_t{autopilot::handOverKey}, a.value, "a key code");
+    return r.space("a key code") &&
+           r.number(int64_t{autopilot::handOverKey}, a.value, "a key code");
 }
 
 bool parseFlag(LineReader& r, std::string_view code, Answer& a, Record&) {

@@ -44,21 +44,21 @@ inline constexpr size_t longestTicket = 64;
 inline constexpr size_t largestRecord = 16u * 1024u * 1024u;
 
 enum class AnswerKind : uint8_t {
-    Key,        // k CODE: a key read
-    KeyPoll,    // p 0|1: whether a key is waiting
-    ClickPoll,  // q 0|1: whether a click is waiting
-    Click,      // c - | c COLUMN ROW: the click taken, if any
-    Wait,       // w 0|1: a wait for input ended by time (0) or by input waiting (1)
-    Pause,      // d: a fixed pause over
-    Clock,      // n: a reading of the clock (its value is the time of the line)
-    Seed,       // s N: the seed taken from the clock
-    Read,       // r STATUS NAME [TEXT]: a file read
-    Replace,    // f ok|failed NAME: a file written whole
-    Append,     // a done|notopened|failed NAME: text added to a file
-    Minute,     // m TIME HASH: the railway at the end of a minute
-    Dispatcher, // t autopilot|you TIME: who dispatches from the game's minute TIME on; no
-                // answer the game receives, only a note for the summary
-    End,        // end: the program came to its end
+    Key,         // k CODE: a key read
+    KeyPoll,     // p 0|1: whether a key is waiting
+    ClickPoll,   // q 0|1: whether a click is waiting
+    Click,       // c - | c COLUMN ROW: the click taken, if any
+    Wait,        // w 0|1: a wait for input ended by time (0) or by input waiting (1)
+    Pause,       // d: a fixed pause over
+    Clock,       // n: a reading of the clock (its value is the time of the line)
+    Seed,        // s N: the seed taken from the clock
+    Read,        // r STATUS NAME [TEXT]: a file read
+    Replace,     // f ok|failed NAME: a file written whole
+    Append,      // a done|notopened|failed NAME: text added to a file
+    Minute,      // m TIME HASH: the railway at the end of a minute
+    Dispatcher,  // t autopilot|you TIME: who dispatches from the game's minute TIME on; no
+                 // answer the game receives, only a note for the summary
+    End,         // end: the program came to its end
 };
 
 struct RecordHeader {
@@ -80,11 +80,11 @@ struct Answer {
     uint32_t count = 1;  // the same answer this many times in a row
     int line = 0;        // in the file
     AnswerKind kind = AnswerKind::End;
-    int16_t column = 0;  // of a Click; 0: none
-    int16_t row = 0;     // of a Click
+    int16_t column = 0;        // of a Click; 0: none
+    int16_t row = 0;           // of a Click
     bool byAutopilot = false;  // of a Dispatcher: the autopilot dispatches, not you
-    uint32_t name = 0;  // index into Record::texts, of Read, Replace, Append
-    uint32_t text = 0;  // of a Read that found the file
+    uint32_t name = 0;         // index into Record::texts, of Read, Replace, Append
+    uint32_t text = 0;         // of a Read that found the file
 };
 
 struct Record {

@@ -141,10 +141,16 @@ LinePlan buildPlan() {
             switch (step.kind) {
             case K::Station:
             case K::Junction: {
-                PlanStation s{step.name, step.code, bandIndex, at, at + manifestEast(first),
-                              false, step.kind == K::Junction};
+                PlanStation s{step.name,
+                              step.code,
+                              bandIndex,
+                              at,
+                              at + manifestEast(first),
+                              false,
+                              step.kind == K::Junction};
                 const int index = static_cast<int>(plan.stations.size());
-                if (s.junction) b.junction = index;
+                if (s.junction)
+                    b.junction = index;
                 else
                     for (int block : step.blocks)
                         plan.blocks[static_cast<size_t>(block)] = {bandIndex, s.lo, s.hi, index};
@@ -186,7 +192,8 @@ int runningTime(int block, bool eastbound, int speedClass) {
     if (block < 1 || block > definedBlockCount) return 1;
     const int cls = speedClass >= 1 && speedClass <= 3 ? speedClass : 3;
     const BlockDefinition& d = blockTable[static_cast<size_t>(block - 1)];
-    const int r = eastbound ? d.east[static_cast<size_t>(cls - 1)] : d.west[static_cast<size_t>(cls - 1)];
+    const int r =
+        eastbound ? d.east[static_cast<size_t>(cls - 1)] : d.west[static_cast<size_t>(cls - 1)];
     return std::max(r, 1);
 }
 

@@ -16,8 +16,8 @@ struct PlanStation {
     std::string name;
     std::string code;  // the two letters of its tracks, or the yard's code
     int band = 0;
-    double lo = 0;  // where an eastbound train enters it
-    double hi = 0;  // where it leaves it
+    double lo = 0;          // where an eastbound train enters it
+    double hi = 0;          // where it leaves it
     bool row = false;       // a terminal yard: a line of its own
     bool junction = false;  // Mojave at the head of a band beyond it: drawn, holds no tracks
     double mid() const { return (lo + hi) / 2; }

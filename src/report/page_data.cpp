@@ -1,8 +1,8 @@
 // The data beside the picture: the history the page was drawn from, as JSON.
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "report/page_sections.h"
 #include "report/place_names.h"

@@ -13,9 +13,9 @@
 
 #include "core/game.h"
 #include "display/primitives.h"
+#include "platform/headless_platform.h"
 #include "platform/visible_text.h"
 #include "replay/record_writer.h"
-#include "platform/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace quillory {

@@ -250,7 +250,7 @@ TEST(MainLoop, IdleShiftRuns721TicksAndEndsOnQ) {
     const int64_t started = testing::answerStartUp(g.platform);
     const int64_t finish = 100'000'000;  // long after the shift
     g.platform.keys("xq", finish);       // only Q finishes
-    runGame(g.game, 7);  // returns once Q is typed at the end
+    runGame(g.game, 7);                  // returns once Q is typed at the end
     EXPECT_EQ(g.state.timeNow, 721);
     EXPECT_TRUE(g.state.shiftOver);
     EXPECT_EQ(g.platform.keysLeft(), 0u);

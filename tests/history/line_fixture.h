@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "model/railway.h"
 #include "model/blocks.h"
+#include "model/railway.h"
 
 namespace quillory::testing {
 

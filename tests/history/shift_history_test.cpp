@@ -32,23 +32,39 @@ TEST(ShiftHistory, SeesEachTrainAtItsFront) {
     };
     const Case cases[] = {
         {"standing beats the blocks still reserved ahead",
-         {{blk::KJ2, 3}, {12, 2}, {blk::MA2, 1}}, {0, 3, 6}, blk::KJ2, RunState::WaitingOrders},
+         {{blk::KJ2, 3}, {12, 2}, {blk::MA2, 1}},
+         {0, 3, 6},
+         blk::KJ2,
+         RunState::WaitingOrders},
         {"a standing timer still running is work, not a wait",
-         {{blk::CL1, 3}}, {20}, blk::CL1, RunState::Standing},
+         {{blk::CL1, 3}},
+         {20},
+         blk::CL1,
+         RunState::Standing},
         {"of two blocks passed, the one entered last (a block of no running time keeps a "
          "minute to spare)",
-         {{5, 4}, {6, 4}, {blk::KJ2, 4}, {12, 2}}, {1, 1, 4, 4}, blk::KJ2, RunState::Running},
+         {{5, 4}, {6, 4}, {blk::KJ2, 4}, {12, 2}},
+         {1, 1, 4, 4},
+         blk::KJ2,
+         RunState::Running},
         {"an entry track holds a train waiting outside",
-         {{blk::TER1, 1}}, {5}, blk::TER1, RunState::Outside},
+         {{blk::TER1, 1}},
+         {5},
+         blk::TER1,
+         RunState::Outside},
         {"only reserved blocks: the nearest of them",
-         {{16, 2}, {blk::ED2, 1}}, {2, 5}, 16, RunState::Running},
+         {{16, 2}, {blk::ED2, 1}},
+         {2, 5},
+         16,
+         RunState::Running},
     };
     for (const Case& c : cases) {
         LineFixture line;
         line.train(7, "X 905");
         line.minute(0);
         for (size_t i = 0; i < c.blocks.size(); ++i)
-            line.put(7, c.blocks[i].first, static_cast<BlockState>(c.blocks[i].second), c.timers[i]);
+            line.put(7, c.blocks[i].first, static_cast<BlockState>(c.blocks[i].second),
+                     c.timers[i]);
         ShiftHistory h;
         h.start(line.state());
         ASSERT_EQ(h.runs().size(), 1u) << c.what;
@@ -69,8 +85,10 @@ TEST(ShiftHistory, HeldOutsideOnlyWhenTheTrainLosesTheMinute) {
         t.lateness = static_cast<int16_t>(lateness[m]);
         line.put(3, blk::TER1, BlockState::Destination, timers[m]);
         line.put(9, blk::BSP_ARR, BlockState::Standing, 0);  // the yard track it waits for
-        if (m == 0) h.start(line.state());
-        else h.endOfMinute(line.state());
+        if (m == 0)
+            h.start(line.state());
+        else
+            h.endOfMinute(line.state());
     }
     line.minute(4);
     line.put(3, blk::BSP_ARR, BlockState::Standing, 10);

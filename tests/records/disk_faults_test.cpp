@@ -18,9 +18,9 @@
 
 #include "core/main_loop.h"
 #include "records/dispatchers_list.h"
-#include "support/points_shown.h"
 #include "records/saved_game.h"
 #include "records/score_log.h"
+#include "support/points_shown.h"
 #include "support/start_up.h"
 #include "support/temp_dir.h"
 #include "support/test_game.h"

@@ -739,7 +739,8 @@ TEST(SavedGame, SaveAndContinueInANewRun) {
     offerContinue(second.game);
     SavedGame expected = savedGameOf(first.game);
     EXPECT_EQ(savedGameOf(second.game), expected);
-    EXPECT_EQ(second.game.diagram, Diagram::East);  // the east screen comes first whatever was shown
+    EXPECT_EQ(second.game.diagram,
+              Diagram::East);  // the east screen comes first whatever was shown
 }
 
 // The end of a run offers to save only a shift that was quit before its end.

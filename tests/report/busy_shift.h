@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "support/scripted_dispatcher.h"
+#include "core/command_step.h"
 #include "core/main_loop.h"
 #include "core/minute_tick.h"
 #include "core/rating.h"
 #include "display/diagrams.h"
 #include "history/shift_history.h"
-#include "core/command_step.h"
 #include "report/shift_report.h"
+#include "support/scripted_dispatcher.h"
 #include "support/start_up.h"
 #include "ui/messages.h"
 
@@ -34,9 +34,8 @@ struct BusyShift {
 };
 
 // Plays the shift of `seed` to its end; with a history, feeds it all along.
-inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
-                          ShiftHistory* history, BusyShift& shift,
-                          std::vector<Railway>* minutes = nullptr) {
+inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed, ShiftHistory* history,
+                          BusyShift& shift, std::vector<Railway>* minutes = nullptr) {
     platform.setKeepScreens(false);
     answerStartUp(platform);
     platform.key('q', int64_t{1} << 40);  // the finish prompt, long after the shift
@@ -60,8 +59,7 @@ inline void playBusyShift(bench::DispatcherPlatform& platform, uint64_t seed,
 }
 
 // The heading of the page as the summary on exit words it.
-inline ReportHeading headingOf(const BusyShift& shift, const ShiftHistory& history,
-                               uint64_t seed) {
+inline ReportHeading headingOf(const BusyShift& shift, const ShiftHistory& history, uint64_t seed) {
     const Railway& railway = shift.game->railway;
     const int score = history.finalScore();
     ReportHeading heading;
@@ -73,7 +71,8 @@ inline ReportHeading headingOf(const BusyShift& shift, const ShiftHistory& histo
     else
         heading.outcome = "Not rated: quit at " + minuteText(railway.timeNow);
     const int change = score - history.startScore();
-    heading.points = (change > 0 ? "Points gained: " : "Points lost: ") + std::to_string(std::abs(change));
+    heading.points =
+        (change > 0 ? "Points gained: " : "Points lost: ") + std::to_string(std::abs(change));
     return heading;
 }
 

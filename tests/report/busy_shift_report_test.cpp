@@ -70,7 +70,8 @@ TEST(BusyShiftReport, NamesEveryRunAndEveryTrainLeftOnTheLine) {
         std::string symbol = railway.train(block.train).symbol;
         while (!symbol.empty() && symbol.back() == ' ')
             symbol.pop_back();
-        if (isEntryTrack(b)) outside.insert(symbol);
+        if (isEntryTrack(b))
+            outside.insert(symbol);
         else if (block.state == BlockState::Standing || block.state == BlockState::Passing)
             onLine.insert(symbol);
     }

@@ -44,7 +44,8 @@ class JsonReader {
 
   private:
     void space() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
             ++i_;
     }
     bool literal(std::string_view word) {
@@ -87,7 +88,10 @@ class JsonReader {
             v.fields.emplace(key, std::move(item));
             space();
             if (i_ >= s_.size()) return false;
-            if (s_[i_] == ',') { ++i_; continue; }
+            if (s_[i_] == ',') {
+                ++i_;
+                continue;
+            }
             if (s_[i_] == '}') return ++i_, true;
             return false;
         }
@@ -104,7 +108,10 @@ class JsonReader {
             v.items.push_back(std::move(item));
             space();
             if (i_ >= s_.size()) return false;
-            if (s_[i_] == ',') { ++i_; continue; }
+            if (s_[i_] == ',') {
+                ++i_;
+                continue;
+            }
             if (s_[i_] == ']') return ++i_, true;
             return false;
         }
@@ -132,10 +139,14 @@ class JsonReader {
         for (int k = 0; k < 4; ++k) {
             const char h = s_[i_++];
             cp <<= 4;
-            if (h >= '0' && h <= '9') cp |= static_cast<uint32_t>(h - '0');
-            else if (h >= 'a' && h <= 'f') cp |= static_cast<uint32_t>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') cp |= static_cast<uint32_t>(h - 'A' + 10);
-            else return false;
+            if (h >= '0' && h <= '9')
+                cp |= static_cast<uint32_t>(h - '0');
+            else if (h >= 'a' && h <= 'f')
+                cp |= static_cast<uint32_t>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F')
+                cp |= static_cast<uint32_t>(h - 'A' + 10);
+            else
+                return false;
         }
         return true;
     }
@@ -152,14 +163,30 @@ class JsonReader {
             if (i_ >= s_.size()) return false;
             const char e = s_[i_++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 uint32_t cp = 0;
                 if (!hex4(cp)) return false;
@@ -181,18 +208,23 @@ class JsonReader {
         const size_t start = i_;
         if (i_ < s_.size() && s_[i_] == '-') ++i_;
         if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') return false;
-        if (s_[i_] == '0') ++i_;
-        else while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+        if (s_[i_] == '0')
+            ++i_;
+        else
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
+                ++i_;
         if (i_ < s_.size() && s_[i_] == '.') {
             ++i_;
             if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') return false;
-            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
+                ++i_;
         }
         if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
             ++i_;
             if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
             if (i_ >= s_.size() || s_[i_] < '0' || s_[i_] > '9') return false;
-            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
+                ++i_;
         }
         v.kind = Json::Number;
         v.number = std::stod(std::string(s_.substr(start, i_ - start)));
@@ -207,7 +239,8 @@ class JsonReader {
 inline std::optional<std::string> shiftData(const std::string& page) {
     const std::string open = "<script type=\"application/json\" id=\"shift-data\">";
     const size_t at = page.find(open);
-    if (at == std::string::npos || page.find(open, at + 1) != std::string::npos) return std::nullopt;
+    if (at == std::string::npos || page.find(open, at + 1) != std::string::npos)
+        return std::nullopt;
     const size_t from = at + open.size();
     const size_t to = page.find("</script>", from);
     if (to == std::string::npos) return std::nullopt;
