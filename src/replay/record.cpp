@@ -18,7 +18,8 @@ constexpr int64_t mostRepeats = 1'000'000'000;
 constexpr int64_t latestMinute = 100'000;
 // All the answers of a record, repeats counted: a busy shift has some tens of thousands.
 constexpr int64_t mostAnswers = 10'000'000;
-constexpr int headerLines = 7;
+constexpr int headerLines = 7;  // of version 1; version 2 adds the ticket
+constexpr int ticketHeaderLines = 8;
 
 constexpr std::array<std::string_view, 5> readWords = {"ok", "missing", "notregular", "toolarge",
                                                        "failed"};
@@ -153,17 +154,19 @@ class LineReader {
 
 bool parseHeaderLine(std::string_view line, int number, RecordHeader& h, RecordError& error) {
     LineReader r(line, number, error);
-    static constexpr std::array<std::string_view, headerLines> keys = {
-        "quillory", "program", "started", "seed", "clock", "colour", "mouse"};
+    static constexpr std::array<std::string_view, ticketHeaderLines> keys = {
+        "quillory", "program", "started", "seed", "clock", "colour", "mouse", "ticket"};
     const std::string_view key = keys[static_cast<size_t>(number - 1)];
     if (number == 1) {
         if (line.substr(0, magic.size()) != magic) return r.fail("this is not a quillory record");
         LineReader v(line.substr(magic.size()), number, error);
         uint64_t version = 0;
         if (!v.number(uint64_t{999999}, version, "the format version") || !v.end()) return false;
-        if (version != recordFormatVersion)
+        if (version != recordFormatVersion && version != ticketRecordFormatVersion)
             return r.fail("a record of format version " + std::to_string(version) +
-                          "; this program reads version " + std::to_string(recordFormatVersion));
+                          "; this program reads versions " + std::to_string(recordFormatVersion) +
+                          " and " + std::to_string(ticketRecordFormatVersion));
+        h.version = static_cast<int>(version);
         return true;
     }
     if (r.word() != key) return r.fail("expected the header line '" + std::string(key) + " ...'");
@@ -197,9 +200,23 @@ bool parseHeaderLine(std::string_view line, int number, RecordHeader& h, RecordE
         (number == 6 ? h.colour : h.mouse) = v == 1;
         return true;
     }
+    case 8: {
+        const std::string_view v = r.word();
+        if (v.size() > longestTicket) return r.fail("the ticket is too long");
+        for (char c : v)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '-' || c == '_'))
+                return r.fail("a ticket is letters, digits, '-' and '_'");
+        h.ticket = std::string(v);
+        return r.end();
+    }
     default:
         return false;
     }
+}
+
+int headerLinesOf(const RecordHeader& h) {
+    return h.version == ticketRecordFormatVersion ? ticketHeaderLines : headerLines;
 }
 
 uint32_t addText(Record& record, std::string text) {
@@ -368,7 +385,7 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
             error = {number, "answers after the end of the program"};
             return false;
         }
-        if (number <= headerLines) {
+        if (number <= headerLinesOf(record.header)) {
             if (!parseHeaderLine(l, number, record.header, error)) return false;
             continue;
         }
@@ -380,7 +397,7 @@ bool parseRecord(std::string_view text, Record& record, RecordError& error) {
             return false;
         }
     }
-    if (number < headerLines) {
+    if (number < headerLinesOf(record.header)) {
         if (number == 0 && text.substr(0, std::min(text.size(), magic.size())) !=
                                magic.substr(0, std::min(text.size(), magic.size()))) {
             error = {1, "this is not a quillory record"};
@@ -400,13 +417,15 @@ std::string describe(const std::string& fileName, const RecordError& error) {
 std::string headerText(const RecordHeader& h) {
     std::string out;
     out += magic;
-    out += std::to_string(recordFormatVersion) + "\n";
+    const bool ticket = !h.ticket.empty();
+    out += std::to_string(ticket ? ticketRecordFormatVersion : recordFormatVersion) + "\n";
     out += "program " + h.program + "\n";
     out += "started " + h.started + "\n";
     out += "seed " + std::to_string(h.seed) + "\n";
     out += "clock " + std::to_string(h.clockBase) + "\n";
     out += std::string("colour ") + (h.colour ? "1" : "0") + "\n";
     out += std::string("mouse ") + (h.mouse ? "1" : "0") + "\n";
+    if (ticket) out += "ticket " + h.ticket + "\n";
     return out;
 }
 

@@ -28,7 +28,14 @@ namespace quillory {
 //
 // Every answer line starts with the milliseconds since the start, unless it has the time of
 // the line before; docs/quillory.6 lists the answers.
+//
+// Version 2 is version 1 with one more header line, `ticket TICKET`, after `mouse`: the
+// ticket of a ranked daily shift that a board issued. Records of version 1 still read (with
+// no ticket); a header that carries a ticket is written as version 2.
 inline constexpr int recordFormatVersion = 1;
+inline constexpr int ticketRecordFormatVersion = 2;
+// A ticket is 1 to this many letters, digits, '-' and '_'.
+inline constexpr size_t longestTicket = 64;
 // No record is read that is larger than this.
 inline constexpr size_t largestRecord = 16u * 1024u * 1024u;
 
@@ -57,6 +64,8 @@ struct RecordHeader {
     int64_t clockBase = 0;  // the first clock reading; the times of the lines count from it
     bool colour = false;    // what the terminal reported
     bool mouse = false;
+    int version = recordFormatVersion;  // as read: 1, or 2 with a ticket
+    std::string ticket;                 // of a version 2 record; empty in version 1
 };
 
 struct Answer {
