@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -24,7 +25,7 @@ namespace {
 constexpr const char* usage =
     "Usage: quillory-server [--listen ADDRESS:PORT] [--db FILE] [--secret-file FILE]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--verify-threads N]\n"
-    "                       [--send-limit N] [--test-clock]\n"
+    "                       [--send-limit N] [--request-seconds N] [--test-clock]\n"
     "The board of the daily shift: tickets, records verified by replaying them, and the\n"
     "pages of the board.\n"
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0: any free one)\n"
@@ -36,6 +37,9 @@ constexpr const char* usage =
     "  --verify-threads N     threads that replay records (default 2)\n"
     "  --send-limit N         tickets and records a minute from one address (default 30;\n"
     "                         0: no limit); a player may send a third of it in records\n"
+    "  --request-seconds N    a request takes at most N seconds from its first byte to its\n"
+    "                         answer's last (default 30); a client that sends or reads more\n"
+    "                         slowly is cut off, as is one that pauses for 5 seconds\n"
     "  --test-clock           FOR TESTS ONLY: adds POST /api/v1/test/advance, which moves\n"
     "                         the server's clock forward\n";
 
@@ -48,6 +52,7 @@ struct Options {
     std::string tlsKey;
     int verifyThreads = 2;
     int sendLimit = 30;
+    int requestSeconds = 30;
     bool testClock = false;
 };
 
@@ -108,6 +113,11 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
         } else if (a == "--send-limit") {
             if (!value(v) || !number(v, 1'000'000, o.sendLimit)) {
                 error = "--send-limit takes a number (0: no limit)";
+                return false;
+            }
+        } else if (a == "--request-seconds") {
+            if (!value(v) || !number(v, 3600, o.requestSeconds) || o.requestSeconds == 0) {
+                error = "--request-seconds takes a number from 1 to 3600";
                 return false;
             }
         } else {
@@ -198,6 +208,8 @@ int main(int argc, char** argv) {
         ho.port = options.port;
         ho.tlsCert = options.tlsCert;
         ho.tlsKey = options.tlsKey;
+        ho.requestSeconds = options.requestSeconds;
+        ho.pauseSeconds = std::min(5, options.requestSeconds);
         HttpServer http(service, ho);
         if (!http.bind(error)) {
             std::cerr << "quillory-server: " << error << "\n";

@@ -13,6 +13,7 @@ body{font-family:system-ui,sans-serif;margin:2em auto;max-width:60em;padding:0 1
 h1{font-size:1.6em;margin-bottom:.2em}
 p.sub{color:#555;margin-top:0}
 table{border-collapse:collapse;width:100%;background:#fff}
+td:last-child,th:last-child{white-space:nowrap}
 th,td{padding:.35em .6em;border-bottom:1px solid #ddd;text-align:left}
 th{background:#2c4a5a;color:#fff;font-weight:600}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
