@@ -11,10 +11,12 @@ a slow client is cut off, too large a body and too many headers are refused; SIG
 the server cleanly; and kill -9 while records are being sent loses no record answered 201.
 """
 import concurrent.futures
+import http.client
 import os
 import re
 import shutil
 import socket
+import ssl
 import sqlite3
 import subprocess
 import sys
@@ -172,6 +174,34 @@ class ServerProcess(unittest.TestCase):
             self.assertLess(time.time() - started, 6)
             self.assertEqual(server.request("GET", "/")[0], 200)
             self.assertEqual(server.stop(), 0, "SIGTERM stops the server cleanly")
+
+    def test_https_with_a_certificate_and_key(self):
+        cert, key = os.path.join(self.dir, "cert.pem"), os.path.join(self.dir, "key.pem")
+        made = subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                               "-keyout", key, "-out", cert, "-days", "2", "-subj",
+                               "/CN=127.0.0.1"], capture_output=True, timeout=60)
+        if made.returncode != 0:
+            self.skipTest("no openssl program to make a certificate")
+        server = board.Server(SERVER, self.dir, "--tls-cert", cert, "--tls-key", key)
+        with server:
+            context = ssl.create_default_context(cafile=cert)
+            context.check_hostname = False
+            connection = http.client.HTTPSConnection("127.0.0.1", server.port, context=context,
+                                                     timeout=30)
+            for path in ("/", "/api/v1/days/2026-12-25"):  # one connection, kept alive
+                connection.request("GET", path)
+                response = connection.getresponse()
+                self.assertEqual(response.status, 200)
+                response.read()
+            connection.close()
+            with socket.create_connection(("127.0.0.1", server.port), timeout=10) as s:
+                s.sendall(b"GET / HTTP/1.1\r\n\r\n")  # plain HTTP to the HTTPS port
+                s.settimeout(10)
+                try:
+                    self.assertNotIn(b"200 OK", s.recv(4096))
+                except (socket.timeout, ConnectionResetError):
+                    pass
+            self.assertEqual(server.stop(), 0)
 
     def test_kill_9_while_records_are_sent_loses_no_acknowledged_record(self):
         count = 24
