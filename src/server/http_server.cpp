@@ -11,8 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "server/request_parsing.h"
 
@@ -160,6 +168,58 @@ void fill(httplib::Response& res, const Response& r) {
     res.set_content(r.body, r.contentType);
 }
 
+// The library's connections run here: a fixed number of threads, and a count of the
+// connections waiting for one, so that a kept-alive connection gives its thread up as soon as
+// another connection waits.
+class Pool : public httplib::TaskQueue {
+  public:
+    explicit Pool(size_t threads) {
+        for (size_t k = 0; k < threads; ++k)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~Pool() override { shutdown(); }
+    void enqueue(std::function<void()> fn) override {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(fn));
+            ++waiting_;
+        }
+        wake_.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+    }
+    bool othersWait() const { return waiting_.load() > 0; }
+
+  private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                --waiting_;
+            }
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    std::atomic<size_t> waiting_{0};
+    bool stopping_ = false;
+};
+
 }  // namespace
 
 bool headersRefused(const Request& request, Response& refusal) {
@@ -175,7 +235,12 @@ bool headersRefused(const Request& request, Response& refusal) {
 // pause allowed, a budget of bytes, TLS when a context is given.
 class HttpServer::Connection : public httplib::Server {
   public:
-    Connection(const HttpOptions& options, SSL_CTX* tls) : options_(options), tls_(tls) {}
+    Connection(const HttpOptions& options, SSL_CTX* tls) : options_(options), tls_(tls) {
+        new_task_queue = [this] {
+            pool_ = new Pool(static_cast<size_t>(options_.threads));
+            return pool_;
+        };
+    }
 
   private:
     bool process_and_close_socket(socket_t sock) override {
@@ -188,19 +253,14 @@ class HttpServer::Connection : public httplib::Server {
             ok = ssl != nullptr && SSL_set_fd(ssl, sock) == 1 && handshake(ssl, sock);
         }
         for (size_t n = 0; ok && n < maxRequests && is_running(); ++n) {
-            if (n > 0) {
-                DeadlineStream idle(sock, ssl,
-                                    Steady::now() + std::chrono::seconds(options_.keepAliveSeconds),
-                                    options_.keepAliveSeconds * 1000, 0);
-                if (!idle.is_readable()) break;
-            }
+            if (n > 0 && !nextRequestComes(sock, ssl)) break;
             DeadlineStream stream(sock, ssl,
                                   Steady::now() + std::chrono::seconds(options_.requestSeconds),
                                   pauseMs, requestBudget);
             bool closed = false;
-            if (!process_request(stream, n + 1 == maxRequests, closed, [](httplib::Request&) {}))
-                break;
-            if (closed) break;
+            const bool last = n + 1 == maxRequests || othersWait();
+            if (!process_request(stream, last, closed, [](httplib::Request&) {})) break;
+            if (closed || last) break;
         }
         if (ssl != nullptr) {
             if (ok) SSL_shutdown(ssl);
@@ -209,6 +269,29 @@ class HttpServer::Connection : public httplib::Server {
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
         return true;
+    }
+
+    bool othersWait() const { return pool_ != nullptr && pool_->othersWait(); }
+
+  public:
+    // The library listens with a backlog of 5, which drops connections when many come at
+    // once: listening again changes it.
+    void deepenBacklog() { ::listen(svr_sock_, 1024); }
+
+  private:
+    // A kept-alive connection waits for its next request a while, but gives its thread up
+    // when another connection waits for one and its own client has sent nothing for a fifth
+    // of a second (a client that sends at once is not cut off while it sends).
+    bool nextRequestComes(int sock, SSL* ssl) {
+        const auto start = Steady::now();
+        const auto until = start + std::chrono::seconds(options_.keepAliveSeconds);
+        while (Steady::now() < until &&
+               (Steady::now() < start + std::chrono::milliseconds(200) || !othersWait())) {
+            const DeadlineStream slice(sock, ssl, Steady::now() + std::chrono::milliseconds(100),
+                                       100, 0);
+            if (slice.is_readable()) return true;
+        }
+        return false;
     }
 
     bool handshake(SSL* ssl, int sock) {
@@ -229,6 +312,7 @@ class HttpServer::Connection : public httplib::Server {
     static constexpr size_t maxRequests = 100;
     HttpOptions options_;
     SSL_CTX* tls_;
+    Pool* pool_ = nullptr;  // owned by the library while it listens
 };
 
 struct HttpServer::Impl {
@@ -268,8 +352,6 @@ bool HttpServer::bind(std::string& error) {
     }
     auto& s = impl_->server;
     s = std::make_unique<Connection>(options_, impl_->tls);
-    const int threads = options_.threads;
-    s->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s->set_payload_max_length(largestUpload);
     s->set_keep_alive_timeout(options_.keepAliveSeconds);
     s->set_keep_alive_max_count(100);
@@ -328,6 +410,7 @@ bool HttpServer::bind(std::string& error) {
         }
         port_ = options_.port;
     }
+    s->deepenBacklog();
     return true;
 }
 

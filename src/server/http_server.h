@@ -11,7 +11,7 @@ struct HttpOptions {
     int port = 8765;      // 0: any free port
     std::string tlsCert;  // both given: HTTPS
     std::string tlsKey;
-    int threads = 32;
+    int threads = 128;
     // A request, from its first byte to the last of the answer, takes at most this long;
     // a client that sends or reads slowly is cut off then. A pause in sending or reading
     // is cut off sooner.

@@ -69,7 +69,9 @@ std::string Request::header(const std::string& name) const {
 Service::Service(Store& store, Clock& clock, std::string secret, ServiceOptions options)
     : store_(store), clock_(clock), secret_(std::move(secret)), options_(options),
       perAddress_(options.sendsPerMinutePerAddress), perPlayer_(options.sendsPerMinutePerPlayer),
-      queue_(options.verifyThreads, options.verifyQueue) {}
+      queue_(options.verifyThreads, options.verifyQueue) {
+    refresher_ = std::thread([this] { refreshLoop(); });
+}
 
 Service::~Service() { stop(); }
 
@@ -79,7 +81,10 @@ void Service::stop() {
         stopping_ = true;
     }
     autopilotWake_.notify_all();
+    { std::lock_guard lock(refreshMutex_); }
+    refreshWake_.notify_all();
     if (autopilotThread_.joinable()) autopilotThread_.join();
+    if (refresher_.joinable()) refresher_.join();
     queue_.stop();
 }
 
@@ -265,6 +270,10 @@ Response Service::records(const Request& request) {
     if (!store_.takeShift(ticketId, shift, request.body, f.page))
         return refused(409, "this ticket was used already");
     ++version_;
+    // The day's board is made again before the answer, so that whoever hears of the shift
+    // finds it on the board.
+    for (const bool html : {false, true})
+        refresh(ticket->day, html);
     const std::vector<BoardRow> board = ranked(ticket->day);
     int rank = 0;
     for (const BoardRow& row : board)
@@ -301,61 +310,102 @@ std::vector<BoardRow> Service::ranked(Day day) {
     return rows;
 }
 
-Response Service::dayJson(Day day) {
-    const int64_t now = clock_.nowMs();
-    const bool closed = now >= dayClosesMs(day);
-    const bool today = day == dayOf(now);
-    const int64_t version = boardVersion();
-    {
-        std::lock_guard lock(cacheMutex_);
-        const Cached& c = cache_[day];
-        if (c.version == version && c.closed == closed && c.today == today && !c.json.empty()) {
-            Response r;
-            r.contentType = "application/json";
-            r.body = c.json;
-            return r;
-        }
+std::optional<std::string> Service::kept(Day day, bool html, bool closed, bool today,
+                                         bool anyVersion) {
+    std::lock_guard lock(cacheMutex_);
+    const Kept& k = html ? cache_[day].second : cache_[day].first;
+    if (k.body.empty() || k.closed != closed || k.today != today) return std::nullopt;
+    if (!anyVersion && k.version != boardVersion()) return std::nullopt;
+    return k.body;
+}
+
+void Service::keep(Day day, bool html, int64_t version, bool closed, bool today,
+                   const std::string& body) {
+    std::lock_guard lock(cacheMutex_);
+    Kept& k = html ? cache_[day].second : cache_[day].first;
+    // Two makers at once: the later version stays.
+    if (k.closed == closed && k.today == today && k.version > version) return;
+    k = {version, closed, today, body};
+}
+
+std::string Service::render(Day day, bool html, bool closed, bool today) {
+    if (html) {
+        BoardView view;
+        view.day = day;
+        view.closed = closed;
+        view.today = today;
+        view.autopilot = store_.autopilot(day);
+        view.rows = ranked(day);
+        return boardPage(view);
     }
     ordered_json entries = ordered_json::array();
     for (const BoardRow& row : ranked(day))
         entries.push_back(entryJson(row));
     const auto line = store_.autopilot(day);
-    Response r = json(
-        200, ordered_json{{"day", dayText(day)},
-                          {"autopilot", line ? ordered_json(line->score) : ordered_json(nullptr)},
-                          {"entries", std::move(entries)}});
-    std::lock_guard lock(cacheMutex_);
-    Cached& c = cache_[day];
-    if (c.version != version || c.closed != closed || c.today != today)
-        c = {version, closed, today, {}, {}};
-    c.json = r.body;
+    return json(200, ordered_json{{"day", dayText(day)},
+                                  {"autopilot",
+                                   line ? ordered_json(line->score) : ordered_json(nullptr)},
+                                  {"entries", std::move(entries)}})
+        .body;
+}
+
+std::string Service::board(Day day, bool html) {
+    const int64_t now = clock_.nowMs();
+    const bool closed = now >= dayClosesMs(day);
+    const bool today = day == dayOf(now);
+    if (auto body = kept(day, html, closed, today, false)) return *body;
+    // A board made before the last shift was taken is served while the refresher makes it
+    // again, so that taking records never holds the readers up.
+    if (auto body = kept(day, html, closed, today, true)) {
+        {
+            std::lock_guard lock(refreshMutex_);
+            refreshWanted_.insert({day, html});
+        }
+        refreshWake_.notify_one();
+        return *body;
+    }
+    const int64_t version = boardVersion();
+    std::string body = render(day, html, closed, today);
+    keep(day, html, version, closed, today, body);
+    return body;
+}
+
+void Service::refresh(Day day, bool html) {
+    const int64_t now = clock_.nowMs();
+    const bool closed = now >= dayClosesMs(day);
+    const bool today = day == dayOf(now);
+    const int64_t version = boardVersion();
+    if (kept(day, html, closed, today, false)) return;
+    keep(day, html, version, closed, today, render(day, html, closed, today));
+}
+
+void Service::refreshLoop() {
+    for (;;) {
+        std::set<std::pair<Day, bool>> wanted;
+        {
+            std::unique_lock lock(refreshMutex_);
+            refreshWake_.wait(lock, [this] { return stopping_.load() || !refreshWanted_.empty(); });
+            if (stopping_) return;
+            wanted.swap(refreshWanted_);
+        }
+        for (const auto& [day, html] : wanted) {
+            try {
+                refresh(day, html);
+            } catch (const std::exception& failure) {
+                logLine(std::string("the board could not be made again: ") + failure.what());
+            }
+        }
+    }
+}
+
+Response Service::dayJson(Day day) {
+    Response r;
+    r.contentType = "application/json";
+    r.body = board(day, false);
     return r;
 }
 
-Response Service::boardHtml(Day day) {
-    const int64_t now = clock_.nowMs();
-    BoardView view;
-    view.day = day;
-    view.closed = now >= dayClosesMs(day);
-    view.today = day == dayOf(now);
-    const int64_t version = boardVersion();
-    {
-        std::lock_guard lock(cacheMutex_);
-        const Cached& c = cache_[day];
-        if (c.version == version && c.closed == view.closed && c.today == view.today &&
-            !c.html.empty())
-            return page(200, c.html);
-    }
-    view.autopilot = store_.autopilot(day);
-    view.rows = ranked(day);
-    Response r = page(200, boardPage(view));
-    std::lock_guard lock(cacheMutex_);
-    Cached& c = cache_[day];
-    if (c.version != version || c.closed != view.closed || c.today != view.today)
-        c = {version, view.closed, view.today, {}, {}};
-    c.html = r.body;
-    return r;
-}
+Response Service::boardHtml(Day day) { return page(200, board(day, true)); }
 
 Response Service::player(const std::string& name) {
     std::string reason;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -92,16 +94,27 @@ class Service {
     std::atomic<int64_t> version_{0};
     std::atomic<bool> stopping_{false};
 
-    // The board of a day as last made, kept until a shift is taken.
-    struct Cached {
+    // The board of a day as last made (its JSON and its page), kept until a shift is taken
+    // or the day opens or closes.
+    struct Kept {
         int64_t version = -1;
         bool closed = false;
         bool today = false;
-        std::string json;
-        std::string html;
+        std::string body;
     };
+    std::string board(Day day, bool html);
+    std::optional<std::string> kept(Day day, bool html, bool closed, bool today, bool anyVersion);
+    void keep(Day day, bool html, int64_t version, bool closed, bool today,
+              const std::string& body);
     std::mutex cacheMutex_;
-    std::map<Day, Cached> cache_;
+    std::map<Day, std::pair<Kept, Kept>> cache_;
+    std::string render(Day day, bool html, bool closed, bool today);
+    void refresh(Day day, bool html);
+    void refreshLoop();
+    std::mutex refreshMutex_;
+    std::condition_variable refreshWake_;
+    std::set<std::pair<Day, bool>> refreshWanted_;
+    std::thread refresher_;
 
     std::mutex autopilotMutex_;
     std::condition_variable autopilotWake_;

@@ -197,50 +197,61 @@ Ticket ticketFrom(Store::Statement& s) {
 
 }  // namespace
 
-Store::Store(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
+Store::Connection::~Connection() {
+    statements.clear();
+    sqlite3_close(db);
+}
+
+void Store::open(Connection& c, const std::string& path, bool writer) {
+    const int flags = writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(path.c_str(), &c.db, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        const std::string why = c.db ? sqlite3_errmsg(c.db) : "out of memory";
         throw StoreError("cannot open the database " + path + ": " + why);
     }
-    sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA journal_mode = WAL");
-    // A commit is on the disk before the answer goes out.
-    exec("PRAGMA synchronous = FULL");
-    exec("PRAGMA foreign_keys = ON");
-    exec(schema);
-    for (const std::string& sql : queries)
-        statements_.push_back(std::make_unique<Statement>(db_, sql));
+    sqlite3_busy_timeout(c.db, 5000);
+    if (writer) {
+        exec(c.db, "PRAGMA journal_mode = WAL");
+        // A commit is on the disk before the answer goes out.
+        exec(c.db, "PRAGMA synchronous = FULL");
+        exec(c.db, "PRAGMA foreign_keys = ON");
+        exec(c.db, schema);
+    }
+    for (size_t k = 0; k < queries.size(); ++k)
+        // The reader prepares what it reads; the writer everything.
+        c.statements.push_back(writer || k < Begin ? std::make_unique<Statement>(c.db, queries[k])
+                                                   : nullptr);
 }
 
-Store::~Store() {
-    statements_.clear();
-    sqlite3_close(db_);
+Store::Store(const std::string& path) {
+    open(writer_, path, true);
+    if (path != ":memory:") {
+        ownReader_ = std::make_unique<Connection>();
+        open(*ownReader_, path, false);
+        reader_ = ownReader_.get();
+    }
 }
 
-void Store::exec(const char* sql) {
+Store::~Store() = default;
+
+void Store::exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string why = message ? message : "unknown";
         sqlite3_free(message);
         throw StoreError("the database failed: " + why);
     }
 }
 
-Store::Statement& Store::statement(int which) { return *statements_[static_cast<size_t>(which)]; }
-
 std::optional<Player> Store::playerByKey(const std::string& keyHash) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(PlayerByKey).bind(1, keyHash));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(PlayerByKey).bind(1, keyHash));
     if (!u.s.step()) return std::nullopt;
     return Player{u.s.integer(0), u.s.text(1)};
 }
 
 std::optional<Player> Store::playerByName(const std::string& folded) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(PlayerByName).bind(1, folded));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(PlayerByName).bind(1, folded));
     if (!u.s.step()) return std::nullopt;
     return Player{u.s.integer(0), u.s.text(1)};
 }
@@ -289,15 +300,15 @@ Ticket Store::ticketFor(int64_t player, Day day, uint64_t seed, int64_t nowMs,
 }
 
 std::optional<Ticket> Store::ticket(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(TicketById).bind(1, id));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(TicketById).bind(1, id));
     if (!u.s.step()) return std::nullopt;
     return ticketFrom(u.s);
 }
 
 bool Store::ticketUsed(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(ShiftOfTicket).bind(1, id));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(ShiftOfTicket).bind(1, id));
     return u.s.step();
 }
 
@@ -347,47 +358,47 @@ bool Store::takeShift(const std::string& ticket, Shift& shift, const std::string
 }
 
 std::vector<Shift> Store::board(Day day) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(reader_->mutex);
     std::vector<Shift> out;
-    Use u(statement(Board).bind(1, day));
+    Use u(reading(Board).bind(1, day));
     while (u.s.step())
         out.push_back(shiftFrom(u.s));
     return out;
 }
 
 std::vector<Shift> Store::shiftsOf(int64_t player) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(reader_->mutex);
     std::vector<Shift> out;
-    Use u(statement(ShiftsOf).bind(1, player));
+    Use u(reading(ShiftsOf).bind(1, player));
     while (u.s.step())
         out.push_back(shiftFrom(u.s));
     return out;
 }
 
 std::optional<Shift> Store::shift(int64_t id) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(ShiftById).bind(1, id));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(ShiftById).bind(1, id));
     if (!u.s.step()) return std::nullopt;
     return shiftFrom(u.s);
 }
 
 std::optional<std::string> Store::recordOf(int64_t id) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(RecordById).bind(1, id));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(RecordById).bind(1, id));
     if (!u.s.step()) return std::nullopt;
     return u.s.text(0);
 }
 
 std::optional<std::string> Store::pageOf(int64_t id) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(PageById).bind(1, id));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(PageById).bind(1, id));
     if (!u.s.step()) return std::nullopt;
     return u.s.text(0);
 }
 
 std::optional<AutopilotShift> Store::autopilot(Day day) {
-    std::lock_guard lock(mutex_);
-    Use u(statement(AutopilotOf).bind(1, day));
+    std::lock_guard lock(reader_->mutex);
+    Use u(reading(AutopilotOf).bind(1, day));
     if (!u.s.step()) return std::nullopt;
     return AutopilotShift{static_cast<int>(u.s.integer(0)), u.s.text(1)};
 }

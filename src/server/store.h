@@ -56,8 +56,9 @@ struct AutopilotShift {
 
 // The board's database: SQLite in WAL mode, every statement prepared once and bound. A
 // shift is taken in one transaction, so that a server killed at any moment keeps every
-// shift it answered for and nothing half-written. One connection, used by one thread at a
-// time.
+// shift it answered for and nothing half-written. Two connections, each used by one thread
+// at a time: one writes, the other reads, so that readers never wait for a commit to reach
+// the disk (a database in memory has one for both).
 class Store {
   public:
     explicit Store(const std::string& path);
@@ -95,12 +96,22 @@ class Store {
     class Statement;
 
   private:
-    Statement& statement(int which);
-    void exec(const char* sql);
+    struct Connection {
+        sqlite3* db = nullptr;
+        std::vector<std::unique_ptr<Statement>> statements;
+        std::mutex mutex;
+        ~Connection();
+    };
+    static void open(Connection& c, const std::string& path, bool writer);
+    static void exec(sqlite3* db, const char* sql);
+    Statement& statement(int which) { return *writer_.statements[static_cast<size_t>(which)]; }
+    Statement& reading(int which) { return *reader_->statements[static_cast<size_t>(which)]; }
 
-    sqlite3* db_ = nullptr;
-    std::vector<std::unique_ptr<Statement>> statements_;
-    std::mutex mutex_;
+    Connection writer_;
+    std::unique_ptr<Connection> ownReader_;
+    Connection* reader_ = &writer_;
+    std::mutex& mutex_ = writer_.mutex;
+    sqlite3*& db_ = writer_.db;
 };
 
 }  // namespace quillory::server
