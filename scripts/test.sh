@@ -23,8 +23,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 export PYTHONDONTWRITEBYTECODE=1
 
-scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
-  tmux python3 man-db dpkg-dev lintian
+scripts/deps.sh --server libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
+  tmux python3 man-db dpkg-dev lintian chromium openssl
 jobs=$(nproc)
 strict=(-DQUILLORY_WERROR=ON)
 export QUILLORY_WERROR=ON  # for fuzz/run.sh
@@ -58,7 +58,7 @@ section "g++ RelWithDebInfo: build, unit and scenario tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=ON -DQUILLORY_BENCH=ON \
   -DQUILLORY_FUZZ=OFF "${strict[@]}" >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE server
 # ---- end of unit
 
 # ---- sanitize: g++ Debug under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -91,6 +91,18 @@ for t in tests/e2e/*_test.py; do
   python3 "$t" build/quillory
 done
 # ---- end of e2e
+
+# ---- server: the board's server, built in the unit tests' tree
+section "the board's server: unit tests, end to end on loopback, benchmarks once"
+ctest --test-dir build --output-on-failure -j "$jobs" -L server
+build/bench/quillory_server_bench --benchmark_min_time=0.001 > build/server-bench-smoke.txt
+if grep -q 'ERROR OCCURRED' build/server-bench-smoke.txt; then
+  grep 'ERROR OCCURRED' build/server-bench-smoke.txt
+  exit 1
+fi
+# The board under load for 3 s on loopback (the figures in docs/performance.md are 10 s).
+build/bench/server-load --seconds 3 | tail -4
+# ---- end of server
 
 # ---- bench: built with the unit tests, run once briefly (their times are not checked)
 section "benchmarks, once, as a smoke test"

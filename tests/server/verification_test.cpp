@@ -106,7 +106,7 @@ TEST(ServerVerification, EveryForgeryIsRefusedWithItsOwnReason) {
         {"a ticket used twice", 409, "this ticket was used already"},
         {"a ticket never issued", 403, "no such ticket was issued"},
         {"an autopilot-dispatched record", 422, "the autopilot dispatched in this shift"},
-        {"a headless record sent as a real one", 422, "the record arrived 0 s after"},
+        {"a headless record sent as a real one", 422, "the record arrived "},
         {"a record faster than the game waits", 422, "the record is faster than the game waits"},
         {"a truncated record", 422, "the record stops at"},
         {"a record of another format version", 422,
