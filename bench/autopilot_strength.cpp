@@ -317,11 +317,10 @@ int run(int argc, char** argv) {
             char* end = nullptr;
             const unsigned long long v = std::strtoull(argv[i], &end, 10);
             if (a.empty() || end == nullptr || *end != '\0') {
-                std::fprintf(
-                    stderr,
-                    "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
-                    "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [--every MINUTES] "
-                    "[SEED...]\n");
+                std::fprintf(stderr,
+                             "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
+                             "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [--every MINUTES] "
+                             "[SEED...]\n");
                 return 2;
             }
             seeds.push_back(v);
