@@ -29,8 +29,13 @@ Response json(int status, const ordered_json& value) {
     return r;
 }
 
+// A reason quotes at most a few hundred characters of what the client sent.
+constexpr size_t longestReason = 400;
+
 Response refuse(int status, const std::string& reason) {
-    return json(status, ordered_json{{"error", reason}});
+    std::string text = reason;
+    if (text.size() > longestReason) text = text.substr(0, longestReason - 3) + "...";
+    return json(status, ordered_json{{"error", text}});
 }
 
 Response page(int status, std::string body) {
@@ -192,7 +197,7 @@ Response Service::records(const Request& request) {
 
     auto refused = [&](int status, const std::string& reason) {
         logLine("refused a record of " + player.name + " (" + std::to_string(status) +
-                "): " + reason);
+                "): " + reason.substr(0, longestReason));
         return refuse(status, reason);
     };
     auto record = std::make_shared<Record>();
