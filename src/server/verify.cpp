@@ -179,7 +179,7 @@ std::string replayAndCheck(const Record& record, ShiftFacts& facts,
             if (a.value == '?') ++facts.hints;
             if (a.value == keys::HandOver) handOverKey = true;
         }
-        if ((++answers & 1023) == 0 && std::chrono::steady_clock::now() > deadline)
+        if ((++answers & 1023) == 1 && std::chrono::steady_clock::now() > deadline)
             throw OutOfTime();
     };
     Railway& railway = game->railway;

@@ -10,6 +10,7 @@
 #include "server/request_parsing.h"
 #include "server/server_fixture.h"
 #include "server/shift_records.h"
+#include "server/verify.h"
 #include "server/verify_queue.h"
 
 namespace quillory::testing {
@@ -247,6 +248,38 @@ TEST(ServerStore, ATicketTakesOneShiftAndTheBoardKeepsItsOrder) {
         order.push_back(s.name);
     EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(store.recordOf(sa.id), "rec a");
+}
+
+}  // namespace
+}  // namespace quillory::testing
+
+namespace quillory::testing {
+namespace {
+
+TEST(ServerQueue, ARecordIsAnswered503WhenNoReplayCanBeHadInTime) {
+    // No room in the queue at all: the record's replay cannot be had.
+    server::ServiceOptions options = ServerFixture::quiet();
+    options.verifyQueue = 0;
+    ServerFixture s(options);
+    const std::string key = ServerFixture::newKey();
+    const Issued t = s.ticket(key, "Ann");
+    ShiftScript quick;
+    quick.autopilot = false;
+    quick.quitAtMs = 20'000;
+    const std::string record = withTicket(makeShiftRecord(t.seed, "x", quick), t.ticket);
+    s.advanceSeconds(recordSeconds(record) + 5);
+    const server::Response busy = s.send(key, record);
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(errorOf(busy).rfind("the server is verifying as many records as it can", 0), 0u);
+    // A replay past its deadline gives up with its reason.
+    Record parsed;
+    RecordError error;
+    ASSERT_TRUE(parseRecord(record, parsed, error));
+    server::ShiftFacts facts;
+    EXPECT_EQ(server::replayAndCheck(parsed, facts, std::chrono::steady_clock::now()),
+              "the record took too long to verify; send it again later");
+    // Nothing was taken: the ticket is still good.
+    EXPECT_FALSE(s.store.ticketUsed(t.ticket));
 }
 
 }  // namespace
