@@ -259,27 +259,40 @@ std::optional<Player> Store::playerByName(const std::string& folded) {
 bool Store::registerPlayer(const std::string& keyHash, const std::string& name,
                            const std::string& folded, int64_t nowMs, Player& player) {
     std::lock_guard lock(mutex_);
-    bool taken = false;
-    {
-        Use u(statement(PlayerByKey).bind(1, keyHash));
-        if (u.s.step())
-            player = {u.s.integer(0), u.s.text(1)};
-        else
-            player = {};
+    // Twice: a second server process may register the same key at the same moment.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool taken = false;
+        {
+            Use u(statement(PlayerByKey).bind(1, keyHash));
+            if (u.s.step())
+                player = {u.s.integer(0), u.s.text(1)};
+            else
+                player = {};
+        }
+        if (player.id != 0) {
+            if (player.name == name) return true;
+            Use u(statement(RenamePlayer).bind(1, name).bind(2, folded).bind(3, player.id));
+            u.s.step(&taken);
+            if (taken) return false;
+            player.name = name;
+            return true;
+        }
+        {
+            Use u(statement(InsertPlayer)
+                      .bind(1, name)
+                      .bind(2, folded)
+                      .bind(3, keyHash)
+                      .bind(4, nowMs));
+            u.s.step(&taken);
+        }
+        if (!taken) {
+            player = {sqlite3_last_insert_rowid(db_), name};
+            return true;
+        }
+        Use u(statement(PlayerByName).bind(1, folded));
+        if (u.s.step()) return false;  // the name is another key's
     }
-    if (player.id != 0) {
-        if (player.name == name) return true;
-        Use u(statement(RenamePlayer).bind(1, name).bind(2, folded).bind(3, player.id));
-        u.s.step(&taken);
-        if (taken) return false;
-        player.name = name;
-        return true;
-    }
-    Use u(statement(InsertPlayer).bind(1, name).bind(2, folded).bind(3, keyHash).bind(4, nowMs));
-    u.s.step(&taken);
-    if (taken) return false;
-    player = {sqlite3_last_insert_rowid(db_), name};
-    return true;
+    return false;
 }
 
 Ticket Store::ticketFor(int64_t player, Day day, uint64_t seed, int64_t nowMs,
@@ -289,14 +302,21 @@ Ticket Store::ticketFor(int64_t player, Day day, uint64_t seed, int64_t nowMs,
         Use u(statement(TicketOf).bind(1, player).bind(2, day));
         if (u.s.step()) return ticketFrom(u.s);
     }
-    Use u(statement(InsertTicket)
-              .bind(1, newId)
-              .bind(2, player)
-              .bind(3, day)
-              .bind(4, std::to_string(seed))
-              .bind(5, nowMs));
-    u.s.step();
-    return {newId, player, day, seed, nowMs};
+    bool taken = false;
+    {
+        Use u(statement(InsertTicket)
+                  .bind(1, newId)
+                  .bind(2, player)
+                  .bind(3, day)
+                  .bind(4, std::to_string(seed))
+                  .bind(5, nowMs));
+        u.s.step(&taken);
+    }
+    if (!taken) return {newId, player, day, seed, nowMs};
+    // Made by another process a moment ago: that one is the day's.
+    Use u(statement(TicketOf).bind(1, player).bind(2, day));
+    if (!u.s.step()) throw StoreError("the day's ticket was neither made nor found");
+    return ticketFrom(u.s);
 }
 
 std::optional<Ticket> Store::ticket(const std::string& id) {
