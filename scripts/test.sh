@@ -100,8 +100,8 @@ if grep -q 'ERROR OCCURRED' build/server-bench-smoke.txt; then
   grep 'ERROR OCCURRED' build/server-bench-smoke.txt
   exit 1
 fi
-# The board under load for 3 s on loopback (the figures in docs/performance.md are 10 s).
-build/bench/server-load --seconds 3 | tail -4
+# The board under load for 3 s on loopback, 20 readers (docs/performance.md: 100 for 10 s).
+build/bench/server-load --seconds 3 --readers 20 | tail -4
 # ---- end of server
 
 # ---- bench: built with the unit tests, run once briefly (their times are not checked)
