@@ -12,7 +12,7 @@ using namespace quillory;
 namespace {
 
 const std::string& genuineRecord() {
-    static const std::string record = testing::makeShiftRecord(1965, "bench");
+    static const std::string record = testing::makeShiftRecord(1965, "2026-12-25", "bench");
     return record;
 }
 

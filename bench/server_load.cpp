@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
         // send a sender could make in the time.
         const int records = senders * (seconds * 200 / std::max(senders, 1) + 4);
         std::printf("server-load: making a genuine record and %d tickets\n", records);
-        const std::string base = testing::makeShiftRecord(service.seedOf(day), "placeholder");
+        const std::string base =
+            testing::makeShiftRecord(service.seedOf(day), dayText, "placeholder");
         std::vector<std::pair<std::string, std::string>> sends;  // key, record
         for (int k = 0; k < records; ++k) {
             const std::string key = server::randomHex(32);

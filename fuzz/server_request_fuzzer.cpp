@@ -26,6 +26,7 @@ struct Board {
     Service service{store, clock, std::string(64, '7'), options()};
     const std::string key = std::string(64, 'a');
     std::string ticket;
+    std::string day;
 
     static ServiceOptions options() {
         ServiceOptions o;
@@ -43,7 +44,9 @@ struct Board {
         r.headers = {{"Authorization", "Bearer " + key}};
         r.body = R"({"name":"Fuzz"})";
         const Response answer = service.handle(r);
-        ticket = nlohmann::json::parse(answer.body)["ticket"];
+        const auto issued = nlohmann::json::parse(answer.body);
+        ticket = issued["ticket"];
+        day = issued["day"];
     }
 };
 
@@ -80,9 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                     : std::string(authorization));
     r.headers.emplace_back("Content-Type", std::string(take(rest)));
     std::string body(rest);
-    // "TICKET" in a body stands for the ticket the player holds.
+    // "TICKET" in a body stands for the ticket the player holds, "TODAY" for its day.
     for (size_t at = body.find("TICKET"); at != std::string::npos; at = body.find("TICKET", at))
         body.replace(at, 6, board.ticket);
+    for (size_t at = body.find("TODAY"); at != std::string::npos; at = body.find("TODAY", at))
+        body.replace(at, 5, board.day);
     r.body = body;
     r.remoteAddress = "127.0.0.1";
     // Keep the test clock from running away with the days.

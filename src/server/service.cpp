@@ -220,6 +220,9 @@ Response Service::records(const Request& request) {
         return refused(410, "the ticket of " + dayText(ticket->day) +
                                 " is no longer good: that day's board closed at " +
                                 timeText(dayClosesMs(ticket->day)));
+    if (record->header.daily != dayText(ticket->day))
+        return refused(422, "the record is the daily shift of " + record->header.daily +
+                                ", but its ticket is of " + dayText(ticket->day));
     const std::string early = checkBeforeReplay(*record, {ticket->seed, ticket->issuedMs}, arrival);
     if (!early.empty()) return refused(422, early);
 

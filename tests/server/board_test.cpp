@@ -114,7 +114,8 @@ TEST(ServerPages, ShiftsAreShownWhenTheirDayClosesAndToTheirPlayerAlways) {
     ShiftScript quick;
     quick.autopilot = false;
     quick.quitAtMs = 30'000;
-    const std::string record = withTicket(makeShiftRecord(t.seed, "placeholder", quick), t.ticket);
+    const std::string record =
+        withTicket(makeShiftRecord(t.seed, t.day, "placeholder", quick), t.ticket);
     s.advanceSeconds(recordSeconds(record) + 5);
     const server::Response taken = s.send(key, record);
     ASSERT_EQ(taken.status, 201) << taken.body;
@@ -266,7 +267,7 @@ TEST(ServerQueue, ARecordIsAnswered503WhenNoReplayCanBeHadInTime) {
     ShiftScript quick;
     quick.autopilot = false;
     quick.quitAtMs = 20'000;
-    const std::string record = withTicket(makeShiftRecord(t.seed, "x", quick), t.ticket);
+    const std::string record = withTicket(makeShiftRecord(t.seed, t.day, "x", quick), t.ticket);
     s.advanceSeconds(recordSeconds(record) + 5);
     const server::Response busy = s.send(key, record);
     EXPECT_EQ(busy.status, 503);

@@ -69,6 +69,7 @@ class ServerFixture {
     }
 
     uint64_t todaysSeed() { return service.seedOf(server::dayOf(clock.nowMs())); }
+    std::string today() const { return server::dayText(server::dayOf(clock.nowMs())); }
 
     server::Store store;
     server::Clock clock;

@@ -1,12 +1,14 @@
 #pragma once
 // Records of whole shifts made in process, for the server's tests and benchmarks: the game
-// on the headless platform, its record written as the terminal's would be (with a ticket
-// line when one is given), dispatched by the autopilot or by a few scripted keys.
+// on the headless platform played as the daily shift of a day, its record written as the
+// terminal's would be (format version 2, naming the day and the ticket), dispatched by the
+// autopilot or by a few scripted keys.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "autopilot/autopilot_platform.h"
 #include "core/main_loop.h"
 #include "platform/headless_platform.h"
+#include "replay/daily_shift.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
 
@@ -25,7 +28,10 @@ struct ShiftScript {
     bool noteAutopilot = false;      // and the record says so (as --autopilot records do)
     int quitAtMs = -1;               // Q at the command prompt from this virtual time on
     std::vector<int64_t> hintsAtMs;  // ? at the command prompt
-    bool dispatchersList = false;    // answer yes to the Dispatcher's List
+    bool saveAtQuit = false;         // answer yes to the save offer after Q
+    // false: a normal shift (its start-up questions answered no) whose record has the daily
+    // header pasted in, as a forger would make one.
+    bool playedAsDaily = true;
 };
 
 // The disk of a fresh directory: nothing to read, writes taken.
@@ -41,20 +47,45 @@ class EmptyDisk : public Files {
     }
 };
 
-// The record of a shift of `seed` (with the ticket's line when `ticket` is not empty).
-inline std::string makeShiftRecord(uint64_t seed, const std::string& ticket,
-                                   const ShiftScript& script = {}) {
+// A disk in memory that keeps what is written, for a daily shift saved and continued.
+class MemoryDisk : public Files {
+  public:
+    ReadStatus read(const std::string& name, size_t, std::string& contents) override {
+        const auto it = files.find(name);
+        contents = it == files.end() ? std::string() : it->second;
+        return it == files.end() ? ReadStatus::Missing : ReadStatus::Ok;
+    }
+    bool replace(const std::string& name, const std::string& contents) override {
+        files[name] = contents;
+        return true;
+    }
+    AppendStatus append(const std::string& name, const std::string& text) override {
+        files[name] += text;
+        return AppendStatus::Done;
+    }
+    std::map<std::string, std::string> files;
+};
+
+// The record of the daily shift of `day` (YYYY-MM-DD) on `seed`, with the ticket (empty:
+// "ticket -"), as `quillory --daily` makes it: no questions at its start. `disk` (nothing
+// on it when null) holds the daily shift's saved game, which the shift continues.
+inline std::string makeShiftRecord(uint64_t seed, const std::string& day, const std::string& ticket,
+                                   const ShiftScript& script = {}, Files* disk = nullptr) {
     HeadlessPlatform keyboard;
     keyboard.setKeepScreens(false);
     keyboard.setMouse(false);
-    keyboard.key('n', 1);                                 // no saved game
-    keyboard.key(' ', 2);                                 // the traffic report
-    keyboard.key(script.dispatchersList ? 'y' : 'n', 3);  // the Dispatcher's List
+    if (script.playedAsDaily) {
+        keyboard.key(' ', 2);  // the traffic report
+    } else {
+        keyboard.key('n', 1);  // no saved game
+        keyboard.key(' ', 2);  // the traffic report
+        keyboard.key('n', 3);  // no Dispatcher's List
+    }
     for (int64_t at : script.hintsAtMs)
         keyboard.key('?', at);
     if (script.quitAtMs >= 0) {
         keyboard.key('Q', script.quitAtMs);
-        keyboard.key('n', script.quitAtMs + 1);  // no save
+        keyboard.key(script.saveAtQuit ? 'y' : 'n', script.quitAtMs + 1);  // the save offer
     }
     // At a prompt with nothing typed ahead: Q to finish, n to any question, a second later.
     keyboard.onWait = [&keyboard](const Screen& screen, int ms, bool input) {
@@ -80,12 +111,13 @@ inline std::string makeShiftRecord(uint64_t seed, const std::string& ticket,
         header.program = "test";
         header.started = "2026-12-25 09:00";
         header.seed = seed;
-        header.ticket = ticket;
+        markDaily(header, day, ticket);
         RecordingPlatform recording(typing, writer, header);
-        EmptyDisk disk;
-        RecordingFiles files(disk, writer, recording);
+        EmptyDisk empty;
+        RecordingFiles files(disk ? *disk : empty, writer, recording);
         Random random;
         auto game = std::make_unique<Game>(recording, random, files);
+        if (script.playedAsDaily) makeDailyShift(*game, day);
         game->observers.push_back(&recording);
         if (pilot) {
             pilot->watch(game->railway);

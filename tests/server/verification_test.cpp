@@ -8,6 +8,8 @@
 #include <set>
 
 #include "core/main_loop.h"
+#include "core/rating.h"
+#include "replay/daily_shift.h"
 #include "replay/replay.h"
 #include "server/server_fixture.h"
 #include "server/shift_records.h"
@@ -15,7 +17,8 @@
 namespace quillory::testing {
 namespace {
 
-// What the game's own replay makes of a record: the railway's score at its end.
+// What the game's own replay makes of a record: the rating's percentage of a rated shift,
+// the railway's points of one that is not rated.
 int replayedScore(const std::string& text) {
     Record record;
     RecordError error;
@@ -26,9 +29,11 @@ int replayedScore(const std::string& text) {
     Random random;
     auto game = std::make_unique<Game>(platform, random, files);
     game->observers.push_back(&platform);
+    prepareGameFor(record.header, *game);
     runGame(*game, record.header.seed);
     cursor.expectEnd();
-    return game->railway.score;
+    const Railway& railway = game->railway;
+    return shiftIsRated(railway) ? rateRailway(railway).percentage : railway.score;
 }
 
 // The record with the first line matching `pattern` (after the header) replaced.
@@ -85,15 +90,27 @@ TEST(ServerVerification, EveryForgeryIsRefusedWithItsOwnReason) {
     s.advanceSeconds(49 * 3600);
 
     const uint64_t seed = s.todaysSeed();
-    const std::string genuine = makeShiftRecord(seed, "placeholder");
+    const std::string day = s.today();
+    const std::string genuine = makeShiftRecord(seed, day, "placeholder");
     ShiftScript noted;
     noted.noteAutopilot = true;
-    const std::string dispatched = makeShiftRecord(seed, "placeholder", noted);
-    ShiftScript listed;
-    listed.autopilot = false;
-    listed.dispatchersList = true;
-    listed.quitAtMs = 60'000;
-    const std::string withList = makeShiftRecord(seed, "placeholder", listed);
+    const std::string dispatched = makeShiftRecord(seed, day, "placeholder", noted);
+    // A daily shift saved with Q at 60 s, and its continuation.
+    MemoryDisk disk;
+    ShiftScript saved;
+    saved.autopilot = false;
+    saved.quitAtMs = 60'000;
+    saved.saveAtQuit = true;
+    makeShiftRecord(seed, day, "placeholder", saved, &disk);
+    ASSERT_EQ(disk.files.size(), 1u) << "the daily shift was saved";
+    ShiftScript resumed;
+    resumed.autopilot = false;
+    resumed.quitAtMs = 30'000;
+    const std::string continued = makeShiftRecord(seed, day, "placeholder", resumed, &disk);
+    // A normal shift (with its start-up questions) with the daily header pasted in.
+    ShiftScript normal;
+    normal.playedAsDaily = false;
+    const std::string pasted = makeShiftRecord(seed, day, "placeholder", normal);
 
     const std::vector<Forgery> table = {
         {"an edited minute's hash", 422, "the record does not replay: line"},
@@ -112,8 +129,9 @@ TEST(ServerVerification, EveryForgeryIsRefusedWithItsOwnReason) {
         {"a record of another format version", 422,
          "the record cannot be read: line 1: a record of format version 3"},
         {"a record with no ticket", 422, "the record carries no ticket"},
-        {"a record that makes the Dispatcher's List", 422,
-         "the record makes the Dispatcher's List"},
+        {"a record that continues a saved game", 422, "the record continues a saved game"},
+        {"a normal shift's record with a daily header", 422, "the record does not replay: line"},
+        {"a record of another day's shift", 422, "the record is the daily shift of"},
         {"4 MB + 1 byte", 413, "the record is larger than 4 MB"},
         {"not a record at all", 422, "this is not a quillory record"},
     };
@@ -192,19 +210,25 @@ TEST(ServerVerification, EveryForgeryIsRefusedWithItsOwnReason) {
         case 13:
             body = "quillory record 3" + mine.substr(mine.find('\n'));
             break;
-        case 14: {
-            const size_t at = mine.find("ticket ");
-            body = "quillory record 1" + mine.substr(mine.find('\n'), at - mine.find('\n')) +
-                   mine.substr(mine.find('\n', at) + 1);
+        case 14:
+            body = withTicket(genuine, "-");  // the daily shift of a game with no server
             break;
-        }
         case 15:
-            body = withTicket(withList, tickets[k].ticket);
+            body = withTicket(continued, tickets[k].ticket);
             break;
         case 16:
+            body = withTicket(pasted, tickets[k].ticket);
+            break;
+        case 17: {
+            const std::string yesterday = server::dayText(server::dayOf(s.clock.nowMs()) - 1);
+            body = mine;
+            body.replace(body.find("\ndaily ") + 7, yesterday.size(), yesterday);
+            break;
+        }
+        case 18:
             body = mine + std::string(4 * 1024 * 1024 + 1 - mine.size(), '\n');
             break;
-        case 17:
+        case 19:
             body = "Shift 1965, 0000 to 1200\nYour rating is outstanding! Score is 100%\n";
             break;
         }
@@ -223,12 +247,12 @@ TEST(ServerVerification, EveryForgeryIsRefusedWithItsOwnReason) {
 TEST(ServerVerification, GenuineShiftsAreRankedByTheScoresTheirReplaysDerive) {
     ServerFixture s;
     const uint64_t seed = s.todaysSeed();
-    const std::string rated = makeShiftRecord(seed, "placeholder");
+    const std::string rated = makeShiftRecord(seed, s.today(), "placeholder");
     ShiftScript quitter;
     quitter.autopilot = false;
     quitter.quitAtMs = 100'000;
     quitter.hintsAtMs = {10'000, 30'000};
-    const std::string early = makeShiftRecord(seed, "placeholder", quitter);
+    const std::string early = makeShiftRecord(seed, s.today(), "placeholder", quitter);
 
     const std::string ann = ServerFixture::newKey();
     const std::string bob = ServerFixture::newKey();
