@@ -9,6 +9,7 @@ import re
 import secrets
 import signal
 import subprocess
+import sys
 import time
 
 
@@ -104,61 +105,73 @@ def new_key():
     return secrets.token_hex(32)
 
 
-def game_record(quillory, seed, folder, name="made.rec"):
-    """A record of a whole shift made by the game's own program, headless with the autopilot."""
-    path = os.path.join(folder, name)
-    if os.path.exists(path):
-        os.unlink(path)
-    subprocess.run([quillory, "--autopilot", "--seed", str(seed), "--check", "--record", path],
-                   check=True, capture_output=True, timeout=300, cwd=folder)
-    with open(path) as f:
-        return f.read()
+def daily_shift(quillory, url, name, folder, minutes=3):
+    """A ranked daily shift played by the game's own program in a terminal (tmux), as a
+    player plays it: `quillory --daily --server URL --name NAME` in `folder`, with a home of
+    its own (its player file). The clock is run fast for a few of the shift's minutes, then
+    Q, no save, Q: a shift too short to be rated, which the board still takes. Returns the
+    lines the game printed (its summary and its board line) and the record it wrote."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+    import tmuxdriver  # noqa: E402
 
-
-def as_persons(record, keep_notes=False):
-    """The record without the autopilot's notes, with the finish prompt answered a second
-    after it was shown (the headless autopilot answers it at a far virtual time): as far as
-    a record can tell, a person's."""
-    lines = record.splitlines()
-    out = lines[:7]
-    carried = None  # the time of a note left out, for the line after it
-    previous = 0
-    shift = 0
-    for l in lines[7:]:
-        m = re.match(r"(\d+) (.*)", l)
-        if not keep_notes and re.match(r"(\d+ )?t (autopilot|you) ", l):
-            if m:
-                carried = int(m.group(1))
-            continue
-        if m:
-            at, body = int(m.group(1)), m.group(2)
-        elif carried is not None:
-            at, body = carried, l
-        else:
-            out.append(l)
-            continue
-        carried = None
-        if at - shift - previous > 600_000:
-            shift = at - previous - 1000
-        at -= shift
-        out.append(f"{at} {body}" if at != previous else body)
-        previous = at
-    return "\n".join(out) + "\n"
+    home = os.path.join(folder, "home-" + re.sub(r"[^A-Za-z0-9]", "_", name))
+    os.makedirs(home, exist_ok=True)
+    env = {"HOME": home, "XDG_DATA_HOME": "", "QUILLORY_SERVER": ""}
+    with tmuxdriver.Session([quillory, "--daily", "--server", url, "--name", name], cwd=folder,
+                            env=env) as s:
+        deadline = time.monotonic() + 30
+        while not s.screen()[23].startswith("Press space bar for movement"):
+            row = s.screen()[23]
+            if "(Y/N)" in row:
+                raise AssertionError("the daily shift asked: %r" % row)
+            if "Press any key" in row:
+                s.send_keys("x")
+            if time.monotonic() > deadline:
+                raise AssertionError("no diagram:\n" + "\n".join(s.screen()))
+            time.sleep(0.15)
+        for _ in range(6):
+            s.send_keys("+")
+        s.wait_for("Time now: %04d" % minutes, row=1, timeout=60)
+        s.send_keys("q")
+        s.wait_for(r"save your present position", row=24, timeout=20)
+        s.send_keys("n")
+        s.wait_for("Press Q to finish", row=24, timeout=30)
+        s.send_keys("q")
+        status = s.exit_status(timeout=30)
+        out = s._tmux("capture-pane", "-p", "-J", "-t", "main")
+    lines = [l.rstrip() for l in out.split("\n") if l.strip()]
+    if status != 0:
+        raise AssertionError("the game's exit status %r:\n%s" % (status, "\n".join(lines)))
+    first = next(k for k, l in enumerate(lines) if l.startswith("Shift "))
+    summary = lines[first:]
+    path = next(re.match(r"Record: (\S+) \(replay", l).group(1) for l in summary
+                if l.startswith("Record: "))
+    with open(os.path.join(folder, path)) as f:
+        return summary, f.read()
 
 
 def with_ticket(record, ticket):
-    """A version 1 record made a ticket record: the ticket is no part of the railway's hashes."""
+    """A daily record with its ticket line changed: the ticket is no part of the railway's
+    hashes."""
     lines = record.splitlines()
-    if lines[0] == "quillory record 2":
-        lines = [l for l in lines[:8] if not l.startswith("ticket ")] + lines[8:]
-    lines[0] = "quillory record 2"
-    lines.insert(7, "ticket " + ticket)
+    if lines[0] != "quillory record 2" or not lines[8].startswith("ticket "):
+        raise ValueError("not a daily shift's record")
+    lines[8] = "ticket " + ticket
+    return "\n".join(lines) + "\n"
+
+
+def with_autopilot_note(record):
+    """A daily record that says the autopilot took over at the shift's first minute (as a
+    record of --autopilot says it): a line the replay does not answer the game with."""
+    lines = record.splitlines()
+    at = next(k for k, l in enumerate(lines) if re.match(r"(\d+ )?m ", l))
+    lines.insert(at, "t autopilot 0")
     return "\n".join(lines) + "\n"
 
 
 def record_seconds(record):
     last = 0
-    for l in record.splitlines()[7:]:
+    for l in record.splitlines()[9:]:
         m = re.match(r"(\d+) ", l)
         if m:
             last = int(m.group(1))

@@ -3,7 +3,8 @@
 
     server_process_test.py QUILLORY-SERVER QUILLORY
 
-A shift made by the game's program is sent on a ticket and ranked; the autopilot's record is
+The game's program plays a ranked daily shift in a terminal (tmux) and sends it, and it is
+ranked; the same moves on a ticket issued a moment before, and with the autopilot's note, are
 refused; the day's board, the player's page and the shift's report render in headless
 Chromium with the row on them (the screenshots are left in pages/ beside the server's
 program); the record downloads and replays with quillory --replay --check to the same summary;
@@ -54,59 +55,59 @@ class ServerProcess(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def person_record(self, seed, ticket, keep_notes=False):
-        made = board.game_record(QUILLORY, seed, self.dir)
-        return board.with_ticket(board.as_persons(made, keep_notes), ticket)
-
     def test_a_daily_shift_is_taken_ranked_shown_and_replayed(self):
         with board.Server(SERVER, self.dir, "--test-clock", "--request-seconds", "3") as server:
             status, page = server.request("GET", "/")
             self.assertEqual(status, 200)
             self.assertIn(b"No shift has been sent yet", page)
+            base = f"http://127.0.0.1:{server.port}"
 
-            ann = board.new_key()
-            ticket = server.ticket(ann, "Ann Lee")
-            self.assertRegex(ticket["day"], r"^\d{4}-\d\d-\d\d$")
-            record = self.person_record(int(ticket["seed"]), ticket["ticket"])
-            bob = board.new_key()
-            bobs = server.ticket(bob, "Bob")
-            piloted = self.person_record(int(bobs["seed"]), bobs["ticket"], keep_notes=True)
-
-            # Sent at once, the record is refused by the server's clock.
-            status, body = server.send(ann, record)
-            self.assertEqual(status, 422, body)
-            self.assertIn("after its ticket was issued", body["error"])
-            server.advance(board.record_seconds(record) + 60)
-            status, body = server.send(ann, record)
-            self.assertEqual(status, 201, body)
-            self.assertEqual((body["rank"], body["of"]), (1, 1))
+            # The game plays the day's shift in a terminal, takes its ticket and sends it.
+            printed, record = board.daily_shift(QUILLORY, base, "Ann Lee", self.dir, minutes=20)
+            day = re.search(r"\(daily shift of (\d{4}-\d\d-\d\d)\)$", printed[0]).group(1)
+            self.assertEqual(printed[-1], f"Board: rank 1 of 1 ({base}/day/{day})")
+            self.assertEqual(record.splitlines()[7], "daily " + day)
+            self.assertRegex(record.splitlines()[8], r"^ticket [0-9a-f]{32}$")
             sent = os.path.join(self.dir, "sent.rec")
             with open(sent, "w") as f:
                 f.write(record)
             summary = check_summary(sent)
-            self.assertIn(f"Score is {body['score']}%", summary[1])
-            shift = body["url"]
+            self.assertEqual(summary[0], printed[0])
+            quit_at = re.match(r"Shift \d+, 0000 to (\d{4})", printed[0]).group(1)
 
-            status, refused = server.send(bob, piloted)
-            self.assertEqual(status, 422)
+            # The same moves on a ticket issued a moment ago came too soon; a record that
+            # says the autopilot dispatched is refused.
+            bob = board.new_key()
+            status, body = server.send(bob, board.with_ticket(record,
+                                                              server.ticket(bob, "Bob")["ticket"]))
+            self.assertEqual(status, 422, body)
+            self.assertIn("after its ticket was issued", body["error"])
+            carl = board.new_key()
+            piloted = board.with_autopilot_note(
+                board.with_ticket(record, server.ticket(carl, "Carl")["ticket"]))
+            server.advance(board.record_seconds(record) + 60)
+            status, refused = server.send(carl, piloted)
+            self.assertEqual(status, 422, refused)
             self.assertIn("the autopilot dispatched in this shift", refused["error"])
 
             # The autopilot's line of the day, played by the server itself.
             deadline = time.time() + 120
             while True:
-                status, day = server.json("GET", "/api/v1/days/" + ticket["day"])
-                if day["autopilot"] is not None or time.time() > deadline:
+                status, board_day = server.json("GET", "/api/v1/days/" + day)
+                if board_day["autopilot"] is not None or time.time() > deadline:
                     break
                 time.sleep(0.5)
-            self.assertIsInstance(day["autopilot"], int)
-            entry = day["entries"][0]
+            self.assertIsInstance(board_day["autopilot"], int)
+            self.assertEqual(len(board_day["entries"]), 1)
+            entry = board_day["entries"][0]
             self.assertEqual(entry["name"], "Ann Lee")
-            self.assertEqual(entry["score"], body["score"])
-            self.assertEqual(entry["shift"], shift)
+            self.assertEqual(entry["rating"], "not rated")
+            self.assertEqual(entry["rank"], 1)
             self.assertEqual(set(entry), {"rank", "name", "score", "rating", "pointsLost",
                                           "pointsGained", "hints", "sentAt", "shift"})
+            shift = entry["shift"]
+            row = f"not rated (quit at {quit_at})"
 
-            base = f"http://127.0.0.1:{server.port}"
             profile = os.path.join(self.dir, "profile")
             shots = {"board": "/", "player": "/player/Ann%20Lee"}
             for name, path in shots.items():
@@ -114,7 +115,7 @@ class ServerProcess(unittest.TestCase):
                 self.assertEqual(dom.returncode, 0, dom.stderr[-400:])
                 text = dom.stdout.decode()
                 self.assertIn("Ann Lee", text)
-                self.assertIn(f">{body['score']}%<", text)
+                self.assertIn(row, text)
                 self.assertNotIn("<script", text)
                 png = os.path.join(self.pages, name + ".png")
                 shot = chromium([f"--screenshot={png}", "--window-size=1100,700",
@@ -129,14 +130,16 @@ class ServerProcess(unittest.TestCase):
             server.advance(2 * 86400)
             dom = chromium(["--dump-dom", base + shift], profile).stdout.decode()
             self.assertIn("shift-data", dom)
+            self.assertIn("Shift ", dom)
             png = os.path.join(self.pages, "shift.png")
             chromium([f"--screenshot={png}", "--window-size=1100,900", base + shift], profile)
             self.assertGreater(os.path.getsize(png), 5000)
-            dom = chromium(["--dump-dom", base + "/day/" + ticket["day"]], profile).stdout.decode()
+            dom = chromium(["--dump-dom", base + "/day/" + day], profile).stdout.decode()
             self.assertIn(f'href="{shift}"', dom)
+            self.assertIn(row, dom)
             shot = os.path.join(self.pages, "closed-board.png")
             chromium([f"--screenshot={shot}", "--window-size=1100,700",
-                      base + "/day/" + ticket["day"]], profile)
+                      base + "/day/" + day], profile)
             status, downloaded = server.request("GET", shift + ".rec")
             self.assertEqual(status, 200)
             self.assertEqual(downloaded.decode(), record)
@@ -144,6 +147,8 @@ class ServerProcess(unittest.TestCase):
             with open(fetched, "wb") as f:
                 f.write(downloaded)
             self.assertEqual(check_summary(fetched), summary)
+            with open(os.path.join(self.dir, "home-Ann_Lee/.local/share/quillory/player")) as f:
+                ann = re.search(r"^key ([0-9a-f]{64})$", f.read(), re.M).group(1)
 
             # Limits: a body over 4 MB, too many headers, a client that sends slowly.
             status, body = server.request("POST", "/api/v1/records", b"x" * (4 * 1024 * 1024 + 1),
@@ -204,12 +209,14 @@ class ServerProcess(unittest.TestCase):
             self.assertEqual(server.stop(), 0)
 
     def test_kill_9_while_records_are_sent_loses_no_acknowledged_record(self):
-        count = 24
+        count = 120
         with board.Server(SERVER, self.dir, "--test-clock", "--send-limit", "0",
                           "--verify-threads", "4") as server:
+            # One daily shift played in the terminal, and its moves sent on many tickets.
+            url = f"http://127.0.0.1:{server.port}"
+            _, base = board.daily_shift(QUILLORY, url, "Base", self.dir, minutes=20)
             keys = [board.new_key() for _ in range(count)]
             tickets = [server.ticket(k, f"Player {n}") for n, k in enumerate(keys)]
-            base = board.as_persons(board.game_record(QUILLORY, int(tickets[0]["seed"]), self.dir))
             records = [board.with_ticket(base, t["ticket"]) for t in tickets]
             server.advance(board.record_seconds(base) + 60)
             acknowledged = []
