@@ -19,7 +19,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORY_WERROR="${QUILLORY_WERROR:-OFF}" >/dev/null
 targets=(saved_game typed_text record record_check)
 # The board's handler, when the server's libraries are there (scripts/deps.sh in test.sh).
-if cmake --build "$build" --target help | grep -q 'fuzz_server_request'; then
+if cmake --build "$build" --target help | grep 'fuzz_server_request' >/dev/null; then
   targets+=(server_request)
 fi
 cmake --build "$build" -j "$(nproc)" "${targets[@]/#/--target=fuzz_}" >/dev/null
