@@ -80,7 +80,7 @@ endfunction()
 # The libraries, their links and the folders of their include paths; the sources of each
 # in QUILLORY_LAYER_SOURCES_<folder>, its include folder in QUILLORY_LAYER_INCLUDE_<folder>.
 set(QUILLORY_WEB_ONLY_LAYERS web)
-set(QUILLORY_NATIVE_ONLY_LAYERS terminal program)
+set(QUILLORY_NATIVE_ONLY_LAYERS terminal program server)
 
 function(quillory_add_layers)
   set(src ${PROJECT_SOURCE_DIR}/src)
@@ -91,6 +91,10 @@ function(quillory_add_layers)
       continue()
     endif()
     if(folder IN_LIST QUILLORY_NATIVE_ONLY_LAYERS AND EMSCRIPTEN)
+      continue()
+    endif()
+    # An optional folder whose libraries are missing (the top CMakeLists.txt says which).
+    if(folder IN_LIST QUILLORY_SKIPPED_LAYERS)
       continue()
     endif()
     set(target quillory_${folder})

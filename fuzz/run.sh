@@ -17,12 +17,16 @@ scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF \
   -DQUILLORY_WERROR="${QUILLORY_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_saved_game fuzz_typed_text fuzz_record \
-  fuzz_record_check >/dev/null
+targets=(saved_game typed_text record record_check)
+# The board's handler, when the server's libraries are there (scripts/deps.sh in test.sh).
+if cmake --build "$build" --target help | grep 'fuzz_server_request' >/dev/null; then
+  targets+=(server_request)
+fi
+cmake --build "$build" -j "$(nproc)" "${targets[@]/#/--target=fuzz_}" >/dev/null
 
 status=0
 mkdir -p "$build/artifacts"
-for target in saved_game typed_text record record_check; do
+for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   seeds=("$root/fuzz/corpus/$target")

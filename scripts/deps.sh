@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages a build needs are present. As root it installs what is
 # missing with apt-get; otherwise it prints the command to run.
-# Usage: scripts/deps.sh [extra-package ...]
+# Usage: scripts/deps.sh [--server] [extra-package ...]
 #   with no arguments: what the game alone needs to build (scripts/play.sh);
+#   --server: and what the board's server (quillory-server) needs;
 #   scripts/test.sh adds the packages of its tests, measure-performance.sh its own.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev "$@")
+packages=(g++ cmake make pkg-config libncurses-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev)
+# The board's server needs SQLite besides.
+if [ "${1:-}" = "--server" ]; then
+  shift
+  packages+=(libsqlite3-dev)
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -28,11 +28,12 @@ root=$PWD
 export PYTHONDONTWRITEBYTECODE=1
 
 # Everything the tests need, installed here once before any of them runs (a test installs
-# nothing itself): the unit tests and benchmarks, clang and its sanitizer runtime (the clang
-# tree and fuzz/run.sh), tmux and python3 (the end-to-end tests), chromium and xmllint (the
-# report in a browser, tests/e2e/report_browser.py), man (the manual page), the package,
-# emscripten (the page; npm comes with node, or from Debian where node has none).
-scripts/deps.sh libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format \
+# nothing itself): the board's server, the unit tests and benchmarks, clang and its
+# sanitizer runtime (the clang tree and fuzz/run.sh), tmux and python3 (the end-to-end
+# tests), chromium and xmllint (the report and the board in a browser), man (the manual
+# page), the package, openssl (the certificates of the HTTPS tests), emscripten (the page;
+# npm comes with node, or from Debian where node has none).
+scripts/deps.sh --server libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format \
   tmux python3 chromium libxml2-utils man-db dpkg-dev lintian emscripten openssl
 command -v npm >/dev/null || scripts/deps.sh npm
 jobs=$(nproc)
@@ -73,7 +74,7 @@ section "g++ RelWithDebInfo: build, unit and scenario tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TESTS=ON -DQUILLORY_BENCH=ON \
   -DQUILLORY_FUZZ=OFF "${strict[@]}" >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE server
 # ---- end of unit
 
 # ---- sanitize: g++ Debug under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -106,6 +107,18 @@ for t in tests/e2e/*_test.py; do
   python3 "$t" build/quillory
 done
 # ---- end of e2e
+
+# ---- server: the board's server, built in the unit tests' tree
+section "the board's server: unit tests, end to end on loopback, benchmarks once"
+ctest --test-dir build --output-on-failure -j "$jobs" -L server
+build/bench/quillory_server_bench --benchmark_min_time=0.001 > build/server-bench-smoke.txt
+if grep -q 'ERROR OCCURRED' build/server-bench-smoke.txt; then
+  grep 'ERROR OCCURRED' build/server-bench-smoke.txt
+  exit 1
+fi
+# The board under load for 3 s on loopback, 20 readers (docs/performance.md: 100 for 10 s).
+build/bench/server-load --seconds 3 --readers 20 | tail -4
+# ---- end of server
 
 # ---- bench: built with the unit tests, run once briefly (their times are not checked)
 section "benchmarks, once, as a smoke test"

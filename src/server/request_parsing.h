@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillory::server {
+
+// The server's own reading of what a client sends, before anything is looked up: every
+// function takes any bytes and either gives the value or says in words what is wrong.
+
+// Limits of a request besides the body's (which cpp-httplib enforces from Content-Length).
+inline constexpr size_t largestUpload = 4u * 1024u * 1024u;  // a record sent
+inline constexpr size_t largestJsonBody = 4096;              // every other body
+inline constexpr size_t mostHeaders = 64;
+inline constexpr size_t largestHeaders = 16 * 1024;  // names and values together
+
+// "Bearer KEY" with the key in 64 lower-case hexadecimal digits.
+std::optional<std::string> bearerKey(std::string_view header, std::string& reason);
+
+// A name on the board: 1 to 16 letters, digits, spaces, '-', '_' and '.', with no space at
+// either end.
+bool validName(std::string_view name, std::string& reason);
+// The name as it is compared: names are unique regardless of case.
+std::string foldedName(std::string_view name);
+
+// {"name": NAME}: a JSON object whose "name" is a valid name (other members are ignored).
+bool parseTicketBody(std::string_view body, std::string& name, std::string& reason);
+// {"seconds": N} with N a whole number from 0 to 400 days' worth.
+bool parseAdvanceBody(std::string_view body, int64_t& seconds, std::string& reason);
+// The number of a shift in a path: 1 to 18 decimal digits, no leading zero.
+std::optional<int64_t> parseShiftId(std::string_view text);
+// Records are sent as application/octet-stream or text/plain (parameters allowed).
+bool acceptableRecordType(std::string_view contentType);
+// The headers of a request within their limits.
+bool headersWithinLimits(const std::vector<std::pair<std::string, std::string>>& headers,
+                         std::string& reason);
+
+}  // namespace quillory::server

@@ -1,0 +1,495 @@
+#include "server/service.h"
+
+#include <future>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "server/crypto.h"
+#include "server/request_parsing.h"
+#include "server/verify.h"
+
+namespace quillory::server {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+Response json(int status, const ordered_json& value) {
+    Response r;
+    r.status = status;
+    r.contentType = "application/json";
+    r.body = value.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+    return r;
+}
+
+// A reason quotes at most a few hundred characters of what the client sent.
+constexpr size_t longestReason = 400;
+
+Response refuse(int status, const std::string& reason) {
+    std::string text = reason;
+    if (text.size() > longestReason) text = text.substr(0, longestReason - 3) + "...";
+    return json(status, ordered_json{{"error", text}});
+}
+
+Response page(int status, std::string body) {
+    Response r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+ordered_json entryJson(const BoardRow& row) {
+    const Shift& s = row.shift;
+    return ordered_json{{"rank", row.rank},
+                        {"name", s.name},
+                        {"score", s.score},
+                        {"rating", s.rating},
+                        {"pointsLost", s.pointsLost},
+                        {"pointsGained", s.pointsGained},
+                        {"hints", s.hints},
+                        {"sentAt", timeText(s.sentMs)},
+                        {"shift", "/shift/" + std::to_string(s.id)}};
+}
+
+}  // namespace
+
+std::string Request::header(const std::string& name) const {
+    const std::string wanted = lower(name);
+    for (const auto& [key, value] : headers)
+        if (lower(key) == wanted) return value;
+    return {};
+}
+
+Service::Service(Store& store, Clock& clock, std::string secret, ServiceOptions options)
+    : store_(store), clock_(clock), secret_(std::move(secret)), options_(options),
+      perAddress_(options.sendsPerMinutePerAddress), perPlayer_(options.sendsPerMinutePerPlayer),
+      queue_(options.verifyThreads, options.verifyQueue) {
+    refresher_ = std::thread([this] { refreshLoop(); });
+}
+
+Service::~Service() { stop(); }
+
+void Service::stop() {
+    {
+        std::lock_guard lock(autopilotMutex_);
+        stopping_ = true;
+    }
+    autopilotWake_.notify_all();
+    { std::lock_guard lock(refreshMutex_); }
+    refreshWake_.notify_all();
+    if (autopilotThread_.joinable()) autopilotThread_.join();
+    if (refresher_.joinable()) refresher_.join();
+    queue_.stop();
+}
+
+uint64_t Service::seedOf(Day day) const { return daySeed(secret_, dayText(day)); }
+
+void Service::logLine(const std::string& text) {
+    if (options_.log) std::cerr << "quillory-server: " + text + "\n" << std::flush;
+}
+
+Response Service::handle(const Request& request) {
+    if (stopping_) return refuse(503, "the server is shutting down");
+    const std::string& path = request.path;
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    const bool post = request.method == "POST";
+    try {
+        if (path == "/api/v1/tickets")
+            return post ? tickets(request) : refuse(405, "tickets are asked for with POST");
+        if (path == "/api/v1/records")
+            return post ? records(request) : refuse(405, "records are sent with POST");
+        if (path == "/api/v1/test/advance") {
+            if (!clock_.forTests()) return refuse(404, "no such thing here");
+            return post ? advance(request) : refuse(405, "the clock is moved with POST");
+        }
+        if (startsWith(path, "/api/v1/days/")) {
+            if (!get) return refuse(405, "a day's board is read with GET");
+            const auto day = parseDay(std::string_view(path).substr(13));
+            if (!day) return refuse(404, "not a day: expected /api/v1/days/YYYY-MM-DD");
+            return dayJson(*day);
+        }
+        if (startsWith(path, "/api/")) return refuse(404, "no such thing here");
+        if (!get) return page(405, messagePage("Not allowed", "Pages are read with GET."));
+        if (path == "/") return boardHtml(dayOf(clock_.nowMs()));
+        if (startsWith(path, "/day/")) {
+            const auto day = parseDay(std::string_view(path).substr(5));
+            if (!day)
+                return page(404, messagePage("Not found", "A day's board is /day/YYYY-MM-DD."));
+            return boardHtml(*day);
+        }
+        if (startsWith(path, "/player/")) return player(path.substr(8));
+        if (startsWith(path, "/shift/")) {
+            const std::string rest = path.substr(7);
+            const bool record = rest.size() > 4 && rest.compare(rest.size() - 4, 4, ".rec") == 0;
+            return shiftPage(request, record ? rest.substr(0, rest.size() - 4) : rest, record);
+        }
+        return page(404, messagePage("Not found", "There is no such page here."));
+    } catch (const StoreError& failure) {
+        logLine(std::string("database: ") + failure.what());
+        return refuse(503, "the board's database failed; try again later");
+    }
+}
+
+bool Service::keyedPlayer(const Request& request, Player& player, Response& refusal) {
+    std::string reason;
+    const auto key = bearerKey(request.header("Authorization"), reason);
+    if (!key) {
+        refusal = refuse(401, reason);
+        return false;
+    }
+    const auto found = store_.playerByKey(sha256Hex(*key));
+    if (!found) {
+        refusal = refuse(401, "this key is not registered: ask for a ticket first");
+        return false;
+    }
+    player = *found;
+    return true;
+}
+
+Response Service::tickets(const Request& request) {
+    const int64_t now = clock_.nowMs();
+    int wait = 0;
+    if (!perAddress_.allow(request.remoteAddress, now, wait))
+        return refuse(429, "too many requests from this address; try again in " +
+                               std::to_string(wait) + " s");
+    std::string reason;
+    const auto key = bearerKey(request.header("Authorization"), reason);
+    if (!key) return refuse(401, reason);
+    std::string name;
+    if (!parseTicketBody(request.body, name, reason)) return refuse(400, reason);
+    Player player;
+    if (!store_.registerPlayer(sha256Hex(*key), name, foldedName(name), now, player))
+        return refuse(409, "the name " + name + " belongs to another player");
+    const Day day = dayOf(now);
+    const Ticket ticket = store_.ticketFor(player.id, day, seedOf(day), now, randomHex(16));
+    return json(200, ordered_json{{"day", dayText(day)},
+                                  {"seed", std::to_string(ticket.seed)},
+                                  {"ticket", ticket.id}});
+}
+
+Response Service::records(const Request& request) {
+    const int64_t arrival = clock_.nowMs();
+    int wait = 0;
+    if (!perAddress_.allow(request.remoteAddress, arrival, wait))
+        return refuse(429, "too many requests from this address; try again in " +
+                               std::to_string(wait) + " s");
+    if (request.body.size() > largestUpload)
+        return refuse(413, "the record is larger than 4 MB, which no record of a shift is");
+    if (!acceptableRecordType(request.header("Content-Type")))
+        return refuse(415, "a record is sent as application/octet-stream or text/plain");
+    Player player;
+    Response refusal;
+    if (!keyedPlayer(request, player, refusal)) return refusal;
+    if (!perPlayer_.allow(std::to_string(player.id), arrival, wait))
+        return refuse(429, "too many records from this player; try again in " +
+                               std::to_string(wait) + " s");
+
+    auto refused = [&](int status, const std::string& reason) {
+        logLine("refused a record of " + player.name + " (" + std::to_string(status) +
+                "): " + reason.substr(0, longestReason));
+        return refuse(status, reason);
+    };
+    auto record = std::make_shared<Record>();
+    RecordError error;
+    if (!parseRecord(request.body, *record, error)) {
+        if (error.line <= 1 && error.what == "this is not a quillory record")
+            return refused(422, "this is not a quillory record");
+        return refused(422, "the record cannot be read: " + describe("line", error).substr(6));
+    }
+    const std::string& ticketId = record->header.ticket;
+    if (ticketId.empty())
+        return refused(422, "the record carries no ticket: only a ranked daily shift's record "
+                            "(format version 2) is taken");
+    const auto ticket = store_.ticket(ticketId);
+    if (!ticket) return refused(403, "no such ticket was issued");
+    if (ticket->player != player.id)
+        return refused(403, "this ticket was issued to another player");
+    if (store_.ticketUsed(ticketId)) return refused(409, "this ticket was used already");
+    if (arrival >= dayClosesMs(ticket->day))
+        return refused(410, "the ticket of " + dayText(ticket->day) +
+                                " is no longer good: that day's board closed at " +
+                                timeText(dayClosesMs(ticket->day)));
+    if (record->header.daily != dayText(ticket->day))
+        return refused(422, "the record is the daily shift of " + record->header.daily +
+                                ", but its ticket is of " + dayText(ticket->day));
+    const std::string early = checkBeforeReplay(*record, {ticket->seed, ticket->issuedMs}, arrival);
+    if (!early.empty()) return refused(422, early);
+
+    // The replay, on the queue's threads with its deadline.
+    struct Outcome {
+        std::string reason;
+        ShiftFacts facts;
+        bool busy = false;
+    };
+    auto promise = std::make_shared<std::promise<Outcome>>();
+    auto done = promise->get_future();
+    const auto deadline = VerifyQueue::Clock::now() + options_.verifyDeadline;
+    const bool queued = queue_.submit(
+        [record, promise, deadline](bool expired) {
+            Outcome outcome;
+            if (expired) {
+                outcome.busy = true;
+            } else {
+                try {
+                    outcome.reason = replayAndCheck(*record, outcome.facts, deadline);
+                } catch (const std::exception& failure) {
+                    outcome.reason = std::string("the record does not replay: ") + failure.what();
+                }
+            }
+            promise->set_value(std::move(outcome));
+        },
+        deadline);
+    if (!queued)
+        return refused(503, "the server is verifying as many records as it can; send it again "
+                            "in a minute");
+    if (done.wait_until(deadline + std::chrono::seconds(1)) != std::future_status::ready)
+        return refused(503, "the record could not be verified in time; send it again later");
+    Outcome outcome = done.get();
+    if (outcome.busy)
+        return refused(503, "the server was too busy to verify the record in time; send it "
+                            "again in a minute");
+    if (!outcome.reason.empty()) return refused(422, outcome.reason);
+
+    const ShiftFacts& f = outcome.facts;
+    Shift shift;
+    shift.player = player.id;
+    shift.name = player.name;
+    shift.day = ticket->day;
+    shift.score = f.score;
+    shift.rated = f.rated;
+    shift.rating = f.rating;
+    shift.result = f.result;
+    shift.pointsLost = f.pointsLost;
+    shift.pointsGained = f.pointsGained;
+    shift.hints = f.hints;
+    shift.endClock = f.endClock;
+    shift.sentMs = arrival;
+    if (!store_.takeShift(ticketId, shift, request.body, f.page))
+        return refused(409, "this ticket was used already");
+    ++version_;
+    // The day's board is made again before the answer, so that whoever hears of the shift
+    // finds it on the board.
+    for (const bool html : {false, true})
+        refresh(ticket->day, html);
+    const std::vector<BoardRow> board = ranked(ticket->day);
+    int rank = 0;
+    for (const BoardRow& row : board)
+        if (row.shift.id == shift.id) rank = row.rank;
+    logLine("took shift " + std::to_string(shift.id) + " of " + player.name + " on " +
+            dayText(shift.day) + ": " + f.result + ", rank " + std::to_string(rank) + " of " +
+            std::to_string(board.size()));
+    return json(201, ordered_json{{"id", shift.id},
+                                  {"rank", rank},
+                                  {"of", board.size()},
+                                  {"score", shift.score},
+                                  {"url", "/shift/" + std::to_string(shift.id)}});
+}
+
+Response Service::advance(const Request& request) {
+    int64_t seconds = 0;
+    std::string reason;
+    if (!parseAdvanceBody(request.body, seconds, reason)) return refuse(400, reason);
+    clock_.advance(seconds * 1000);
+    {
+        std::lock_guard lock(autopilotMutex_);
+        ++wakeups_;
+    }
+    autopilotWake_.notify_all();
+    const int64_t now = clock_.nowMs();
+    return json(200, ordered_json{{"now", timeText(now)}, {"day", dayText(dayOf(now))}});
+}
+
+std::vector<BoardRow> Service::ranked(Day day) {
+    std::vector<BoardRow> rows;
+    int rank = 0;
+    for (Shift& s : store_.board(day))
+        rows.push_back({++rank, std::move(s)});
+    return rows;
+}
+
+std::optional<std::string> Service::kept(Day day, bool html, bool closed, bool today,
+                                         bool anyVersion) {
+    std::lock_guard lock(cacheMutex_);
+    const Kept& k = html ? cache_[day].second : cache_[day].first;
+    if (k.body.empty() || k.closed != closed || k.today != today) return std::nullopt;
+    if (!anyVersion && k.version != boardVersion()) return std::nullopt;
+    return k.body;
+}
+
+void Service::keep(Day day, bool html, int64_t version, bool closed, bool today,
+                   const std::string& body) {
+    std::lock_guard lock(cacheMutex_);
+    Kept& k = html ? cache_[day].second : cache_[day].first;
+    // Two makers at once: the later version stays.
+    if (k.closed == closed && k.today == today && k.version > version) return;
+    k = {version, closed, today, body};
+}
+
+std::string Service::render(Day day, bool html, bool closed, bool today) {
+    if (html) {
+        BoardView view;
+        view.day = day;
+        view.closed = closed;
+        view.today = today;
+        view.autopilot = store_.autopilot(day);
+        view.rows = ranked(day);
+        return boardPage(view);
+    }
+    ordered_json entries = ordered_json::array();
+    for (const BoardRow& row : ranked(day))
+        entries.push_back(entryJson(row));
+    const auto line = store_.autopilot(day);
+    return json(200, ordered_json{{"day", dayText(day)},
+                                  {"autopilot",
+                                   line ? ordered_json(line->score) : ordered_json(nullptr)},
+                                  {"entries", std::move(entries)}})
+        .body;
+}
+
+std::string Service::board(Day day, bool html) {
+    const int64_t now = clock_.nowMs();
+    const bool closed = now >= dayClosesMs(day);
+    const bool today = day == dayOf(now);
+    if (auto body = kept(day, html, closed, today, false)) return *body;
+    // A board made before the last shift was taken is served while the refresher makes it
+    // again, so that taking records never holds the readers up.
+    if (auto body = kept(day, html, closed, today, true)) {
+        {
+            std::lock_guard lock(refreshMutex_);
+            refreshWanted_.insert({day, html});
+        }
+        refreshWake_.notify_one();
+        return *body;
+    }
+    const int64_t version = boardVersion();
+    std::string body = render(day, html, closed, today);
+    keep(day, html, version, closed, today, body);
+    return body;
+}
+
+void Service::refresh(Day day, bool html) {
+    const int64_t now = clock_.nowMs();
+    const bool closed = now >= dayClosesMs(day);
+    const bool today = day == dayOf(now);
+    const int64_t version = boardVersion();
+    if (kept(day, html, closed, today, false)) return;
+    keep(day, html, version, closed, today, render(day, html, closed, today));
+}
+
+void Service::refreshLoop() {
+    for (;;) {
+        std::set<std::pair<Day, bool>> wanted;
+        {
+            std::unique_lock lock(refreshMutex_);
+            refreshWake_.wait(lock, [this] { return stopping_.load() || !refreshWanted_.empty(); });
+            if (stopping_) return;
+            wanted.swap(refreshWanted_);
+        }
+        for (const auto& [day, html] : wanted) {
+            try {
+                refresh(day, html);
+            } catch (const std::exception& failure) {
+                logLine(std::string("the board could not be made again: ") + failure.what());
+            }
+        }
+    }
+}
+
+Response Service::dayJson(Day day) {
+    Response r;
+    r.contentType = "application/json";
+    r.body = board(day, false);
+    return r;
+}
+
+Response Service::boardHtml(Day day) { return page(200, board(day, true)); }
+
+Response Service::player(const std::string& name) {
+    std::string reason;
+    if (!validName(name, reason))
+        return page(404, messagePage("Not found", "No player has that name."));
+    const auto found = store_.playerByName(foldedName(name));
+    if (!found) return page(404, messagePage("Not found", "No player has that name."));
+    PlayerView view;
+    view.name = found->name;
+    view.nowMs = clock_.nowMs();
+    std::map<Day, std::vector<BoardRow>> boards;
+    for (Shift& s : store_.shiftsOf(found->id)) {
+        auto [it, fresh] = boards.try_emplace(s.day);
+        if (fresh) it->second = ranked(s.day);
+        int rank = 0;
+        for (const BoardRow& row : it->second)
+            if (row.shift.id == s.id) rank = row.rank;
+        view.rows.push_back({rank, std::move(s)});
+    }
+    return page(200, playerPage(view));
+}
+
+Response Service::shiftPage(const Request& request, const std::string& id, bool record) {
+    const auto number = parseShiftId(id);
+    const auto shift = number ? store_.shift(*number) : std::nullopt;
+    if (!shift) return page(404, messagePage("Not found", "There is no such shift."));
+    const int64_t closes = dayClosesMs(shift->day);
+    if (clock_.nowMs() < closes) {
+        Player owner;
+        Response refusal;
+        if (request.header("Authorization").empty() || !keyedPlayer(request, owner, refusal) ||
+            owner.id != shift->player)
+            return page(403,
+                        messagePage("Not yet", "The shifts of " + dayText(shift->day) +
+                                                   " are shown when that day's board closes, at " +
+                                                   timeText(closes) + "."));
+    }
+    Response r;
+    if (record) {
+        r.contentType = "text/plain; charset=us-ascii";
+        r.body = store_.recordOf(shift->id).value_or("");
+        r.headers.emplace_back("Content-Disposition", "attachment; filename=\"shift-" +
+                                                          std::to_string(shift->id) + ".rec\"");
+    } else {
+        r.body = store_.pageOf(shift->id).value_or("");
+    }
+    return r;
+}
+
+void Service::startAutopilot() {
+    autopilotThread_ = std::thread([this] { autopilotLoop(); });
+}
+
+void Service::playAutopilotNow() {
+    const Day day = dayOf(clock_.nowMs());
+    if (store_.autopilot(day)) return;
+    const AutopilotLine line = playAutopilotShift(seedOf(day));
+    store_.setAutopilot(day, {line.score, line.result});
+    ++version_;
+    logLine("the autopilot's line of " + dayText(day) + ": " + line.result);
+}
+
+void Service::autopilotLoop() {
+    for (;;) {
+        try {
+            playAutopilotNow();
+        } catch (const std::exception& failure) {
+            logLine(std::string("the autopilot's shift failed: ") + failure.what());
+        }
+        std::unique_lock lock(autopilotMutex_);
+        // Again at the next minute, or at once when the test clock moves.
+        const int64_t seen = wakeups_;
+        autopilotWake_.wait_for(lock, std::chrono::seconds(60),
+                                [this, seen] { return stopping_.load() || wakeups_ != seen; });
+        if (stopping_) return;
+    }
+}
+
+}  // namespace quillory::server

@@ -1,0 +1,125 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "server/clock.h"
+#include "server/pages.h"
+#include "server/rate_limit.h"
+#include "server/store.h"
+#include "server/verify_queue.h"
+
+namespace quillory::server {
+
+// A request as the service sees it, whatever carried it.
+struct Request {
+    std::string method;
+    std::string path;  // decoded, without the query
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::string remoteAddress;
+    // The first header of that name (names compared regardless of case), or "".
+    std::string header(const std::string& name) const;
+};
+
+struct Response {
+    int status = 200;
+    std::string contentType = "text/html; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct ServiceOptions {
+    size_t verifyThreads = 2;
+    size_t verifyQueue = 8;  // records waiting or being replayed, at most
+    std::chrono::milliseconds verifyDeadline{20'000};
+    int sendsPerMinutePerAddress = 30;  // tickets and records; 0: no limit
+    int sendsPerMinutePerPlayer = 10;
+    bool log = true;  // a line on standard error per record taken or refused
+};
+
+// The board: tickets, records verified by replay, the pages and the API, on a store and a
+// clock. Every handler validates what it is given before use; none holds a thread of the
+// HTTP library longer than the replay's deadline.
+class Service {
+  public:
+    Service(Store& store, Clock& clock, std::string secret, ServiceOptions options = {});
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    Response handle(const Request& request);
+
+    // The autopilot's line of today, played headless when it is not yet in the store (on a
+    // thread of its own with startAutopilot; at once with playAutopilotNow).
+    void startAutopilot();
+    void playAutopilotNow();
+    // Stops the replays and the autopilot's thread; requests after it get 503.
+    void stop();
+
+    uint64_t seedOf(Day day) const;
+
+  private:
+    Response tickets(const Request& request);
+    Response records(const Request& request);
+    Response advance(const Request& request);
+    Response dayJson(Day day);
+    Response boardHtml(Day day);
+    Response player(const std::string& name);
+    Response shiftPage(const Request& request, const std::string& id, bool record);
+
+    // The player of the request's key, or the response that refuses it.
+    bool keyedPlayer(const Request& request, Player& player, Response& refusal);
+    std::vector<BoardRow> ranked(Day day);
+    int64_t boardVersion() const { return version_.load(); }
+    void autopilotLoop();
+    void logLine(const std::string& text);
+
+    Store& store_;
+    Clock& clock_;
+    std::string secret_;
+    ServiceOptions options_;
+    RateLimit perAddress_;
+    RateLimit perPlayer_;
+    VerifyQueue queue_;
+    std::atomic<int64_t> version_{0};
+    std::atomic<bool> stopping_{false};
+
+    // The board of a day as last made (its JSON and its page), kept until a shift is taken
+    // or the day opens or closes.
+    struct Kept {
+        int64_t version = -1;
+        bool closed = false;
+        bool today = false;
+        std::string body;
+    };
+    std::string board(Day day, bool html);
+    std::optional<std::string> kept(Day day, bool html, bool closed, bool today, bool anyVersion);
+    void keep(Day day, bool html, int64_t version, bool closed, bool today,
+              const std::string& body);
+    std::mutex cacheMutex_;
+    std::map<Day, std::pair<Kept, Kept>> cache_;
+    std::string render(Day day, bool html, bool closed, bool today);
+    void refresh(Day day, bool html);
+    void refreshLoop();
+    std::mutex refreshMutex_;
+    std::condition_variable refreshWake_;
+    std::set<std::pair<Day, bool>> refreshWanted_;
+    std::thread refresher_;
+
+    std::mutex autopilotMutex_;
+    std::condition_variable autopilotWake_;
+    int64_t wakeups_ = 0;  // the test clock moved
+    std::thread autopilotThread_;
+};
+
+}  // namespace quillory::server

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/clock.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quillory::server {
+
+// The database could not do what was asked (opened, read or written).
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Player {
+    int64_t id = 0;
+    std::string name;
+};
+
+struct Ticket {
+    std::string id;
+    int64_t player = 0;
+    Day day = 0;
+    uint64_t seed = 0;
+    int64_t issuedMs = 0;
+};
+
+// A shift taken on the board: what the replay derived, never what the client said.
+struct Shift {
+    int64_t id = 0;
+    int64_t player = 0;
+    std::string name;  // the player's
+    Day day = 0;
+    int score = 0;
+    bool rated = false;
+    std::string rating;
+    std::string result;
+    int pointsLost = 0;
+    int pointsGained = 0;
+    int hints = 0;
+    int endClock = 0;
+    int64_t sentMs = 0;
+};
+
+struct AutopilotShift {
+    int score = 0;
+    std::string result;
+};
+
+// The board's database: SQLite in WAL mode, every statement prepared once and bound. A
+// shift is taken in one transaction, so that a server killed at any moment keeps every
+// shift it answered for and nothing half-written. Two connections, each used by one thread
+// at a time: one writes, the other reads, so that readers never wait for a commit to reach
+// the disk (a database in memory has one for both).
+class Store {
+  public:
+    explicit Store(const std::string& path);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    std::optional<Player> playerByKey(const std::string& keyHash);
+    std::optional<Player> playerByName(const std::string& folded);
+    // Registers a new player, or renames one; false when another key holds the name.
+    bool registerPlayer(const std::string& keyHash, const std::string& name,
+                        const std::string& folded, int64_t nowMs, Player& player);
+
+    // The player's ticket of the day, made with the given id, seed and time when there is
+    // none yet.
+    Ticket ticketFor(int64_t player, Day day, uint64_t seed, int64_t nowMs,
+                     const std::string& newId);
+    std::optional<Ticket> ticket(const std::string& id);
+    bool ticketUsed(const std::string& id);
+
+    // Takes the shift of a ticket with its record and page, in one transaction; false
+    // (and nothing written) when the ticket has a shift already.
+    bool takeShift(const std::string& ticket, Shift& shift, const std::string& record,
+                   const std::string& page);
+    // A day's board in its order: rated shifts first, by score, then by the time sent.
+    std::vector<Shift> board(Day day);
+    std::vector<Shift> shiftsOf(int64_t player);
+    std::optional<Shift> shift(int64_t id);
+    std::optional<std::string> recordOf(int64_t id);
+    std::optional<std::string> pageOf(int64_t id);
+
+    std::optional<AutopilotShift> autopilot(Day day);
+    void setAutopilot(Day day, const AutopilotShift& shift);
+
+    class Statement;
+
+  private:
+    struct Connection {
+        sqlite3* db = nullptr;
+        std::vector<std::unique_ptr<Statement>> statements;
+        std::mutex mutex;
+        ~Connection();
+    };
+    static void open(Connection& c, const std::string& path, bool writer);
+    static void exec(sqlite3* db, const char* sql);
+    Statement& statement(int which) { return *writer_.statements[static_cast<size_t>(which)]; }
+    Statement& reading(int which) { return *reader_->statements[static_cast<size_t>(which)]; }
+
+    Connection writer_;
+    std::unique_ptr<Connection> ownReader_;
+    Connection* reader_ = &writer_;
+    std::mutex& mutex_ = writer_.mutex;
+    sqlite3*& db_ = writer_.db;
+};
+
+}  // namespace quillory::server

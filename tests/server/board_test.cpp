@@ -1,0 +1,287 @@
+// The board's API and pages apart from the verification: names and keys, tickets, the limits,
+// what a page shows while its day is open and once it has closed.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "server/clock.h"
+#include "server/pages.h"
+#include "server/rate_limit.h"
+#include "server/request_parsing.h"
+#include "server/server_fixture.h"
+#include "server/shift_records.h"
+#include "server/verify.h"
+#include "server/verify_queue.h"
+
+namespace quillory::testing {
+namespace {
+
+TEST(ServerTickets, OneTicketAPlayerADayAndNamesBelongToTheirFirstKey) {
+    ServerFixture s;
+    const std::string ann = ServerFixture::newKey();
+    const Issued first = s.ticket(ann, "Ann");
+    const Issued again = s.ticket(ann, "Ann");
+    EXPECT_EQ(first.ticket, again.ticket);
+    EXPECT_EQ(first.seed, again.seed);
+    EXPECT_EQ(first.seed, s.todaysSeed());
+    EXPECT_EQ(first.day, server::dayText(server::dayOf(s.clock.nowMs())));
+
+    // The name is Ann's whatever the case.
+    const server::Response taken =
+        s.call("POST", "/api/v1/tickets", R"({"name":"ANN"})", ServerFixture::newKey());
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(errorOf(taken), "the name ANN belongs to another player");
+
+    // Another day, another ticket and seed.
+    s.advanceSeconds(86400);
+    const Issued tomorrow = s.ticket(ann, "Ann");
+    EXPECT_NE(tomorrow.ticket, first.ticket);
+    EXPECT_NE(tomorrow.seed, first.seed);
+}
+
+TEST(ServerTickets, WhatIsNotAKeyOrANameIsRefusedWithItsReason) {
+    ServerFixture s;
+    const std::string key = ServerFixture::newKey();
+    struct Case {
+        std::string body;
+        std::string key;
+        int status;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name":"Ann"})", "", 401, "no key: send the header Authorization: Bearer KEY"},
+        {R"({"name":"Ann"})", key.substr(1), 401,
+         "the key is not 64 lower-case hexadecimal digits"},
+        {R"({"name":""})", key, 400, "a name has 1 to 16 characters"},
+        {R"({"name":"Seventeen letters"})", key, 400, "a name has 1 to 16 characters"},
+        {R"({"name":" Ann"})", key, 400, "a name does not begin or end with a space"},
+        {R"({"name":"<b>Ann</b>"})", key, 400,
+         "a name has only letters, digits, spaces, '-', '_' and '.'"},
+        {R"({"name":"Ann\u00e9"})", key, 400,
+         "a name has only letters, digits, spaces, '-', '_' and '.'"},
+        {R"({"name":7})", key, 400, "the body has no \"name\" text"},
+        {R"(["Ann"])", key, 400, "the body is not a JSON object"},
+        {R"({"name":"Ann")", key, 400, "the body is not JSON"},
+        {std::string(5000, ' '), key, 400, "the body is larger than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        const server::Response r = s.call("POST", "/api/v1/tickets", c.body, c.key);
+        EXPECT_EQ(r.status, c.status) << c.body;
+        EXPECT_EQ(errorOf(r), c.reason) << c.body;
+    }
+    EXPECT_EQ(s.call("GET", "/api/v1/tickets").status, 405);
+    // The test clock's door is there only with the test clock.
+    server::Store store(":memory:");
+    server::Clock real(false);
+    server::Service plain(store, real, std::string(64, '1'), ServerFixture::quiet());
+    server::Request advance;
+    advance.method = "POST";
+    advance.path = "/api/v1/test/advance";
+    advance.body = R"({"seconds":60})";
+    EXPECT_EQ(plain.handle(advance).status, 404);
+}
+
+TEST(ServerLimits, SendsBeyondTheLimitOfAnAddressOrAPlayerGet429) {
+    server::ServiceOptions options = ServerFixture::quiet();
+    options.sendsPerMinutePerAddress = 3;
+    options.sendsPerMinutePerPlayer = 2;
+    ServerFixture s(options);
+    const std::string key = ServerFixture::newKey();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(s.call("POST", "/api/v1/tickets", R"({"name":"Ann"})", key).status, 200);
+    const server::Response over = s.call("POST", "/api/v1/tickets", R"({"name":"Ann"})", key);
+    EXPECT_EQ(over.status, 429);
+    EXPECT_EQ(errorOf(over).rfind("too many requests from this address; try again in ", 0), 0u);
+    // Another address is not held back, but the player is, after two records.
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(
+            s.call("POST", "/api/v1/records", "x", key, "text/plain", "10.0.0." + std::to_string(k))
+                .status,
+            422);
+    const server::Response player =
+        s.call("POST", "/api/v1/records", "x", key, "text/plain", "10.0.0.9");
+    EXPECT_EQ(player.status, 429);
+    EXPECT_EQ(errorOf(player).rfind("too many records from this player", 0), 0u);
+    // A minute later there is room again.
+    s.advanceSeconds(60);
+    EXPECT_EQ(s.call("POST", "/api/v1/tickets", R"({"name":"Ann"})", key).status, 200);
+}
+
+TEST(ServerPages, ShiftsAreShownWhenTheirDayClosesAndToTheirPlayerAlways) {
+    ServerFixture s;
+    const std::string key = ServerFixture::newKey();
+    const Issued t = s.ticket(key, "Ann Lee");
+    ShiftScript quick;
+    quick.autopilot = false;
+    quick.quitAtMs = 30'000;
+    const std::string record =
+        withTicket(makeShiftRecord(t.seed, t.day, "placeholder", quick), t.ticket);
+    s.advanceSeconds(recordSeconds(record) + 5);
+    const server::Response taken = s.send(key, record);
+    ASSERT_EQ(taken.status, 201) << taken.body;
+    const std::string shift = nlohmann::json::parse(taken.body)["url"];
+
+    const std::string board = s.call("GET", "/day/" + t.day).body;
+    EXPECT_NE(board.find("<a href=\"/player/Ann%20Lee\">Ann Lee</a>"), std::string::npos);
+    EXPECT_EQ(board.find(shift), std::string::npos) << "no link while the day is open";
+    EXPECT_EQ(s.call("GET", "/").body, board);
+    EXPECT_EQ(s.call("GET", shift).status, 403);
+    EXPECT_EQ(s.call("GET", shift + ".rec", "", ServerFixture::newKey()).status, 403);
+    const server::Response own = s.call("GET", shift + ".rec", "", key);
+    EXPECT_EQ(own.status, 200);
+    EXPECT_EQ(own.body, record);
+    const server::Response player = s.call("GET", "/player/ann lee");
+    EXPECT_EQ(player.status, 200);
+    EXPECT_NE(player.body.find("shown when the day's board closes"), std::string::npos);
+
+    s.advanceSeconds(2 * 86400);
+    const std::string closed = s.call("GET", "/day/" + t.day).body;
+    EXPECT_NE(closed.find("<a href=\"" + shift + "\">report</a>"), std::string::npos);
+    const server::Response page = s.call("GET", shift);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("id=\"shift-data\""), std::string::npos) << "the report's page";
+    EXPECT_EQ(s.call("GET", shift + ".rec").body, record);
+
+    for (const char* missing : {"/day/2026-02-30", "/day/today", "/player/nobody", "/shift/0",
+                                "/shift/99", "/shift/1x", "/shift/../etc", "/nothing"})
+        EXPECT_EQ(s.call("GET", missing).status, 404) << missing;
+    EXPECT_EQ(s.call("GET", "/api/v1/days/2026-13-01").status, 404);
+}
+
+TEST(ServerPages, TextFromPlayersIsEscapedInEveryPage) {
+    server::BoardView board;
+    board.day = 20812;
+    board.closed = true;
+    server::Shift shift;
+    shift.id = 5;
+    shift.name = "<script>x</script>&";
+    shift.rating = "\"good\" <i>";
+    shift.rated = true;
+    board.rows.push_back({1, shift});
+    board.autopilot = server::AutopilotShift{80, "<b>excellent</b>"};
+    server::PlayerView player;
+    player.name = shift.name;
+    player.rows = board.rows;
+    for (const std::string& page : {server::boardPage(board), server::playerPage(player)}) {
+        EXPECT_EQ(page.find("<script"), std::string::npos);
+        EXPECT_EQ(page.find("<b>"), std::string::npos);
+        EXPECT_EQ(page.find("<i>"), std::string::npos);
+        EXPECT_NE(page.find("&lt;script&gt;x&lt;/script&gt;&amp;"), std::string::npos);
+    }
+}
+
+TEST(ServerParsing, DaysAndPathsAreReadStrictly) {
+    EXPECT_EQ(server::dayText(*server::parseDay("2026-12-25")), "2026-12-25");
+    EXPECT_EQ(server::dayText(*server::parseDay("2028-02-29")), "2028-02-29");
+    for (const char* bad : {"2026-02-29", "2026-1-05", "1969-12-31", "2026-12-32", "2026-12-2x",
+                            "+026-12-25", "2026-12-25 "})
+        EXPECT_FALSE(server::parseDay(bad)) << bad;
+    EXPECT_EQ(server::timeText(server::dayStartMs(*server::parseDay("2026-12-25")) + 3'723'000),
+              "2026-12-25T01:02:03Z");
+    EXPECT_EQ(server::parseShiftId("12"), 12);
+    for (const char* bad : {"", "0", "012", "1.rec", "-1", "9999999999999999999"})
+        EXPECT_FALSE(server::parseShiftId(bad)) << bad;
+    EXPECT_TRUE(server::acceptableRecordType("text/plain; charset=us-ascii"));
+    EXPECT_TRUE(server::acceptableRecordType("Application/Octet-Stream"));
+    EXPECT_FALSE(server::acceptableRecordType("application/json"));
+    std::string reason;
+    std::vector<std::pair<std::string, std::string>> headers(65, {"X", "y"});
+    EXPECT_FALSE(server::headersWithinLimits(headers, reason));
+    EXPECT_EQ(reason, "more than 64 headers");
+    headers = {{"X", std::string(17 * 1024, 'y')}};
+    EXPECT_FALSE(server::headersWithinLimits(headers, reason));
+}
+
+TEST(ServerQueue, AFullQueueTakesNothingMoreAndALateJobIsToldSo) {
+    server::VerifyQueue queue(1, 2);
+    std::mutex hold;
+    std::unique_lock blocked(hold);
+    std::atomic<int> ran{0};
+    std::atomic<int> expired{0};
+    const auto soon = server::VerifyQueue::Clock::now() + std::chrono::milliseconds(50);
+    // The worker is held by the first job; two wait behind it; the fourth is refused.
+    ASSERT_TRUE(queue.submit(
+        [&](bool) {
+            std::lock_guard l(hold);
+            ++ran;
+        },
+        soon + std::chrono::hours(1)));
+    while (queue.waiting() != 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(queue.submit([&](bool late) { ++(late ? expired : ran); }, soon));
+    ASSERT_TRUE(queue.submit([&](bool late) { ++(late ? expired : ran); }, soon));
+    EXPECT_FALSE(queue.submit([&](bool) { ++ran; }, soon));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    blocked.unlock();
+    queue.stop();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(expired, 2);
+}
+
+TEST(ServerStore, ATicketTakesOneShiftAndTheBoardKeepsItsOrder) {
+    server::Store store(":memory:");
+    server::Player a, b, c, d;
+    ASSERT_TRUE(store.registerPlayer("ka", "A", "a", 0, a));
+    ASSERT_TRUE(store.registerPlayer("kb", "B", "b", 0, b));
+    ASSERT_TRUE(store.registerPlayer("kc", "C", "c", 0, c));
+    EXPECT_FALSE(store.registerPlayer("kd", "a", "a", 0, d)) << "a name of another key";
+    const auto shiftOf = [](const server::Player& p, int score, bool rated, int64_t sent) {
+        server::Shift s;
+        s.player = p.id;
+        s.day = 7;
+        s.score = score;
+        s.rated = rated;
+        s.sentMs = sent;
+        return s;
+    };
+    const std::string ta = store.ticketFor(a.id, 7, 1, 0, "ta").id;
+    const std::string tb = store.ticketFor(b.id, 7, 1, 0, "tb").id;
+    const std::string tc = store.ticketFor(c.id, 7, 1, 0, "tc").id;
+    server::Shift sa = shiftOf(a, 80, true, 3), sb = shiftOf(b, 95, false, 1),
+                  sc = shiftOf(c, 80, true, 2);
+    ASSERT_TRUE(store.takeShift(ta, sa, "rec a", "page a"));
+    ASSERT_TRUE(store.takeShift(tb, sb, "rec b", "page b"));
+    ASSERT_TRUE(store.takeShift(tc, sc, "rec c", "page c"));
+    server::Shift again = shiftOf(a, 100, true, 4);
+    EXPECT_FALSE(store.takeShift(ta, again, "rec", "page"));
+    std::vector<std::string> order;
+    for (const server::Shift& s : store.board(7))
+        order.push_back(s.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(store.recordOf(sa.id), "rec a");
+}
+
+}  // namespace
+}  // namespace quillory::testing
+
+namespace quillory::testing {
+namespace {
+
+TEST(ServerQueue, ARecordIsAnswered503WhenNoReplayCanBeHadInTime) {
+    // No room in the queue at all: the record's replay cannot be had.
+    server::ServiceOptions options = ServerFixture::quiet();
+    options.verifyQueue = 0;
+    ServerFixture s(options);
+    const std::string key = ServerFixture::newKey();
+    const Issued t = s.ticket(key, "Ann");
+    ShiftScript quick;
+    quick.autopilot = false;
+    quick.quitAtMs = 20'000;
+    const std::string record = withTicket(makeShiftRecord(t.seed, t.day, "x", quick), t.ticket);
+    s.advanceSeconds(recordSeconds(record) + 5);
+    const server::Response busy = s.send(key, record);
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(errorOf(busy).rfind("the server is verifying as many records as it can", 0), 0u);
+    // A replay past its deadline gives up with its reason.
+    Record parsed;
+    RecordError error;
+    ASSERT_TRUE(parseRecord(record, parsed, error));
+    server::ShiftFacts facts;
+    EXPECT_EQ(server::replayAndCheck(parsed, facts, std::chrono::steady_clock::now()),
+              "the record took too long to verify; send it again later");
+    // Nothing was taken: the ticket is still good.
+    EXPECT_FALSE(s.store.ticketUsed(t.ticket));
+}
+
+}  // namespace
+}  // namespace quillory::testing
