@@ -146,7 +146,7 @@ std::string usageText() {
            "                  play the whole shift without a terminal, at full speed, and\n"
            "                  print the outcome\n"
            "  --report RECORD make the shift report of a record, beside it as .html\n"
-           "  -o FILE         with --report: write the report to FILE (- for standard output)\n"
+           "  -o FILE         with --report: write the report to FILE (-: standard output)\n"
            "  --autopilot     the computer dispatches while you watch; T hands you the shift\n"
            "  --daily         play today's daily shift (UTC days), the same for everyone:\n"
            "                  ranked on the board of a server, else a local one, unranked\n"

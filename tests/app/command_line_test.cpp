@@ -47,6 +47,15 @@ TEST(CommandLine, VersionText) {
     EXPECT_EQ(programVersionLine(), std::string("quillory ") + QUILLORY_VERSION + "\n");
 }
 
+// --help is read in the terminal the game needs: no line of it wraps at 80 columns.
+TEST(CommandLine, TheHelpFitsAnEightyColumnTerminal) {
+    const std::string text = usageText();
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos;
+         start = end + 1, end = text.find('\n', start))
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+}
+
 }  // namespace
 }  // namespace quillory
 
