@@ -21,22 +21,6 @@
 
 namespace quillory {
 
-namespace {
-
-// "Points lost:   12" as "Points lost: 12".
-std::string collapseSpaces(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-}  // namespace
-
 bool LastReadFiles::replace(const std::string& name, const std::string& contents) {
     const bool done = inner_.replace(name, contents);
     if (done && !replaced(name)) replaced_.push_back(name);
@@ -65,17 +49,9 @@ void finishOutcome(const Game& game, ShiftOutcome& outcome) {
     const Railway& railway = game.railway;
     outcome.to = clockAtEnd(railway);
     outcome.continuedFrom = game.continuedFrom;
-    if (railway.shiftOver && shiftIsRated(railway)) {
-        // The rating as the rating screen shows it, charges and all.
-        const ShiftRating rating = rateRailway(railway);
-        outcome.result = ratingLine(rating);
-        outcome.points = collapseSpaces(ratingPointsText(rating));
-    } else {
-        // Quit before it could be rated, or a record that stops before the shift's end (whose
-        // result the caller says): the points as they stand.
-        outcome.result = "Not rated: quit at " + clockText(railway.timeNow);
-        outcome.points = collapseSpaces(pointsText(railway));
-    }
+    const ShiftResult end = shiftResult(railway);
+    outcome.result = end.result;
+    outcome.points = end.points;
 }
 
 void finishHistory(const Game& game, ShiftHistory& history) {

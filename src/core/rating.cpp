@@ -7,6 +7,7 @@
 
 #include "core/tell.h"
 #include "display/primitives.h"
+#include "display/status_line.h"
 #include "model/points.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
@@ -147,6 +148,36 @@ void rateShift(Game& game) {
         showRating(game, rating);
     }
     finishPrompt(game);
+}
+
+namespace {
+
+// "Points lost:   12" as "Points lost: 12".
+std::string collapseSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+ShiftResult shiftResult(const Railway& railway) {
+    ShiftResult r;
+    r.rated = railway.shiftOver && shiftIsRated(railway);
+    if (r.rated) {
+        r.rating = rateRailway(railway);
+        r.result = ratingLine(r.rating);
+        r.points = collapseSpaces(ratingPointsText(r.rating));
+    } else {
+        r.result = "Not rated: quit at " + clockText(railway.timeNow);
+        r.points = collapseSpaces(pointsText(railway));
+    }
+    return r;
 }
 
 }  // namespace quillory

@@ -40,4 +40,16 @@ std::string ratingLine(const ShiftRating& rating);
 // The points of the rating as the points report shows them: "Points lost:   12".
 std::string ratingPointsText(const ShiftRating& rating);
 
+// The end of a shift as a summary says it. A rated shift that is over: its rating (charges
+// and all), "Your rating is fair. Score is 58%" and "Points lost: 12"; any other (quit
+// before it could be rated, or a record that stops before the end): "Not rated: quit at
+// 0545" and the points as the status line has them, single-spaced.
+struct ShiftResult {
+    bool rated = false;
+    ShiftRating rating;
+    std::string result;
+    std::string points;
+};
+ShiftResult shiftResult(const Railway& railway);
+
 }  // namespace quillory

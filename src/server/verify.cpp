@@ -26,18 +26,6 @@ std::string seconds(int64_t ms) { return std::to_string((ms + 500) / 1000) + " s
 // The replay gave up at its deadline.
 struct OutOfTime {};
 
-// "Points lost:   12" as "Points lost: 12" (as the summary of --check has it).
-std::string collapseSpaces(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 // The replay platform that also holds the record to the game's own waits: a wait that
 // ended because its time was up, and a fixed pause, must have taken that time in the
 // record. A run of the same answer is one line with the time of its first, so the waits
@@ -225,20 +213,18 @@ std::string replayAndCheck(const Record& record, ShiftFacts& facts,
                "person dispatched";
 
     facts.endClock = railway.timeNow > railway.shiftEnd ? railway.shiftEnd : railway.timeNow;
-    facts.rated = shiftIsRated(railway);
-    // The rating as the rating screen and the summary of --check give it.
-    const ShiftRating rating = rateRailway(railway);
+    // The rating and the points as the rating screen and the summary of --check give them.
+    const ShiftResult end = shiftResult(railway);
+    facts.rated = end.rated;
+    facts.result = end.result;
+    facts.points = end.points;
     if (facts.rated) {
-        facts.score = rating.percentage;
-        facts.result = ratingLine(rating);
-        std::string words(ratingText(rating.percentage));
+        facts.score = end.rating.percentage;
+        std::string words(ratingText(end.rating.percentage));
         facts.rating = words.substr(0, words.find_first_of(".!"));
-        facts.points = collapseSpaces(ratingPointsText(rating));
     } else {
         facts.score = railway.score;
-        facts.result = "Not rated: quit at " + clockText(railway.timeNow);
         facts.rating = "not rated";
-        facts.points = collapseSpaces(pointsText(railway));
     }
     for (const ScoreChange& change : history.scoreChanges())
         (change.points < 0 ? facts.pointsLost : facts.pointsGained) +=
