@@ -430,6 +430,13 @@ describe('the page in the window', () => {
       for (const [width, height] of [[1280, 800], [700, 420], [1920, 1080]]) {
         await page.setViewport({ width, height });
         await page.waitForFunction((w) => window.innerWidth === w, {}, width);
+        // The page fits the screen to the window on its resize event, which may come a frame
+        // after the window has its new size.
+        await page.waitForFunction((w, h) => {
+          const r = document.querySelector('#screen').getBoundingClientRect();
+          return r.width <= w && r.bottom <= h &&
+                 (r.width >= w * 0.85 || r.height >= (h - 30) * 0.85);
+        }, { timeout: 5000 }, width, height).catch(() => {});
         const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
         assert.ok(box.width <= width && box.bottom <= height, `the screen inside ${width} x ${height}`);
         assert.ok(box.width >= width * 0.85 || box.height >= (height - 30) * 0.85,
