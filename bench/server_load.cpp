@@ -5,6 +5,8 @@
 // second. Bounded in time (--seconds, default 10); it stops by itself.
 //   build/bench/server-load [--seconds N] [--readers N] [--senders N] [--verify-threads N]
 //                           [--pause-ms N]   (a reader's pause between its requests)
+//                           [--log 1]        (the server's log lines on standard error, as
+//                                             the service writes them; off by default)
 #include <httplib.h>
 #include <unistd.h>
 
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     const int verifyThreads = std::clamp(argument(argc, argv, "--verify-threads", 2), 1, 64);
     // A reader's pause between its requests (0: none, as fast as it is answered).
     const int pauseMs = std::clamp(argument(argc, argv, "--pause-ms", 0), 0, 10'000);
+    const bool log = argument(argc, argv, "--log", 0) != 0;
 
     char folder[] = "/tmp/quillory-server-load-XXXXXX";
     if (::mkdtemp(folder) == nullptr) return 1;
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
         server::Store store(std::string(folder) + "/board.db");
         server::Clock clock(true);
         server::ServiceOptions options;
-        options.log = false;
+        options.log = log;
         options.sendsPerMinutePerAddress = 0;
         options.sendsPerMinutePerPlayer = 0;
         options.verifyThreads = static_cast<size_t>(verifyThreads);
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
         server::Service service(store, clock, std::string(64, '3'), options);
         server::HttpOptions http;
         http.port = 0;
+        http.log = log;
         http.threads = std::clamp(argument(argc, argv, "--threads", 128), 1, 1024);
         server::HttpServer server(service, http);
         std::string error;

@@ -10,8 +10,9 @@
 #                                       UndefinedBehaviorSanitizer
 #   build-clang     clang Release       the unit tests
 #   build-fuzz      clang               the fuzz targets, 30 s each (fuzz/run.sh)
-#   build-deb       g++ Release         the Debian package with Debian's build flags:
-#                                       its contents, the program run from it, lintian
+#   build-deb       g++ Release         the Debian packages (the game's and the server's)
+#                                       with Debian's build flags: their contents, the
+#                                       programs run from them, the server's unit, lintian
 #   build-web       emscripten          the page (build-web/site), its tests in headless
 #                                       Chromium against the native game of build
 # Warnings are errors in every tree; the package's is the g++ build at -O3, where g++ 12
@@ -31,10 +32,11 @@ export PYTHONDONTWRITEBYTECODE=1
 # nothing itself): the board's server, the unit tests and benchmarks, clang and its
 # sanitizer runtime (the clang tree and fuzz/run.sh), tmux and python3 (the end-to-end
 # tests), chromium and xmllint (the report and the board in a browser), man (the manual
-# page), the package, openssl (the certificates of the HTTPS tests), emscripten (the page;
-# npm comes with node, or from Debian where node has none).
+# page), the packages, systemd (systemd-analyze verify, for the server's unit; it is not
+# started), openssl (the certificates of the HTTPS tests), emscripten (the page; npm comes
+# with node, or from Debian where node has none).
 scripts/deps.sh --server libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format \
-  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian emscripten openssl
+  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian systemd emscripten openssl
 command -v npm >/dev/null || scripts/deps.sh npm
 jobs=$(nproc)
 strict=(-DQUILLORY_WERROR=ON)
@@ -154,21 +156,25 @@ web/tests/prepare.sh
 NODE_PATH=$root/build-web/node/node_modules node --test web/tests/
 # ---- end of web
 
-# ---- package: the Debian package, built with Debian's own flags
-section "Debian package: build, contents, run from a scratch root, lintian"
+# ---- package: the Debian packages, the game's and the server's, built with Debian's own flags
+section "Debian packages: build, contents, run from a scratch root, the service's unit, lintian"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DQUILLORY_PACKAGE=ON \
   -DQUILLORY_TESTS=OFF -DQUILLORY_BENCH=OFF -DQUILLORY_FUZZ=OFF "${strict[@]}" \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-deb -j "$jobs"
-rm -f build-deb/quillory_*.deb
+rm -f build-deb/quillory_*.deb build-deb/quillory-server_*.deb
 (cd build-deb && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-deb/CMakeCache.txt)
-deb=build-deb/quillory_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || { echo "no package $deb"; ls build-deb/*.deb; exit 1; }
-echo "-- $deb"
-scripts/check-package.sh "$deb" build-deb/root
+debs=()
+for name in quillory quillory-server; do
+  deb=build-deb/${name}_${version}_$(dpkg --print-architecture).deb
+  [ -f "$deb" ] || { echo "no package $deb"; ls build-deb/*.deb; exit 1; }
+  echo "-- $deb"
+  debs+=("$deb")
+done
+scripts/check-package.sh "${debs[@]}" build-deb/root
 # ---- end of package
 
 end_section

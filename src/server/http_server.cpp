@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/log.h"
 #include "server/request_parsing.h"
 
 namespace quillory::server {
@@ -29,6 +31,10 @@ namespace quillory::server {
 namespace {
 
 using Steady = std::chrono::steady_clock;
+
+// When the request being read on this thread began: a connection is served by one thread
+// of the pool from its first request to its last, so the request's log line finds it here.
+thread_local Steady::time_point requestStarted;
 
 // What one request may read: its headers and a body of the largest size taken.
 constexpr size_t requestBudget = largestUpload + 2 * largestHeaders + 8192;
@@ -254,8 +260,9 @@ class HttpServer::Connection : public httplib::Server {
         }
         for (size_t n = 0; ok && n < maxRequests && is_running(); ++n) {
             if (n > 0 && !nextRequestComes(sock, ssl)) break;
+            requestStarted = Steady::now();
             DeadlineStream stream(sock, ssl,
-                                  Steady::now() + std::chrono::seconds(options_.requestSeconds),
+                                  requestStarted + std::chrono::seconds(options_.requestSeconds),
                                   pauseMs, requestBudget);
             bool closed = false;
             const bool last = n + 1 == maxRequests || othersWait();
@@ -357,6 +364,17 @@ bool HttpServer::bind(std::string& error) {
     s->set_keep_alive_max_count(100);
     s->set_tcp_nodelay(true);
 
+    // Every answer the library writes, the service's and its own refusals alike.
+    if (options_.log)
+        s->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    Steady::now() - requestStarted)
+                                    .count();
+            char took[32];
+            std::snprintf(took, sizeof took, "%.1f ms", static_cast<double>(micros) / 1000.0);
+            logLine(logSafe(req.method, 16) + " " + logSafe(req.path) + " " +
+                    std::to_string(res.status) + " " + took);
+        });
     s->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         Response refusal;
         if (!headersRefused(requestOf(req), refusal))

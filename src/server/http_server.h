@@ -18,6 +18,8 @@ struct HttpOptions {
     int requestSeconds = 30;
     int pauseSeconds = 5;
     int keepAliveSeconds = 5;
+    // A line on standard error per request answered: method, path, status, time taken.
+    bool log = true;
 };
 
 // The service on cpp-httplib: the library parses HTTP, this gives every connection its

@@ -1,11 +1,11 @@
 #include "server/service.h"
 
 #include <future>
-#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "server/crypto.h"
+#include "server/log.h"
 #include "server/request_parsing.h"
 #include "server/verify.h"
 
@@ -36,6 +36,14 @@ Response refuse(int status, const std::string& reason) {
     std::string text = reason;
     if (text.size() > longestReason) text = text.substr(0, longestReason - 3) + "...";
     return json(status, ordered_json{{"error", text}});
+}
+
+// The reason a refusal gives, as its body says it.
+std::string errorText(const Response& r) {
+    const auto j = nlohmann::json::parse(r.body, nullptr, false);
+    return j.is_object() && j.contains("error") && j["error"].is_string()
+               ? j["error"].get<std::string>()
+               : r.body;
 }
 
 Response page(int status, std::string body) {
@@ -96,7 +104,7 @@ void Service::stop() {
 uint64_t Service::seedOf(Day day) const { return daySeed(secret_, dayText(day)); }
 
 void Service::logLine(const std::string& text) {
-    if (options_.log) std::cerr << "quillory-server: " + text + "\n" << std::flush;
+    if (options_.log) server::logLine(text);
 }
 
 Response Service::handle(const Request& request) {
@@ -105,6 +113,7 @@ Response Service::handle(const Request& request) {
     const bool get = request.method == "GET" || request.method == "HEAD";
     const bool post = request.method == "POST";
     try {
+        if (path == "/health") return get ? health() : refuse(405, "the health is read with GET");
         if (path == "/api/v1/tickets")
             return post ? tickets(request) : refuse(405, "tickets are asked for with POST");
         if (path == "/api/v1/records")
@@ -180,26 +189,34 @@ Response Service::tickets(const Request& request) {
 
 Response Service::records(const Request& request) {
     const int64_t arrival = clock_.nowMs();
-    int wait = 0;
-    if (!perAddress_.allow(request.remoteAddress, arrival, wait))
-        return refuse(429, "too many requests from this address; try again in " +
-                               std::to_string(wait) + " s");
-    if (request.body.size() > largestUpload)
-        return refuse(413, "the record is larger than 4 MB, which no record of a shift is");
-    if (!acceptableRecordType(request.header("Content-Type")))
-        return refuse(415, "a record is sent as application/octet-stream or text/plain");
-    Player player;
-    Response refusal;
-    if (!keyedPlayer(request, player, refusal)) return refusal;
-    if (!perPlayer_.allow(std::to_string(player.id), arrival, wait))
-        return refuse(429, "too many records from this player; try again in " +
-                               std::to_string(wait) + " s");
-
+    // Every refusal is logged with its reason: of the player once the key is known, from
+    // the address before.
+    std::string who = "from " + logSafe(request.remoteAddress, 64);
     auto refused = [&](int status, const std::string& reason) {
-        logLine("refused a record of " + player.name + " (" + std::to_string(status) +
-                "): " + reason.substr(0, longestReason));
+        logLine("refused a record " + who + " (" + std::to_string(status) +
+                "): " + logSafe(reason, longestReason));
         return refuse(status, reason);
     };
+    int wait = 0;
+    if (!perAddress_.allow(request.remoteAddress, arrival, wait))
+        return refused(429, "too many requests from this address; try again in " +
+                                std::to_string(wait) + " s");
+    if (request.body.size() > largestUpload)
+        return refused(413, "the record is larger than 4 MB, which no record of a shift is");
+    if (!acceptableRecordType(request.header("Content-Type")))
+        return refused(415, "a record is sent as application/octet-stream or text/plain");
+    Player player;
+    Response refusal;
+    if (!keyedPlayer(request, player, refusal)) {
+        logLine("refused a record " + who + " (" + std::to_string(refusal.status) +
+                "): " + logSafe(errorText(refusal), longestReason));
+        return refusal;
+    }
+    who = "of " + logSafe(player.name, 64);
+    if (!perPlayer_.allow(std::to_string(player.id), arrival, wait))
+        return refused(429, "too many records from this player; try again in " +
+                                std::to_string(wait) + " s");
+
     auto record = std::make_shared<Record>();
     RecordError error;
     if (!parseRecord(request.body, *record, error)) {
@@ -286,7 +303,7 @@ Response Service::records(const Request& request) {
     int rank = 0;
     for (const BoardRow& row : board)
         if (row.shift.id == shift.id) rank = row.rank;
-    logLine("took shift " + std::to_string(shift.id) + " of " + player.name + " on " +
+    logLine("took shift " + std::to_string(shift.id) + " of " + logSafe(player.name, 64) + " on " +
             dayText(shift.day) + ": " + f.result + ", rank " + std::to_string(rank) + " of " +
             std::to_string(board.size()));
     return json(201, ordered_json{{"id", shift.id},
@@ -294,6 +311,25 @@ Response Service::records(const Request& request) {
                                   {"of", board.size()},
                                   {"score", shift.score},
                                   {"url", "/shift/" + std::to_string(shift.id)}});
+}
+
+Response Service::health() {
+    // A read of the database, as every page makes: it answers, or its failure is the
+    // reason. The answer is never kept, so that it says how the database is now.
+    try {
+        (void)store_.autopilot(dayOf(clock_.nowMs()));
+    } catch (const StoreError& failure) {
+        logLine(std::string("health: the database does not answer: ") + failure.what());
+        Response r = json(503, ordered_json{{"status", "unavailable"},
+                                            {"error", std::string("the database does not "
+                                                                  "answer: ") +
+                                                          failure.what()}});
+        r.headers.emplace_back("Cache-Control", "no-store");
+        return r;
+    }
+    Response r = json(200, ordered_json{{"status", "ok"}});
+    r.headers.emplace_back("Cache-Control", "no-store");
+    return r;
 }
 
 Response Service::advance(const Request& request) {

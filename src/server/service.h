@@ -44,7 +44,7 @@ struct ServiceOptions {
     std::chrono::milliseconds verifyDeadline{20'000};
     int sendsPerMinutePerAddress = 30;  // tickets and records; 0: no limit
     int sendsPerMinutePerPlayer = 10;
-    bool log = true;  // a line on standard error per record taken or refused
+    bool log = true;  // a line on standard error per record taken or refused (log.h)
 };
 
 // The board: tickets, records verified by replay, the pages and the API, on a store and a
@@ -72,6 +72,7 @@ class Service {
     Response tickets(const Request& request);
     Response records(const Request& request);
     Response advance(const Request& request);
+    Response health();
     Response dayJson(Day day);
     Response boardHtml(Day day);
     Response player(const std::string& name);

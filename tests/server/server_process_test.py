@@ -8,8 +8,8 @@ ranked; the same moves on a ticket issued a moment before, and with the autopilo
 refused; the day's board, the player's page and the shift's report render in headless
 Chromium with the row on them (the screenshots are left in pages/ beside the server's
 program); the record downloads and replays with quillory --replay --check to the same summary;
-a slow client is cut off, too large a body and too many headers are refused; SIGTERM stops
-the server cleanly; and kill -9 while records are being sent loses no record answered 201.
+a slow client is cut off, too large a body and too many headers are refused; /health answers
+and every request is a line of the log; SIGTERM stops the server cleanly; and kill -9 while records are being sent loses no record answered 201.
 """
 import concurrent.futures
 import http.client
@@ -180,6 +180,30 @@ class ServerProcess(unittest.TestCase):
             self.assertEqual(server.request("GET", "/")[0], 200)
             self.assertEqual(server.stop(), 0, "SIGTERM stops the server cleanly")
 
+    def test_health_and_a_log_line_for_every_request(self):
+        with board.Server(SERVER, self.dir) as server:
+            status, health = server.json("GET", "/health")
+            self.assertEqual((status, health), (200, {"status": "ok"}))
+            self.assertEqual(server.request("GET", "/day/2026-12-25")[0], 200)
+            self.assertEqual(server.request("GET", "/no/such%0Apage")[0], 404)
+            status, _ = server.request("POST", "/api/v1/records", b"x" * (4 * 1024 * 1024 + 1),
+                                       board.new_key(), "text/plain")
+            self.assertEqual(status, 413)
+            with socket.create_connection(("127.0.0.1", server.port), timeout=10) as s:
+                s.sendall(b"GET /health HTTP/1.1\r\nHost: x\r\n" +
+                          b"".join(b"X-%d: y\r\n" % k for k in range(70)) + b"\r\n")
+                self.assertIn(b" 431 ", s.recv(4096))
+            self.assertEqual(server.stop(), 0)
+        with open(os.path.join(self.dir, "server.log"), encoding="ascii") as f:
+            lines = f.read().splitlines()
+        requests = [l for l in lines if re.match(r"quillory-server: [A-Z]+ /", l)]
+        shape = r"quillory-server: ([A-Z]+) (\S+) (\d{3}) (\d+\.\d) ms$"
+        seen = [re.match(shape, l).group(1, 2, 3) for l in requests if re.match(shape, l)]
+        self.assertEqual(len(seen), len(requests), requests)
+        self.assertEqual(seen, [("GET", "/health", "200"), ("GET", "/day/2026-12-25", "200"),
+                                ("GET", "/no/such\\x0apage", "404"),
+                                ("POST", "/api/v1/records", "413"), ("GET", "/health", "431")])
+
     def test_https_with_a_certificate_and_key(self):
         cert, key = os.path.join(self.dir, "cert.pem"), os.path.join(self.dir, "key.pem")
         made = subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
@@ -256,4 +280,4 @@ if __name__ == "__main__":
         sys.exit("usage: server_process_test.py QUILLORY-SERVER QUILLORY")
     SERVER = os.path.abspath(sys.argv[1])
     QUILLORY = os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
