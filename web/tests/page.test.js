@@ -545,4 +545,24 @@ describe("the board's daily shift, played in the page that the board serves", ()
     // The native check says the ticket too; the page's board line stands in its place.
     assert.equal(s.nativeCheck(record), s.withoutRecordLine(summary) + `Ticket: ${ticket.ticket}\n`);
   });
+
+  test('a name that is another key\'s is asked for again with the board\'s reason',
+       { skip: !haveBoard && 'no quillory-server in build/' }, async () => {
+    const other = await s.openPage(browser, board.url + 'play/', { waitForScreen: false });
+    try {
+      await other.page.waitForSelector('#board-name', { visible: true });
+      await other.page.type('#board-name', 'PAGE player');
+      await other.page.keyboard.press('Enter');
+      await other.page.waitForFunction(
+        () => /belongs to another player: choose another name/.test(document.getElementById('panel').textContent));
+      assert.equal(await other.page.evaluate(() => window.quillory.presents()), 0, 'no game before a ticket');
+      await other.page.evaluate(() => { document.getElementById('board-name').value = ''; });
+      await other.page.type('#board-name', 'Second');
+      await other.page.keyboard.press('Enter');
+      await other.page.waitForFunction(() => window.quillory.presents() > 0, { timeout: 20000 });
+      assert.equal(await other.page.evaluate(() => localStorage.getItem('quillory/player/name')), 'Second');
+    } finally {
+      await other.context.close();
+    }
+  });
 });
