@@ -743,7 +743,19 @@
     openPanel(element('p', 'No ticket from the board (' + reason + ').'), again, element('p', ''), free);
   }
 
+  let ticketAsked = false;  // a request for the ticket is on its way
+
   async function requestTicket(name) {
+    if (ticketAsked || daily) return;
+    ticketAsked = true;
+    try {
+      await askForTicket(name);
+    } finally {
+      ticketAsked = false;
+    }
+  }
+
+  async function askForTicket(name) {
     const key = playerKey();
     if (!key) {
       noTicket('this browser keeps nothing for the page, and the key must be kept', name);
