@@ -655,8 +655,16 @@
   const PLAYER_NAME_KEY = 'quillory/player/name';
   const PLAYER_KEY_KEY = 'quillory/player/key';
   // The board's names: 1 to 16 letters, digits, spaces, '-', '_' and '.', no space at
-  // either end (the server holds them to the same rule).
+  // either end, with the game's reasons (src/board/player.cpp, acceptableName; the server
+  // holds them to the same rule).
   const NAME_RULE = /^(?! )[A-Za-z0-9 ._-]{1,16}(?<! )$/;
+  function nameFault(name) {
+    if (name.length < 1 || name.length > 16) return 'a name on the board has 1 to 16 characters';
+    if (!/^[A-Za-z0-9 ._-]*$/.test(name))
+      return "a name on the board has only letters, digits, spaces, '-', '_' and '.'";
+    if (!NAME_RULE.test(name)) return 'a name on the board does not begin or end with a space';
+    return '';
+  }
   const BOARD_WAIT_MS = 10000;
   const pageQuery = new URLSearchParams(window.location.search);
   const onBoard = !pageQuery.has('seed') && !pageQuery.has('replay') &&
@@ -714,9 +722,9 @@
     const go = element('button', 'Play', { type: 'button' });
     const take = () => {
       const name = input.value;
-      if (!NAME_RULE.test(name)) {
-        problem.textContent = 'A name is 1 to 16 letters, digits, spaces, -, _ and ., ' +
-          'with no space at either end.';
+      const fault = nameFault(name);
+      if (fault) {
+        problem.textContent = 'Not taken: ' + fault + '.';
         return;
       }
       input.blur();
@@ -765,6 +773,10 @@
     const answer = await askBoard('/api/v1/tickets', key, JSON.stringify({ name }), 'application/json');
     if (answer.status === 409) {
       askName(reasonOf(answer) + ': choose another name.', requestTicket);
+      return;
+    }
+    if (answer.status === 400) {  // the name, as the board reads it
+      askName('Not taken: ' + reasonOf(answer) + '.', requestTicket);
       return;
     }
     const v = answer.value;

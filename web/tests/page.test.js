@@ -429,7 +429,11 @@ describe('the page in the window', () => {
       const sizes = [];
       for (const [width, height] of [[1280, 800], [700, 420], [1920, 1080]]) {
         await page.setViewport({ width, height });
-        await page.waitForFunction((w) => window.innerWidth === w, {}, width);
+        // The page fits the screen on the resize event, which comes after the window's new size.
+        await page.waitForFunction((w, h) => {
+          const b = document.getElementById('screen').getBoundingClientRect();
+          return window.innerWidth === w && b.width <= w && b.bottom <= h;
+        }, { timeout: 5000 }, width, height).catch(() => {});
         const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
         assert.ok(box.width <= width && box.bottom <= height, `the screen inside ${width} x ${height}`);
         assert.ok(box.width >= width * 0.85 || box.height >= (height - 30) * 0.85,
@@ -492,7 +496,8 @@ describe("the board's daily shift, played in the page that the board serves", ()
     await page.waitForSelector('#board-name', { visible: true });
     await page.type('#board-name', ' bad ');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => /1 to 16 letters/.test(document.getElementById('panel').textContent));
+    await page.waitForFunction(() => /Not taken: a name on the board does not begin or end with a space/
+      .test(document.getElementById('panel').textContent));
     await page.evaluate(() => { document.getElementById('board-name').value = ''; });
     await page.type('#board-name', 'Page Player');
     await page.keyboard.press('Enter');
