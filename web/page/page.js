@@ -789,7 +789,7 @@
     put(PLAYER_NAME_KEY, name);
     daily = { day: v.day, seed: v.seed, ticket: v.ticket, key, name };
     panel.hidden = true;
-    say('The daily shift of ' + v.day + ', for the board as ' + name);
+    say('Daily shift of ' + v.day + ' as ' + name);
     removeRunDependency('quillory-ticket');
   }
 
