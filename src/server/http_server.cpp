@@ -169,8 +169,10 @@ void fill(httplib::Response& res, const Response& r) {
     for (const auto& [name, value] : r.headers)
         res.set_header(name, value);
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:");
+    // The pages made here run no script; the game's page says what it runs itself.
+    if (!res.has_header("Content-Security-Policy"))
+        res.set_header("Content-Security-Policy",
+                       "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:");
     res.set_content(r.body, r.contentType);
 }
 

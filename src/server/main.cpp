@@ -15,6 +15,7 @@
 #include "server/crypto.h"
 #include "server/http_server.h"
 #include "server/service.h"
+#include "server/site.h"
 #include "server/store.h"
 
 using namespace quillory;
@@ -25,7 +26,8 @@ namespace {
 constexpr const char* usage =
     "Usage: quillory-server [--listen ADDRESS:PORT] [--db FILE] [--secret-file FILE]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--verify-threads N]\n"
-    "                       [--send-limit N] [--request-seconds N] [--test-clock]\n"
+    "                       [--send-limit N] [--request-seconds N] [--site DIR]\n"
+    "                       [--test-clock]\n"
     "The board of the daily shift: tickets, records verified by replaying them, and the\n"
     "pages of the board.\n"
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0: any free one)\n"
@@ -40,6 +42,8 @@ constexpr const char* usage =
     "  --request-seconds N    a request takes at most N seconds from its first byte to its\n"
     "                         answer's last (default 30); a client that sends or reads more\n"
     "                         slowly is cut off, as is one that pauses for 5 seconds\n"
+    "  --site DIR             serve the game's page at /play from DIR (the site that\n"
+    "                         scripts/build-web.sh makes in build-web/site; default: none)\n"
     "  --test-clock           FOR TESTS ONLY: adds POST /api/v1/test/advance, which moves\n"
     "                         the server's clock forward\n";
 
@@ -54,6 +58,7 @@ struct Options {
     int sendLimit = 30;
     int requestSeconds = 30;
     bool testClock = false;
+    std::string site;
 };
 
 bool number(const std::string& text, int most, int& value) {
@@ -96,6 +101,8 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
             o.host = v.substr(0, colon);
             if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
                 o.host = o.host.substr(1, o.host.size() - 2);
+        } else if (a == "--site") {
+            if (!value(o.site)) return false;
         } else if (a == "--db") {
             if (!value(o.db)) return false;
         } else if (a == "--secret-file") {
@@ -194,6 +201,11 @@ int main(int argc, char** argv) {
             std::cerr << "quillory-server: " << error << "\n";
             return 1;
         }
+        Site site;
+        if (!options.site.empty() && !site.load(options.site, error)) {
+            std::cerr << "quillory-server: " << error << "\n";
+            return 1;
+        }
         Store store(options.db);
         Clock clock(options.testClock);
         ServiceOptions so;
@@ -202,6 +214,7 @@ int main(int argc, char** argv) {
         so.sendsPerMinutePerAddress = options.sendLimit;
         so.sendsPerMinutePerPlayer =
             options.sendLimit == 0 ? 0 : std::max(1, options.sendLimit / 3);
+        if (site.loaded()) so.site = &site;
         Service service(store, clock, secret, so);
         HttpOptions ho;
         ho.host = options.host;

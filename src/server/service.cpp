@@ -7,6 +7,7 @@
 #include "server/crypto.h"
 #include "server/log.h"
 #include "server/request_parsing.h"
+#include "server/site.h"
 #include "server/verify.h"
 
 namespace quillory::server {
@@ -130,6 +131,14 @@ Response Service::handle(const Request& request) {
         }
         if (startsWith(path, "/api/")) return refuse(404, "no such thing here");
         if (!get) return page(405, messagePage("Not allowed", "Pages are read with GET."));
+        if (path == "/play" || startsWith(path, "/play/")) {
+            if (options_.site == nullptr)
+                return page(404,
+                            messagePage("Not found", "The game's page is not served here "
+                                                     "(quillory-server --site DIR serves it)."));
+            if (auto file = options_.site->serve(path)) return *file;
+            return page(404, messagePage("Not found", "The game's page has no such file."));
+        }
         if (path == "/") return boardHtml(dayOf(clock_.nowMs()));
         if (startsWith(path, "/day/")) {
             const auto day = parseDay(std::string_view(path).substr(5));

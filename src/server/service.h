@@ -21,6 +21,8 @@
 namespace quillory::server {
 
 // A request as the service sees it, whatever carried it.
+class Site;
+
 struct Request {
     std::string method;
     std::string path;  // decoded, without the query
@@ -44,7 +46,8 @@ struct ServiceOptions {
     std::chrono::milliseconds verifyDeadline{20'000};
     int sendsPerMinutePerAddress = 30;  // tickets and records; 0: no limit
     int sendsPerMinutePerPlayer = 10;
-    bool log = true;  // a line on standard error per record taken or refused (log.h)
+    bool log = true;             // a line on standard error per record taken or refused (log.h)
+    const Site* site = nullptr;  // the page of the game at /play, when served
 };
 
 // The board: tickets, records verified by replay, the pages and the API, on a store and a

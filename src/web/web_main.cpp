@@ -16,6 +16,8 @@
 #include "core/game.h"
 #include "display/primitives.h"
 #include "history/shift_history.h"
+#include "replay/daily_shift.h"
+#include "replay/record.h"
 #include "replay/record_writer.h"
 #include "replay/recording.h"
 #include "replay/replay.h"
@@ -35,6 +37,18 @@ EM_JS(char*, jsSeedText, (), {
     const at = _malloc(size);
     stringToUTF8(text, at, size);
     return at;
+});
+// The daily shift of the board's ticket, when the page plays one: its day, its seed (in
+// decimal) and its ticket, a line each; empty for any other shift.
+EM_JS(char*, jsDailyText, (), {
+    const text = Module.web.dailyText();
+    const size = lengthBytesUTF8(text) + 1;
+    const at = _malloc(size);
+    stringToUTF8(text, at, size);
+    return at;
+});
+EM_JS(void, jsRemoveFile, (const char* name), {
+    Module.web.storage.remove(UTF8ToString(name));
 });
 EM_JS(void, jsShiftEnded, (const char* summary, const char* record, const char* report,
                           size_t reportLength), {
@@ -110,8 +124,32 @@ int replayInPage(const std::string& fileName) {
     return 0;
 }
 
+// The day, the seed and the ticket of the board's daily shift, as the page was given them
+// (checked as a record's header checks them); false with the reason when they do not fit.
+bool readDaily(const std::string& text, std::string& day, std::string& seed, std::string& ticket,
+               std::string& why) {
+    std::istringstream lines(text);
+    std::string rest;
+    if (!std::getline(lines, day) || !std::getline(lines, seed) || !std::getline(lines, ticket) ||
+        std::getline(lines, rest) || !isDayText(day) || !isTicketText(ticket) || seed.empty()) {
+        why = "the board's ticket does not fit the game";
+        return false;
+    }
+    return true;
+}
+
 int playInPage() {
     std::string seedText = takeText(jsSeedText());
+    std::string day;
+    std::string ticket;
+    const std::string dailyText = takeText(jsDailyText());
+    if (!dailyText.empty()) {
+        std::string why;
+        if (!readDaily(dailyText, day, seedText, ticket, why)) {
+            jsFailed(why.c_str());
+            return 2;
+        }
+    }
     std::optional<uint64_t> seed;
     if (!seedText.empty()) {
         const CommandLine command = parseCommandLine({"--seed", seedText});
@@ -131,6 +169,8 @@ int playInPage() {
     header.program = QUILLORY_VERSION;
     header.started = startedText(started);
     header.seed = shiftSeed;
+    // The board's daily shift is recorded as the terminal's --daily records it.
+    if (!day.empty()) markDaily(header, day, ticket);
     RecordingPlatform recording(page, *writer, header);
     RecordingFiles recordedFiles(storage, *writer, recording);
     LastReadFiles files(recordedFiles);
@@ -142,9 +182,18 @@ int playInPage() {
     ShiftHistory history;
     ShiftOutcome outcome;
     outcome.playedAt = startedText(started);
+    if (!day.empty()) {
+        makeDailyShift(*game, day);
+        outcome.daily = day;
+    }
     playShift(*game, shiftSeed, files, outcome, &history);
     outcome.dispatcher = personDispatched;
     recording.finish();
+    // As in the terminal: a continued daily shift that was not saved again is over, and the
+    // next daily shift of the day starts afresh.
+    if (!game->dailySave.empty() && outcome.continuedFrom == game->dailySave &&
+        !game->positionSaved)
+        jsRemoveFile(game->dailySave.c_str());
 
     std::string report;
     if (!writer->failure().empty()) {

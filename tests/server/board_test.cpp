@@ -2,6 +2,9 @@
 // what a page shows while its day is open and once it has closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "server/clock.h"
@@ -10,8 +13,10 @@
 #include "server/request_parsing.h"
 #include "server/server_fixture.h"
 #include "server/shift_records.h"
+#include "server/site.h"
 #include "server/verify.h"
 #include "server/verify_queue.h"
+#include "support/temp_dir.h"
 
 namespace quillory::testing {
 namespace {
@@ -281,6 +286,70 @@ TEST(ServerQueue, ARecordIsAnswered503WhenNoReplayCanBeHadInTime) {
               "the record took too long to verify; send it again later");
     // Nothing was taken: the ticket is still good.
     EXPECT_FALSE(s.store.ticketUsed(t.ticket));
+}
+
+TEST(ServerSite, TheGamesPageIsServedByItsFileNamesAloneAndOnlyWhenGiven) {
+    TempDir folder;
+    const char* names[] = {"index.html", "page.js", "page.css", "quillory.js", "quillory.wasm"};
+    for (const char* name : names)
+        std::ofstream(name) << "the file " << name;
+    std::ofstream("board.db") << "not the site's";
+    server::Site site;
+    std::string error;
+    ASSERT_TRUE(site.load(".", error)) << error;
+    server::ServiceOptions options = ServerFixture::quiet();
+    options.site = &site;
+    ServerFixture board(options);
+
+    struct Case {
+        const char* path;
+        int status;
+        const char* type;  // the start of the content type
+        const char* body;  // the start of the body, or null
+    };
+    const Case cases[] = {
+        {"/play/", 200, "text/html", "the file index.html"},
+        {"/play/index.html", 200, "text/html", "the file index.html"},
+        {"/play/page.js", 200, "text/javascript", "the file page.js"},
+        {"/play/page.css", 200, "text/css", "the file page.css"},
+        {"/play/quillory.js", 200, "text/javascript", "the file quillory.js"},
+        {"/play/quillory.wasm", 200, "application/wasm", "the file quillory.wasm"},
+        {"/play", 301, "text/plain", nullptr},
+        {"/play/board.db", 404, "text/html", nullptr},
+        {"/play/../board.db", 404, "text/html", nullptr},
+        {"/play/./page.js", 404, "text/html", nullptr},
+        {"/play/page.js/", 404, "text/html", nullptr},
+        {"/play//", 404, "text/html", nullptr},
+        {"/player/nobody", 404, "text/html", nullptr},  // the player's page, not the site
+    };
+    for (const Case& c : cases) {
+        const server::Response r = board.call("GET", c.path);
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.contentType.rfind(c.type, 0), 0U) << c.path << ": " << r.contentType;
+        if (c.body) {
+            EXPECT_EQ(r.body, c.body) << c.path;
+        }
+    }
+    EXPECT_EQ(board.call("POST", "/play/").status, 405);
+    const server::Response page = board.call("GET", "/play/");
+    const auto policy = std::find_if(page.headers.begin(), page.headers.end(), [](const auto& h) {
+        return h.first == "Content-Security-Policy";
+    });
+    ASSERT_NE(policy, page.headers.end());
+    EXPECT_NE(policy->second.find("connect-src 'self'"), std::string::npos);
+
+    // The files are read once: what changes on disk later is not served.
+    std::ofstream("page.js") << "changed";
+    EXPECT_EQ(board.call("GET", "/play/page.js").body, "the file page.js");
+
+    // Without --site there is no page, and a site with a file missing is not taken.
+    ServerFixture bare;
+    EXPECT_EQ(bare.call("GET", "/play/").status, 404);
+    std::filesystem::remove("quillory.wasm");
+    server::Site incomplete;
+    EXPECT_FALSE(incomplete.load(".", error));
+    EXPECT_NE(error.find("quillory.wasm"), std::string::npos) << error;
+    EXPECT_FALSE(incomplete.loaded());
 }
 
 }  // namespace

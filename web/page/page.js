@@ -385,6 +385,9 @@
     replace(name, bytes) {
       return put(FILE_PREFIX + name, bytesToString(bytes));
     },
+    remove(name) {
+      backend.removeItem(FILE_PREFIX + name);
+    },
     append(name, bytes) {
       const old = backend.getItem(FILE_PREFIX + name);
       if (old === null) return 1;
@@ -643,13 +646,188 @@
     if (e.target instanceof Element && e.target.closest('button')) e.preventDefault();
   });
 
+  // ---- the board's daily shift
+
+  // The page that the board's server serves (quillory-server --site DIR, at /play/) plays
+  // the day's ranked shift, as `quillory --daily` does: a ticket from the same server
+  // before the game starts, the record sent at its end. ?seed=N and ?replay there, and the
+  // page on any other server, play as everywhere.
+  const PLAYER_NAME_KEY = 'quillory/player/name';
+  const PLAYER_KEY_KEY = 'quillory/player/key';
+  // The board's names: 1 to 16 letters, digits, spaces, '-', '_' and '.', no space at
+  // either end, with the game's reasons (src/board/player.cpp, acceptableName; the server
+  // holds them to the same rule).
+  const NAME_RULE = /^(?! )[A-Za-z0-9 ._-]{1,16}(?<! )$/;
+  function nameFault(name) {
+    if (name.length < 1 || name.length > 16) return 'a name on the board has 1 to 16 characters';
+    if (!/^[A-Za-z0-9 ._-]*$/.test(name))
+      return "a name on the board has only letters, digits, spaces, '-', '_' and '.'";
+    if (!NAME_RULE.test(name)) return 'a name on the board does not begin or end with a space';
+    return '';
+  }
+  const BOARD_WAIT_MS = 10000;
+  const pageQuery = new URLSearchParams(window.location.search);
+  const onBoard = !pageQuery.has('seed') && !pageQuery.has('replay') &&
+    /\/play\/(index\.html)?$/.test(window.location.pathname);
+  let daily = null;  // the ticket's { day, seed, ticket } and the player's key
+  let boardAnswer = '';
+
+  // The player's secret key, 256 bits from the browser's random source, kept before it is
+  // ever sent: a name registered with a key that is lost could never be used again.
+  function playerKey() {
+    const kept = backend.getItem(PLAYER_KEY_KEY);
+    if (kept && /^[0-9a-f]{64}$/.test(kept)) return kept;
+    const bytes = new Uint8Array(32);
+    window.crypto.getRandomValues(bytes);
+    const key = Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+    return put(PLAYER_KEY_KEY, key) ? key : null;
+  }
+
+  // A request to the board, given up after a while; its status and JSON (null when the
+  // board did not answer, with the reason).
+  async function askBoard(path, key, body, type) {
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), BOARD_WAIT_MS);
+    try {
+      const response = await fetch(path, {
+        method: 'POST', body, signal: abort.signal, cache: 'no-store',
+        headers: { Authorization: 'Bearer ' + key, 'Content-Type': type },
+      });
+      let value = null;
+      try {
+        value = JSON.parse(await response.text());
+      } catch (e) {
+        value = null;
+      }
+      return { status: response.status, value };
+    } catch (e) {
+      return { status: 0, value: null, why: abort.signal.aborted ? 'the board did not answer in time'
+        : 'the board cannot be reached' };
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  function reasonOf(answer) {
+    if (answer.status === 0) return answer.why;
+    if (answer.value && typeof answer.value.error === 'string') return answer.value.error;
+    return 'the board answered ' + answer.status;
+  }
+
+  function askName(note, then) {
+    const input = element('input', undefined, { type: 'text', maxLength: 16, id: 'board-name',
+                                                spellcheck: false, autocomplete: 'nickname' });
+    input.value = backend.getItem(PLAYER_NAME_KEY) || '';
+    const problem = element('p', note || '');
+    const go = element('button', 'Play', { type: 'button' });
+    const take = () => {
+      const name = input.value;
+      const fault = nameFault(name);
+      if (fault) {
+        problem.textContent = 'Not taken: ' + fault + '.';
+        return;
+      }
+      input.blur();
+      then(name);
+    };
+    go.addEventListener('click', take);
+    input.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        take();
+      }
+    });
+    const label = element('label', 'Your name on the board: ');
+    label.append(input);
+    openPanel(element('p', 'The daily shift, ranked on this board.'), label, go, problem);
+    input.focus();
+  }
+
+  function noTicket(reason, name) {
+    say('No ticket from the board');
+    const again = element('button', 'Try again', { type: 'button' });
+    again.addEventListener('click', () => requestTicket(name));
+    const free = element('a', 'Play a shift of its own instead', { href: '?seed=' });
+    openPanel(element('p', 'No ticket from the board (' + reason + ').'), again, element('p', ''), free);
+  }
+
+  let ticketAsked = false;  // a request for the ticket is on its way
+
+  async function requestTicket(name) {
+    if (ticketAsked || daily) return;
+    ticketAsked = true;
+    try {
+      await askForTicket(name);
+    } finally {
+      ticketAsked = false;
+    }
+  }
+
+  async function askForTicket(name) {
+    const key = playerKey();
+    if (!key) {
+      noTicket('this browser keeps nothing for the page, and the key must be kept', name);
+      return;
+    }
+    say('Asking the board for the day\'s ticket');
+    const answer = await askBoard('/api/v1/tickets', key, JSON.stringify({ name }), 'application/json');
+    if (answer.status === 409) {
+      askName(reasonOf(answer) + ': choose another name.', requestTicket);
+      return;
+    }
+    if (answer.status === 400) {  // the name, as the board reads it
+      askName('Not taken: ' + reasonOf(answer) + '.', requestTicket);
+      return;
+    }
+    const v = answer.value;
+    // The seed comes as decimal text and stays text: it is 64-bit.
+    if (answer.status !== 200 || !v || typeof v.seed !== 'string' || !/^[0-9]{1,20}$/.test(v.seed) ||
+        typeof v.day !== 'string' || typeof v.ticket !== 'string') {
+      noTicket(answer.status === 200 ? 'its ticket does not fit the game' : reasonOf(answer), name);
+      return;
+    }
+    put(PLAYER_NAME_KEY, name);
+    daily = { day: v.day, seed: v.seed, ticket: v.ticket, key, name };
+    panel.hidden = true;
+    say('Daily shift of ' + v.day + ' as ' + name);
+    removeRunDependency('quillory-ticket');
+  }
+
+  // Before the game starts (the page's preRun): the game waits for the ticket.
+  function prepareDaily() {
+    if (!onBoard) return;
+    addRunDependency('quillory-ticket');
+    const name = backend.getItem(PLAYER_NAME_KEY);
+    if (name && NAME_RULE.test(name)) requestTicket(name);
+    else askName('', requestTicket);
+  }
+
+  function dailyText() {
+    return daily ? daily.day + '\n' + daily.seed + '\n' + daily.ticket : '';
+  }
+
+  // At the end of the daily shift: the record goes to the board, and its answer to the bar.
+  async function sendRecord(bytes) {
+    say('Board: sending the record');
+    const answer = await askBoard('/api/v1/records', daily.key, bytes, 'application/octet-stream');
+    const v = answer.value;
+    if (answer.status === 201 && v && Number.isInteger(v.rank) && Number.isInteger(v.of))
+      boardAnswer = 'Board: rank ' + v.rank + ' of ' + v.of;
+    else if (answer.status >= 400 && answer.status < 500 && answer.status !== 429)
+      boardAnswer = 'Board: refused (' + reasonOf(answer) + ')';
+    else
+      boardAnswer = 'Board: not sent (' + reasonOf(answer) + '); download the record and send it ' +
+        'later with quillory --submit FILE';
+    say(boardAnswer);
+    const link = element('a', 'The board of ' + daily.day, { href: '/day/' + daily.day });
+    panelBody.append(element('pre', boardAnswer), link);
+  }
+
   // ---- the game's start and end
 
   // ?seed=N stays text: seeds are 64-bit, more than a JavaScript number holds exactly.
-  // (The daily shift of the board's server will take its seed from the server's ticket
-  // here, before the game starts: docs/web.md, "What is not here yet".)
   function seedText() {
-    const seed = new URLSearchParams(window.location.search).get('seed');
+    const seed = pageQuery.get('seed');
     return seed === null ? '' : seed;
   }
 
@@ -657,8 +835,8 @@
     recordPath = path;
   }
 
-  // The shift is over: its record and report are kept, and its summary shown. (A ranked
-  // daily shift will send its record to the server from here.)
+  // The shift is over: its record and report are kept, and its summary shown; the record
+  // of the board's daily shift is sent to the board.
   function shiftEnded(summary, path, report) {
     gameRunning = false;
     gameOver = true;
@@ -675,6 +853,10 @@
     shiftSummary = summary;
     say(replaying ? 'The replay is over' : 'The shift is over');
     openPanel(element('pre', summary));
+    if (daily && !replaying) {
+      if (path) sendRecord(FS.readFile(path));
+      else say('Board: not sent (there is no record of the shift)');
+    }
   }
 
   let shiftSummary = '';
@@ -698,7 +880,7 @@
   window.Module = {
     web: {
       present, waitForInput, sleep, toneOn, toneOff, storage, seedText, recordStarted,
-      shiftEnded, failed,
+      shiftEnded, failed, dailyText,
       replayFile: () => replayPath,
       keyWaiting: () => (keys.length > 0 ? 1 : 0),
       takeKey: () => (keys.length > 0 ? keys.shift() : KEY.NoCommand),
@@ -710,7 +892,7 @@
         return c.column * 256 + c.row;
       },
     },
-    preRun: [prepareReplay],
+    preRun: [prepareReplay, prepareDaily],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => { gameRunning = true; },
@@ -724,6 +906,8 @@
     recordText,
     checkRecord: (text) => checkRecord(text),
     summary: () => shiftSummary,
+    // The board's answer to the daily shift's record ("Board: rank R of N", ...), once it came.
+    board: () => boardAnswer,
     presents: () => presents,
     firstPresentAt: () => firstPresentAt,
     lastPresentAt: () => lastPresentAt,

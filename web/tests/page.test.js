@@ -450,3 +450,127 @@ describe('the page in the window', () => {
     }
   });
 });
+
+describe("the board's daily shift, played in the page that the board serves", () => {
+  const haveBoard = fs.existsSync(s.boardServer);
+  let board;
+  let context;
+  let page;
+
+  before(async () => {
+    if (haveBoard) board = await s.startBoard();
+  });
+  after(async () => {
+    if (context) await context.close();
+    if (board) await board.stop();
+  });
+
+  async function api(method, where, { key, body } = {}) {
+    const headers = { 'Content-Type': 'application/json' };
+    if (key) headers.Authorization = 'Bearer ' + key;
+    const response = await fetch(new URL(where, board.url), { method, headers, body });
+    const bytes = Buffer.from(await response.arrayBuffer());
+    return { status: response.status, type: response.headers.get('content-type'), bytes, text: bytes.toString('utf8') };
+  }
+
+  test('the server serves the site at /play by its file names alone', { skip: !haveBoard && 'no quillory-server in build/' }, async () => {
+    const types = {
+      '/play/': 'text/html', '/play/index.html': 'text/html', '/play/page.js': 'text/javascript',
+      '/play/page.css': 'text/css', '/play/quillory.js': 'text/javascript', '/play/quillory.wasm': 'application/wasm',
+    };
+    for (const [where, type] of Object.entries(types)) {
+      const got = await api('GET', where);
+      assert.equal(got.status, 200, where);
+      assert.ok(got.type.startsWith(type), `${where}: ${got.type}`);
+      const file = where === '/play/' ? 'index.html' : where.slice(6);
+      assert.ok(got.bytes.equals(fs.readFileSync(path.join(s.site, file))), `${where}: the site's file`);
+    }
+    const redirect = await fetch(new URL('/play', board.url), { redirect: 'manual' });
+    assert.equal(redirect.status, 301);
+    assert.equal(redirect.headers.get('location'), '/play/');
+    for (const where of ['/play/board.db', '/play/..%2fboard.db', '/play/site/', '/play/page.js/', '/play/.page.js', '/play/index.htm']) {
+      assert.equal((await api('GET', where)).status, 404, where);
+    }
+  });
+
+  test('a name, the day\'s ticket, a few minutes and Q: the record is sent, ranked, and replays natively',
+       { skip: !haveBoard && 'no quillory-server in build/', timeout: 180000 }, async () => {
+    ({ page, context } = await s.openPage(browser, board.url + 'play/', { waitForScreen: false }));
+    await page.waitForSelector('#board-name', { visible: true });
+    await page.type('#board-name', ' bad ');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /Not taken: a name on the board does not begin or end with a space/
+      .test(document.getElementById('panel').textContent));
+    await page.evaluate(() => { document.getElementById('board-name').value = ''; });
+    await page.type('#board-name', 'Page Player');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.quillory.presents() > 0, { timeout: 20000 });
+
+    // The daily shift asks nothing at its start: past the mouse notice, straight to the diagram.
+    const deadline = Date.now() + 20000;
+    for (;;) {
+      const bottom = row(await page.evaluate(() => window.quillory.screenText()), 24);
+      assert.doesNotMatch(bottom, /\(Y\/N\)/, 'the daily shift asks nothing at its start');
+      if (bottom.startsWith(MOVEMENT)) break;
+      if (bottom.includes('Press any key') && (await page.evaluate(() => window.quillory.waiting())))
+        await press(page, 'x');
+      assert.ok(Date.now() < deadline, 'no diagram');
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+
+    for (let k = 0; k < 6; ++k) await press(page, '+');
+    await page.waitForFunction(() => /Time now: 0003/.test(window.quillory.screenText().split('\n')[0]),
+                               { timeout: 120000 });
+    await press(page, 'q');
+    await s.waitForText(page, SAVE_OFFER);
+    await press(page, 'n');
+    await s.waitForText(page, 'Press Q to finish');
+    await press(page, 'q');
+    await page.waitForFunction(() => window.quillory.board() !== '', { timeout: 30000 });
+    const answer = await page.evaluate(() => window.quillory.board());
+    assert.equal(answer, 'Board: rank 1 of 1', board.log());
+    assert.equal(await page.$eval('#status', (e) => e.textContent), answer);
+
+    const summary = await page.evaluate(() => window.quillory.summary());
+    const day = /\(daily shift of (\d{4}-\d{2}-\d{2})\)/.exec(summary.split('\n')[0]);
+    assert.ok(day, summary);
+    const days = JSON.parse((await api('GET', `/api/v1/days/${day[1]}`)).text);
+    assert.equal(days.entries.length, 1);
+    assert.equal(days.entries[0].name, 'Page Player');
+    assert.equal(days.entries[0].rank, 1);
+
+    // The record is the terminal's daily record: version 2, the day and the ticket, and the
+    // seed of the ticket as the server gives it, digit for digit.
+    const record = await page.evaluate(() => window.quillory.recordText());
+    const lines = record.split('\n');
+    assert.equal(lines[0], 'quillory record 2');
+    assert.ok(lines.includes(`daily ${day[1]}`));
+    const key = await page.evaluate(() => localStorage.getItem('quillory/player/key'));
+    assert.match(key, /^[0-9a-f]{64}$/);
+    const ticket = JSON.parse((await api('POST', '/api/v1/tickets', { key, body: JSON.stringify({ name: 'Page Player' }) })).text);
+    assert.ok(lines.includes(`seed ${ticket.seed}`), `seed ${ticket.seed} in\n${lines.slice(0, 10).join('\n')}`);
+    assert.ok(lines.includes(`ticket ${ticket.ticket}`));
+    // The native check says the ticket too; the page's board line stands in its place.
+    assert.equal(s.nativeCheck(record), s.withoutRecordLine(summary) + `Ticket: ${ticket.ticket}\n`);
+  });
+
+  test('a name that is another key\'s is asked for again with the board\'s reason',
+       { skip: !haveBoard && 'no quillory-server in build/' }, async () => {
+    const other = await s.openPage(browser, board.url + 'play/', { waitForScreen: false });
+    try {
+      await other.page.waitForSelector('#board-name', { visible: true });
+      await other.page.type('#board-name', 'PAGE player');
+      await other.page.keyboard.press('Enter');
+      await other.page.waitForFunction(
+        () => /belongs to another player: choose another name/.test(document.getElementById('panel').textContent));
+      assert.equal(await other.page.evaluate(() => window.quillory.presents()), 0, 'no game before a ticket');
+      await other.page.evaluate(() => { document.getElementById('board-name').value = ''; });
+      await other.page.type('#board-name', 'Second');
+      await other.page.keyboard.press('Enter');
+      await other.page.waitForFunction(() => window.quillory.presents() > 0, { timeout: 20000 });
+      assert.equal(await other.page.evaluate(() => localStorage.getItem('quillory/player/name')), 'Second');
+    } finally {
+      await other.context.close();
+    }
+  });
+});

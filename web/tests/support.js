@@ -5,12 +5,13 @@
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '..', '..');
 const site = process.env.QUILLORY_SITE || path.join(root, 'build-web', 'site');
 const nativeGame = process.env.QUILLORY_NATIVE || path.join(root, 'build', 'quillory');
+const boardServer = process.env.QUILLORY_SERVER_PROGRAM || path.join(root, 'build', 'src', 'server', 'quillory-server');
 const screenTool = process.env.QUILLORY_SCREEN_TOOL || path.join(root, 'build-web', 'record-screen');
 
 const TYPES = {
@@ -45,6 +46,51 @@ function serveSite() {
       resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
     });
   });
+}
+
+// The board's server serving the site at /play, on 127.0.0.1 at a free port with a test
+// clock and a database of its own in a fresh folder. Its stop() ends it whatever happens:
+// SIGTERM, then SIGKILL after a grace period; it is killed too if the tests' process exits
+// first.
+async function startBoard() {
+  const folder = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'quillory-board-'));
+  const child = spawn(boardServer, ['--test-clock', '--site', site, '--listen', '127.0.0.1:0',
+                                    '--db', path.join(folder, 'board.db')],
+                      { stdio: ['ignore', 'pipe', fs.openSync(path.join(folder, 'server.log'), 'a')] });
+  const killOnExit = () => child.kill('SIGKILL');
+  process.on('exit', killOnExit);
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      child.kill('SIGTERM');
+      const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
+      await exited;
+      clearTimeout(timer);
+    }
+    process.removeListener('exit', killOnExit);
+    fs.rmSync(folder, { recursive: true, force: true });
+  };
+  try {
+    const port = await new Promise((resolve, reject) => {
+      let text = '';
+      const timer = setTimeout(() => reject(new Error('the board did not start: ' + text)), 20000);
+      child.once('error', reject);
+      child.once('exit', () => reject(new Error('the board exited: ' + text)));
+      child.stdout.on('data', (chunk) => {
+        text += chunk;
+        const match = /listening on http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+        if (match) {
+          clearTimeout(timer);
+          resolve(Number(match[1]));
+        }
+      });
+    });
+    child.stdout.resume();
+    return { url: `http://127.0.0.1:${port}/`, stop, log: () => fs.readFileSync(path.join(folder, 'server.log'), 'utf8') };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
 }
 
 function launchChromium() {
@@ -110,6 +156,6 @@ function withoutRecordLine(summary) {
 }
 
 module.exports = {
-  root, site, nativeGame, serveSite, launchChromium, openPage, waitForText, settle,
+  root, site, nativeGame, boardServer, serveSite, startBoard, launchChromium, openPage, waitForText, settle,
   nativeScreenAtEnd, nativeCheck, withoutRecordLine,
 };
