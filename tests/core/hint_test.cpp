@@ -103,6 +103,30 @@ TEST(Hint, PressedAgainGivesTheReasonAndChangesNothing) {
     EXPECT_EQ(game->screen.rowText(23).find_first_not_of(' '), std::string::npos);
 }
 
+// With the wait after messages, ? before the "+" gives the reason, and "+" ends the hint.
+TEST(Hint, WithTheWaitForPlusTheReasonComesBeforeIt) {
+    HeadlessPlatform platform;
+    testing::answerStartUp(platform);
+    Random random;
+    auto game = std::make_unique<Game>(platform, random);
+    startUp(*game, 7);
+    game->options.waitAfterError = true;
+    const autopilot::Hint hint = autopilot::hintWithReason(game->railway);
+    bool reasonShown = false;
+    platform.onWait = [&](const Screen& screen, int, bool) {
+        if (screen.rowText(messageRow).rfind(hint.judgement, 0) == 0) reasonShown = true;
+    };
+    const int64_t start = platform.nowMs();
+    platform.key('?', start);
+    platform.key('?', start + 100);
+    platform.key('+', start + 200);
+    commandStep(*game);
+    EXPECT_TRUE(reasonShown);
+    EXPECT_FALSE(platform.keyWaiting());
+    EXPECT_EQ(game->screen.rowText(23).find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(game->screen.rowText(messageRow).find_first_not_of(' '), std::string::npos);
+}
+
 // Another key while the suggestion shows ends it and is the next command.
 TEST(Hint, AnotherKeyWhileItShowsIsTheNextCommand) {
     HeadlessPlatform platform;
