@@ -1,7 +1,8 @@
 // autopilot-strength: how well the autopilot dispatches, beside nobody at the keyboard
-// and the benchmarks' scripted dispatcher. Plays each seed's whole shift headless (the
-// start-up answered as usual, N to the Dispatcher's List), one process per seed and
-// several at once, and prints per seed and in summary what each of the three reached.
+// and the benchmarks' scripted dispatcher, and a player who follows the hints. Plays each
+// seed's whole shift headless (the start-up answered as usual, N to the Dispatcher's List),
+// one process per seed and several at once, and prints per seed and in summary what each
+// of the four reached.
 //
 //   autopilot-strength [--jobs N] [--first SEED] [--count N] [--horizon MINUTES]
 //                      [--candidates N] [--hold MINUTES] [--every MINUTES] [SEED...]
@@ -60,6 +61,7 @@ struct SeedResult {
     Outcome autopilot;
     Outcome nobody;
     Outcome scripted;
+    Outcome follower;
     bool ok = false;
 };
 
@@ -156,6 +158,83 @@ Outcome playHeadless(HeadlessPlatform& platform, uint64_t seed) {
     return out;
 }
 
+// A player who presses ? at every command prompt and types exactly the move it suggests,
+// and nothing else: at "Suggestion: move X from A to B" the next prompt gets the space, A,
+// Enter, B, Enter; after "Suggestion: wait" (or a suggestion already typed in the minute,
+// which the game refused) the minute runs out.
+class HintFollower : public HeadlessPlatform {
+  public:
+    void watch(const Railway& railway) { railway_ = &railway; }
+    int movesTyped() const { return moves_; }
+
+    bool waitForInput(const Screen& screen, int ms) override {
+        const std::string line = screen.rowText(messageRow);
+        if (railway_ != nullptr && railway_->timeNow != minute_) {
+            minute_ = railway_->timeNow;
+            typed_.clear();
+            waited_ = false;
+        }
+        constexpr std::string_view suggestion = "Suggestion: ";
+        if (line.rfind(suggestion, 0) == 0) {
+            read(line.substr(suggestion.size()));
+        } else if (line.rfind(commandPrompt, 0) == 0 && !keyWaiting()) {
+            if (!pending_.empty()) {
+                keys(" " + pending_, nowMs());
+                typed_.push_back(pending_);
+                pending_.clear();
+                ++moves_;
+            } else if (!waited_) {
+                key('?', nowMs());
+            }
+        }
+        return HeadlessPlatform::waitForInput(screen, ms);
+    }
+
+  private:
+    void read(std::string text) {
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        const size_t from = text.rfind(" from ");
+        const size_t to = text.rfind(" to ");
+        if (text.rfind("move ", 0) != 0 || from == std::string::npos || to == std::string::npos ||
+            to < from) {
+            waited_ = true;
+            return;
+        }
+        const std::string keys =
+            text.substr(from + 6, to - from - 6) + "\r" + text.substr(to + 4) + "\r";
+        if (std::find(typed_.begin(), typed_.end(), keys) != typed_.end()) {
+            waited_ = true;
+            return;
+        }
+        pending_ = keys;
+    }
+
+    const Railway* railway_ = nullptr;
+    int minute_ = -100000;
+    std::string pending_;
+    std::vector<std::string> typed_;  // the moves typed in this minute
+    bool waited_ = false;
+    int moves_ = 0;
+};
+
+Outcome playFollower(uint64_t seed) {
+    Outcome out;
+    HintFollower follower;
+    follower.setKeepScreens(false);
+    countPoints(follower, out);
+    testing::answerStartUp(follower);
+    follower.key('q', int64_t{1} << 40);
+    Random random;
+    auto game = std::make_unique<Game>(follower, random);
+    follower.watch(game->railway);
+    runGame(*game, seed);
+    out.score = game->railway.score;
+    out.trainsLeft = trainsOnTheLine(game->railway);
+    out.moves = follower.movesTyped();
+    return out;
+}
+
 SeedResult playSeed(uint64_t seed) {
     SeedResult r;
     r.seed = seed;
@@ -165,6 +244,7 @@ SeedResult playSeed(uint64_t seed) {
     DispatcherPlatform scripted;
     r.scripted = playHeadless(scripted, seed);
     r.scripted.moves = scripted.movesTyped();
+    r.follower = playFollower(seed);
     r.ok = true;
     return r;
 }
@@ -335,11 +415,12 @@ int run(int argc, char** argv) {
 
     std::printf("Columns per dispatcher: score rating unclamped left delays wrong notclear gained"
                 " moves; autopilot decision mean/worst in microseconds\n");
-    std::printf("%6s | %-49s | %-49s | %-49s | %s\n", "seed", "autopilot", "nobody", "scripted",
-                "decision");
+    std::printf("%6s | %-49s | %-49s | %-49s | %-49s | %s\n", "seed", "autopilot", "nobody",
+                "scripted", "hint follower", "decision");
     const std::vector<SeedResult> results = playAll(seeds, jobs);
-    Column pilot, nobody, scripted;
+    Column pilot, nobody, scripted, follower;
     int ahead = 0;
+    int followerBehind = 0;
     int failed = 0;
     int64_t totalNs = 0;
     int64_t worstNs = 0;
@@ -356,6 +437,8 @@ int run(int argc, char** argv) {
         printOutcome(r.nobody);
         std::printf(" |");
         printOutcome(r.scripted);
+        std::printf(" |");
+        printOutcome(r.follower);
         const Outcome& a = r.autopilot;
         std::printf(
             " | %5lld %6lld\n",
@@ -364,6 +447,8 @@ int run(int argc, char** argv) {
         pilot.add(r.autopilot);
         nobody.add(r.nobody);
         scripted.add(r.scripted);
+        follower.add(r.follower);
+        if (r.follower.score < r.autopilot.score - 5) ++followerBehind;
         if (a.unclamped() > r.nobody.unclamped() && a.unclamped() > r.scripted.unclamped()) ++ahead;
         totalNs += a.decisionNsTotal;
         worstNs = std::max(worstNs, a.decisionNsWorst);
@@ -373,8 +458,11 @@ int run(int argc, char** argv) {
     printSummary("autopilot", pilot);
     printSummary("nobody", nobody);
     printSummary("scripted", scripted);
+    printSummary("follower", follower);
     std::printf("autopilot ahead of both in unclamped points on %d of %zu seeds\n", ahead,
                 pilot.score.size());
+    std::printf("hint follower more than 5 points below the autopilot on %d of %zu seeds\n",
+                followerBehind, pilot.score.size());
     std::printf("decisions: %lld, mean %.3f ms, worst %.3f ms\n", static_cast<long long>(decisions),
                 decisions ? static_cast<double>(totalNs) / static_cast<double>(decisions) / 1e6
                           : 0.0,

@@ -5,6 +5,7 @@
 
 #include "autopilot/hand_over.h"
 #include "autopilot/picture.h"
+#include "autopilot/reasons.h"
 #include "movement/move_texts.h"
 #include "platform/screen_layout.h"
 
@@ -225,6 +226,17 @@ std::optional<Click> AutopilotPlatform::takeClick() {
 Decision suggest(const Railway& game) {
     Planner planner;
     return planner.decide(buildPicture(game));
+}
+
+Hint hintWithReason(const Railway& game) {
+    Planner planner;
+    const Picture picture = buildPicture(game);
+    Hint hint;
+    hint.decision = planner.decide(picture, {}, &hint.reason);
+    ReasonShown shown = reasonInWords(picture.line, hint.reason);
+    hint.train = std::move(shown.train);
+    hint.judgement = std::move(shown.judgement);
+    return hint;
 }
 
 }  // namespace quillory::autopilot

@@ -110,4 +110,13 @@ class AutopilotPlatform : public ForwardingPlatform {
 // The move the autopilot would make now, for a hint: changes nothing.
 Decision suggest(const Railway& game);
 
+// The same, with the reason for it in words (reasons.h): the same decision as `suggest`.
+struct Hint {
+    Decision decision;
+    Reason reason;
+    std::string train;      // the train the reason is about
+    std::string judgement;  // why
+};
+Hint hintWithReason(const Railway& game);
+
 }  // namespace quillory::autopilot

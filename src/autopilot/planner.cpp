@@ -320,8 +320,15 @@ std::string typedCode(const Railway& railway, int b) {
 // Played ahead from `s` with one habit: the first move (if any), the rest of this minute
 // without the trains held back, and the next minutes without those held back on purpose,
 // then on to the horizon, judged on the way.
+// What a play came to at its horizon, for the reason of a decision.
+struct Outcome {
+    int points = 0;    // the score less the points late trains still owe
+    int standing = 0;  // minutes trains stood waiting, all trains together
+    std::array<int16_t, trainCapacity + 1> trainStanding{};  // the same, train by train
+};
+
 int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& railway, const Move* first,
-                  const HeldBack& held, Habit habit) {
+                  const HeldBack& held, Habit habit, Outcome* out = nullptr) {
     const int every = std::max(effort.judgeEvery, 1);
     ahead.load(railway);
     int cost = 0;
@@ -332,22 +339,100 @@ int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& railway
     for (int m = 1; m <= effort.horizon; ++m) {
         ahead.tick();
         cost += standingCost(ahead.line(), streak);
+        if (out != nullptr)
+            for (size_t t = 1; t < streak.size(); ++t)
+                if (streak[t] > 0) {
+                    ++out->trainStanding[t];
+                    ++out->standing;
+                }
         playMinute(ahead, habit, m <= effort.holdMinutes ? &held.longer : nullptr);
         if (m % every == 0 || m == effort.horizon) {
             const Railway& now = ahead.line();
             worth += 10 * (now.score - pointsOwed(now)) - cost - stuckCost(now, streak);
+            if (out != nullptr && m == effort.horizon) out->points = now.score - pointsOwed(now);
         }
     }
     return worth;
 }
 
-// Judged by the best of the habits.
+// Judged by the best of the habits; with `out`, what the best of them came to (the first
+// of equals, as the judgement keeps it).
 int playAhead(Lookahead& ahead, const Effort& effort, const Railway& railway, const Move* first,
-              const HeldBack& held) {
-    int best = playAheadWith(ahead, effort, railway, first, held, habits[0]);
-    for (size_t h = 1; h < habits.size(); ++h)
-        best = std::max(best, playAheadWith(ahead, effort, railway, first, held, habits[h]));
+              const HeldBack& held, Outcome* out = nullptr) {
+    if (out != nullptr) *out = {};
+    int best = playAheadWith(ahead, effort, railway, first, held, habits[0], out);
+    for (size_t h = 1; h < habits.size(); ++h) {
+        if (out == nullptr) {
+            best = std::max(best, playAheadWith(ahead, effort, railway, first, held, habits[h]));
+            continue;
+        }
+        Outcome other;
+        const int value = playAheadWith(ahead, effort, railway, first, held, habits[h], &other);
+        if (value > best) {
+            best = value;
+            *out = other;
+        }
+    }
     return best;
+}
+
+// The train whose standing the move adds most to, other than the mover itself.
+void heldUp(const Railway& railway, const Outcome& moved, const Outcome& holding, int mover,
+            Reason& why) {
+    std::array<bool, trainCapacity + 1> onLine{};
+    for (int b = 1; b <= railway.blockCount; ++b)
+        onLine[static_cast<size_t>(railway.block(b).train)] = true;
+    onLine[0] = false;
+    for (size_t t = 1; t < moved.trainStanding.size(); ++t) {
+        // Only a train on the line now: not the light helpers that a cut-off forms.
+        if (!onLine[t]) continue;
+        const int more = moved.trainStanding[t] - holding.trainStanding[t];
+        if (static_cast<int>(t) != mover && more > why.otherMinutes) {
+            why.otherTrain = static_cast<int>(t);
+            why.otherMinutes = more;
+        }
+    }
+}
+
+// The reason for moving the train, from the plays of its move and of holding it back.
+Reason moveReason(const Railway& railway, const Move& m, const Outcome& moved,
+                  const Outcome& holding, int horizon) {
+    Reason why;
+    why.block = m.from;
+    why.to = m.to;
+    why.horizon = horizon;
+    why.points = moved.points - holding.points;
+    why.standing = holding.standing - moved.standing;
+    if (isHelperCutOff(railway, m.from))
+        why.kind = ReasonKind::HelpersOff;
+    else if (why.points > 0)
+        why.kind = ReasonKind::MoveSavesPoints;
+    else if (why.standing > 0)
+        why.kind = ReasonKind::MoveSavesWaiting;
+    else
+        why.kind = ReasonKind::MoveNoWorse;
+    return why;
+}
+
+// The reason for holding the train back rather than making its best move.
+Reason holdReason(const Railway& railway, const Move& m, const Outcome& moved,
+                  const Outcome& holding, int horizon) {
+    Reason why;
+    why.block = m.from;
+    why.to = m.to;
+    why.horizon = horizon;
+    why.points = holding.points - moved.points;
+    why.standing = moved.standing - holding.standing;
+    heldUp(railway, moved, holding, m.train, why);
+    if (why.otherTrain != 0)
+        why.kind = ReasonKind::HeldBackDelays;
+    else if (why.points > 0)
+        why.kind = ReasonKind::HeldBackCosts;
+    else if (why.standing > 0)
+        why.kind = ReasonKind::HeldBackStanding;
+    else
+        why.kind = ReasonKind::HeldBackNoGain;
+    return why;
 }
 
 // The moves of the train in `from` that the rules would take now, by its targets in order,
@@ -389,21 +474,38 @@ std::string describe(const Decision& d) {
     return "move " + d.symbol + " from " + d.fromCode + " to " + d.toCode;
 }
 
-Decision Planner::decide(const Picture& picture, std::span<const Move> refused) {
+Decision Planner::decide(const Picture& picture, std::span<const Move> refused, Reason* why) {
     const Railway& railway = picture.line;
     std::array<Waiting, trainCapacity> waiting{};
     const int n = trainsNeedingOrders(railway, true, waiting);
+    if (why != nullptr) *why = {};
+    bool explained = false;  // the reason names the most urgent train held back
+    int noMove = 0;          // the most urgent train with no move open to it
+    int notYet = 0;          // the most urgent train that does not need orders yet
+    int notYetIn = 0;
 
     // Train by train, the most urgent first: its moves that the rules would take now
     // against holding it back this minute. The first train best moved is moved.
     HeldBack held;
     int judged = 0;
+    Outcome bestOutcome;
+    Outcome outcome;
+    Outcome* const record = why != nullptr ? &outcome : nullptr;
     for (int i = 0; i < n && judged < effort_.maxCandidates; ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
         std::array<Move, maxDestinationsFrom> moves{};
         const int count =
             candidateMoves(trial_, railway, from, refused, effort_.maxCandidates - judged, moves);
         if (count == 0) {
+            const Block& block = railway.block(from);
+            const int start = startUpTime(railway.train(block.train));
+            const bool due = block.state == BlockState::Standing && block.timer <= start;
+            if (due && noMove == 0) noMove = from;
+            if (!due && notYet == 0) {
+                notYet = from;
+                notYetIn = std::max(1, block.state == BlockState::Standing ? block.timer - start
+                                                                           : block.timer);
+            }
             held.now.add(from);
             continue;
         }
@@ -413,20 +515,38 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused) 
         int bestValue = 0;
         for (int k = 0; k < count; ++k) {
             const int value =
-                playAhead(ahead_, effort_, railway, &moves[static_cast<size_t>(k)], held);
+                playAhead(ahead_, effort_, railway, &moves[static_cast<size_t>(k)], held, record);
             if (best < 0 || value > bestValue) {
                 best = k;
                 bestValue = value;
+                if (record != nullptr) bestOutcome = outcome;
             }
         }
         HeldBack holding = held;
         holding.now.add(from);
         holding.longer.add(from);
-        if (playAhead(ahead_, effort_, railway, nullptr, holding) > bestValue) {
+        const Move& chosen = moves[static_cast<size_t>(best)];
+        if (playAhead(ahead_, effort_, railway, nullptr, holding, record) > bestValue) {
+            if (why != nullptr && !explained) {
+                *why = holdReason(railway, chosen, bestOutcome, outcome, effort_.horizon);
+                explained = true;
+            }
             held = holding;
             continue;
         }
-        return moveDecision(railway, moves[static_cast<size_t>(best)]);
+        if (why != nullptr)
+            *why = moveReason(railway, chosen, bestOutcome, outcome, effort_.horizon);
+        return moveDecision(railway, chosen);
+    }
+    if (why != nullptr && !explained && noMove != 0) {
+        why->kind = ReasonKind::NoFreeTrack;
+        why->block = noMove;
+        why->horizon = effort_.horizon;
+    } else if (why != nullptr && !explained && notYet != 0) {
+        why->kind = ReasonKind::NotYetDue;
+        why->block = notYet;
+        why->dueIn = notYetIn;
+        why->horizon = effort_.horizon;
     }
     return {};
 }

@@ -28,6 +28,38 @@ struct Decision {
 // "move 1-807 from CA2 to BV1", or "wait".
 std::string describe(const Decision& decision);
 
+// Why the planner decided as it did, as its judgement names it. The texts are in
+// reasons.h; every figure here is one the look ahead computed.
+enum class ReasonKind {
+    MoveSavesPoints,   // holding the train back loses points within the hour
+    MoveSavesWaiting,  // no points within the hour, but trains stand longer
+    MoveNoWorse,       // the move plays out no worse than holding it back
+    HelpersOff,        // its helpers come off at Summit: the move onto the other track
+    HeldBackDelays,    // the best move would hold up another train
+    HeldBackCosts,     // the best move loses points within the hour
+    HeldBackStanding,  // the best move leaves trains standing longer
+    HeldBackNoGain,    // the best move gains nothing over holding it back
+    NoFreeTrack,       // a train needs orders but no move the rules take is open to it
+    NotYetDue,         // the first train to need orders needs them in a few minutes
+    NothingDue,        // no train needs orders now or within a few minutes
+};
+
+struct Reason {
+    ReasonKind kind = ReasonKind::NothingDue;
+    int block = 0;  // the track of the train the reason is about
+    int to = 0;     // the move made or held back
+    // At the end of the look ahead (the horizon), the best habit of each play: how many
+    // points (score less the points late trains owe) the worse of the move and the hold
+    // has less than the better, and how many more minutes its trains stood waiting.
+    int points = 0;
+    int standing = 0;
+    int otherTrain = 0;    // the train the held move would hold up
+    int otherMinutes = 0;  // the minutes more it would stand
+    int dueIn = 0;         // NotYetDue: the minutes until the train needs orders
+    int horizon = 0;       // the minutes played ahead
+    bool operator==(const Reason&) const = default;
+};
+
 // How hard the planner looks: counts only, so that a decision never depends on how fast
 // the machine is.
 struct Effort {
@@ -51,8 +83,10 @@ struct Effort {
 class Planner {
   public:
     explicit Planner(Effort effort = {}) : effort_(effort) {}
-    // The next move, or a wait. Moves in `refused` are not chosen again.
-    Decision decide(const Picture& picture, std::span<const Move> refused = {});
+    // The next move, or a wait. Moves in `refused` are not chosen again. With `why`, also
+    // the reason, from the same look ahead; the decision is the same either way.
+    Decision decide(const Picture& picture, std::span<const Move> refused = {},
+                    Reason* why = nullptr);
 
   private:
     Effort effort_;

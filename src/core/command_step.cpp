@@ -8,6 +8,7 @@
 #include "core/move_dialog.h"
 #include "display/arrivals.h"
 #include "display/primitives.h"
+#include "display/train_info.h"
 #include "movement/move_texts.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
@@ -60,6 +61,61 @@ void showMessage(Game& game, const std::string& text) {
     messagePause(game);
 }
 
+// The reason for the hint: the train it is about on the row of the train's details, and
+// why on the message line.
+void writeReason(Game& game, const autopilot::Hint& hint) {
+    clearTrainInfo(game);
+    game.screen.gotoXY(1, trainTimingRow);
+    game.screen.write(hint.train);
+    clearMessageLine(game);
+    game.screen.setTextColour(game.scheme.infoColour);
+    game.screen.write(hint.judgement);
+}
+
+void carryOut(Game& game, Command command);
+
+// The autopilot's next move, from what the player can see, for the time of a message; ?
+// again while it shows gives the reason for the time of a message. Another key ends the
+// suggestion and is the next command; a click stays for the next command, as after any
+// message. Nothing in the railway changes.
+void showHint(Game& game) {
+    const autopilot::Hint hint = autopilot::hintWithReason(game.railway);
+    clearMessageLine(game);
+    game.screen.setTextColour(game.scheme.infoColour);
+    game.screen.write("Suggestion: " + autopilot::describe(hint.decision));
+    if (game.options.waitAfterError) {
+        bool explained = false;
+        waitForPlus(game, [&](int key) {
+            if (key != '?' || explained) return;
+            writeReason(game, hint);
+            explained = true;
+        });
+        clearMessageLine(game);
+        if (explained) clearTrainInfo(game);
+        return;
+    }
+    const int64_t start = game.platform.nowMs();
+    if (waitForKeyOrClick(game, messageMs)) {
+        if (clickWaiting(game)) {
+            const int waited = static_cast<int>(game.platform.nowMs() - start);
+            delayMs(game, std::max(messageMs - waited, 0));
+        } else {
+            const int key = readCommandKey(game);
+            if (key == '?') {
+                writeReason(game, hint);
+                messagePause(game);
+                clearTrainInfo(game);
+                return;
+            }
+            clearMessageLine(game);
+            carryOut(game, commandOfKey(key));
+            return;
+        }
+    }
+    setNormalColours(game);
+    clearMessageLine(game);
+}
+
 void showArrivals(Game& game) {
     hidePointer(game);
     drawArrivalsScreen(game);
@@ -100,8 +156,7 @@ void carryOut(Game& game, Command command) {
         game.minuteWait = static_cast<int16_t>(std::max(game.minuteWait - 5, fastestMinuteWait));
         break;
     case Command::Hint:
-        // The autopilot's next move, from what the player can see; nothing changes.
-        showMessage(game, "Suggestion: " + autopilot::describe(autopilot::suggest(game.railway)));
+        showHint(game);
         break;
     case Command::HandedOver:
         showMessage(game, "You have the shift");

@@ -25,18 +25,23 @@ void showError(Console& game, std::string_view text) {
     messagePause(game);
 }
 
+void waitForPlus(Console& game, const std::function<void(int key)>& otherKey) {
+    game.screen.gotoXY(1, noticeRow);
+    setNoticeColours(game);
+    game.screen.write(" Press + key to continue ");
+    for (int key = game.platform.readKey(game.screen); key != '+';
+         key = game.platform.readKey(game.screen))
+        if (otherKey) otherKey(key);
+    setNormalColours(game);
+    game.screen.gotoXY(1, noticeRow);
+    writeSpaces(game, 27);
+}
+
 void messagePause(Console& game) {
     if (game.options.waitAfterError) {
-        game.screen.gotoXY(1, noticeRow);
-        setNoticeColours(game);
-        game.screen.write(" Press + key to continue ");
-        while (game.platform.readKey(game.screen) != '+') {
-        }
-        setNormalColours(game);
-        game.screen.gotoXY(1, noticeRow);
-        writeSpaces(game, 27);
+        waitForPlus(game, {});
     } else {
-        delayMs(game, 2000);
+        delayMs(game, messageMs);
     }
     setNormalColours(game);
     clearMessageLine(game);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ void clearMessageLine(Console& game);
 void showError(Console& game, std::string_view text);
 // The after-message wait: 2 seconds, or until "+" with option W.
 void messagePause(Console& game);
+// The wait for "+" of the after-message wait, with its notice; every other key read
+// meanwhile is handed to `otherKey`.
+void waitForPlus(Console& game, const std::function<void(int key)>& otherKey);
+// How long a message stays when the game does not wait for "+".
+inline constexpr int messageMs = 2000;
 void beep(Console& game, int hertz, int milliseconds);
 // A fixed pause: lasts its full time whatever is typed.
 void delayMs(Console& game, int milliseconds);

@@ -15,7 +15,9 @@ the shift ends ten minutes later (a whole shift would take ten minutes of wall t
   shift", then a move the player types is carried out, and the summary says "Dispatcher:
   autopilot until HHMM, then you", the replay's too;
 - in a normal game ? shows "Suggestion: ..." and costs nothing, and the suggested move,
-  typed by the player, is carried out.
+  typed by the player, is carried out;
+- ? again while the suggestion shows gives its reason on the message line (the train it is
+  about on the row above), and the clock and the points stay as they were.
 Exit status 0 when every test passes; otherwise 1, with what failed.
 """
 
@@ -332,9 +334,45 @@ def test_hint_in_a_normal_game(binary):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+# The first words of every reason the hint gives.
+REASON = re.compile(r"(Waiting here costs |Moving |Its helpers come off |\S.{0,4}? needs orders at "
+                    r"|\S.{0,4}? waits at |No train needs orders)")
+TRAIN = re.compile(r"\S.{0,4}?, (passenger|priority|manifest|coal|work train|light helpers) for ")
+
+
+def test_hint_twice_gives_the_reason(binary):
+    workdir = near_the_end(binary)
+    try:
+        with tmuxdriver.Session([binary, "--seed", "7", "--no-record"], cwd=workdir) as s:
+            to_diagram(s)
+            before = s.screen()
+            m = suggestion(s)
+            s.send_keys("?")
+            rows = s.wait_for("^" + REASON.pattern, row=24, timeout=5)
+            reason = rows[23].rstrip()
+            check(not reason.startswith("Suggestion: "), "the reason reads %r" % reason)
+            if m.group(1) != "wait":
+                check(TRAIN.match(rows[22]), "the train of the reason reads %r" % rows[22])
+                check(rows[22].startswith(m.group(2) + ", "),
+                      "the reason is about %r, the move about %s" % (rows[22], m.group(2)))
+            check(points(rows) == points(before) and clock(s, rows) == clock(s, before),
+                  "the reason changed the points or the clock:\n%s\n---\n%s"
+                  % ("\n".join(before), "\n".join(rows)))
+            rows = s.wait_for(MOVEMENT, row=24, timeout=10)
+            check(rows[22].strip() == "", "the reason's train stays: %r" % rows[22])
+            s.send_keys("q")
+            s.wait_for("save your present position", row=24, timeout=20)
+            s.send_keys("n")
+            s.wait_for(FINISH, row=24, timeout=20)
+            s.send_keys("q")
+            check(s.exit_status() == 0, "status %d" % s.exit_status())
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     tests = (test_autopilot_plays_to_the_end, test_the_watcher_sees_each_move_typed, test_hand_over,
-             test_hint_in_a_normal_game)
+             test_hint_in_a_normal_game, test_hint_twice_gives_the_reason)
     return tmuxdriver.run_tests("autopilot_test", tests, sys.argv)
 
 
