@@ -64,7 +64,12 @@ const std::array<std::string, QueryCount> queries = {
     "ROLLBACK",
 };
 
-constexpr const char* schema = R"(
+// The schema's migrations in order: migration N brings a database from version N - 1 to N,
+// and schema_version holds a row for each one applied. Migration 1 is the schema of the
+// first servers, which made its tables without schema_version: its IF NOT EXISTS lets it
+// run over such a database and record it as version 1, keeping every row.
+const std::array<const char*, 1> migrations = {
+    R"(
 CREATE TABLE IF NOT EXISTS players (
   id INTEGER PRIMARY KEY,
   name TEXT NOT NULL,
@@ -100,7 +105,8 @@ CREATE TABLE IF NOT EXISTS autopilot (
   day INTEGER PRIMARY KEY,
   score INTEGER NOT NULL,
   result TEXT NOT NULL);
-)";
+)",
+};
 
 }  // namespace
 
@@ -214,7 +220,7 @@ void Store::open(Connection& c, const std::string& path, bool writer) {
         // A commit is on the disk before the answer goes out.
         exec(c.db, "PRAGMA synchronous = FULL");
         exec(c.db, "PRAGMA foreign_keys = ON");
-        exec(c.db, schema);
+        migrate(c.db);
     }
     for (size_t k = 0; k < queries.size(); ++k)
         // The reader prepares what it reads; the writer everything.
@@ -239,6 +245,39 @@ void Store::exec(sqlite3* db, const char* sql) {
         const std::string why = message ? message : "unknown";
         sqlite3_free(message);
         throw StoreError("the database failed: " + why);
+    }
+}
+
+int Store::schemaVersion() { return static_cast<int>(migrations.size()); }
+
+void Store::migrate(sqlite3* db) {
+    // One transaction, taken for writing before the version is read: a second server
+    // starting on the same file waits, then finds the migrations applied.
+    exec(db, "BEGIN IMMEDIATE");
+    try {
+        exec(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, "
+                 "applied_ms INTEGER NOT NULL)");
+        int64_t version = 0;
+        {
+            Statement current(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            if (current.step()) version = current.integer(0);
+        }
+        if (version > schemaVersion())
+            throw StoreError("the database is at schema version " + std::to_string(version) +
+                             ", newer than this server's " + std::to_string(schemaVersion()) +
+                             ": run a newer quillory-server, or a copy of the database made "
+                             "before it was upgraded");
+        Statement applied(db, "INSERT INTO schema_version (version, applied_ms) VALUES "
+                              "(?1, CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))");
+        for (int64_t v = version + 1; v <= schemaVersion(); ++v) {
+            exec(db, migrations[static_cast<size_t>(v - 1)]);
+            applied.bind(1, v).step();
+            applied.reset();
+        }
+        exec(db, "COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
 }
 

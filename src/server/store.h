@@ -58,7 +58,8 @@ struct AutopilotShift {
 // shift is taken in one transaction, so that a server killed at any moment keeps every
 // shift it answered for and nothing half-written. Two connections, each used by one thread
 // at a time: one writes, the other reads, so that readers never wait for a commit to reach
-// the disk (a database in memory has one for both).
+// the disk (a database in memory has one for both). The schema is brought to this server's
+// version by versioned migrations when the store opens.
 class Store {
   public:
     explicit Store(const std::string& path);
@@ -93,6 +94,9 @@ class Store {
     std::optional<AutopilotShift> autopilot(Day day);
     void setAutopilot(Day day, const AutopilotShift& shift);
 
+    // The schema version this server makes and reads; a database at a newer one is refused.
+    static int schemaVersion();
+
     class Statement;
 
   private:
@@ -104,6 +108,8 @@ class Store {
     };
     static void open(Connection& c, const std::string& path, bool writer);
     static void exec(sqlite3* db, const char* sql);
+    // Brings the schema to schemaVersion(), or refuses a database newer than this server.
+    static void migrate(sqlite3* db);
     Statement& statement(int which) { return *writer_.statements[static_cast<size_t>(which)]; }
     Statement& reading(int which) { return *reader_->statements[static_cast<size_t>(which)]; }
 
