@@ -62,7 +62,10 @@ struct AutopilotShift {
 // version by versioned migrations when the store opens.
 class Store {
   public:
-    explicit Store(const std::string& path);
+    // A SQLite file (":memory:" for one in memory), or a PostgreSQL URL
+    // (postgresql://USER@HOST[:PORT]/DB) served from a pool of `connections`.
+    explicit Store(const std::string& path, size_t connections = 4);
+    static bool isPostgresUrl(const std::string& path);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -91,6 +94,12 @@ class Store {
     std::optional<std::string> recordOf(int64_t id);
     std::optional<std::string> pageOf(int64_t id);
 
+    // True on PostgreSQL, which several servers may share.
+    bool shared() const { return pg_ != nullptr; }
+    // On a shared database, a number that grows with every shift taken and autopilot line
+    // played by any server; 0 on SQLite, which one server holds.
+    int64_t changeMark();
+
     std::optional<AutopilotShift> autopilot(Day day);
     void setAutopilot(Day day, const AutopilotShift& shift);
 
@@ -98,6 +107,7 @@ class Store {
     static int schemaVersion();
 
     class Statement;
+    class Postgres;
 
   private:
     struct Connection {
@@ -113,6 +123,7 @@ class Store {
     Statement& statement(int which) { return *writer_.statements[static_cast<size_t>(which)]; }
     Statement& reading(int which) { return *reader_->statements[static_cast<size_t>(which)]; }
 
+    std::unique_ptr<Postgres> pg_;
     Connection writer_;
     std::unique_ptr<Connection> ownReader_;
     Connection* reader_ = &writer_;
