@@ -5,6 +5,7 @@
 // second. Bounded in time (--seconds, default 10); it stops by itself.
 //   build/bench/server-load [--seconds N] [--readers N] [--senders N] [--verify-threads N]
 //                           [--pause-ms N]   (a reader's pause between its requests)
+//                           [--db URL]       (an empty PostgreSQL database in place of SQLite)
 #include <httplib.h>
 #include <unistd.h>
 
@@ -65,7 +66,10 @@ int main(int argc, char** argv) {
     if (::mkdtemp(folder) == nullptr) return 1;
     int status = 0;
     {
-        server::Store store(std::string(folder) + "/board.db");
+        std::string database = std::string(folder) + "/board.db";
+        for (int k = 1; k + 1 < argc; ++k)
+            if (std::string(argv[k]) == "--db") database = argv[k + 1];
+        server::Store store(database);
         server::Clock clock(true);
         server::ServiceOptions options;
         options.log = false;
