@@ -274,18 +274,25 @@ class Store::Postgres {
         }
         texts_[InsertPlayer] += " RETURNING id";
         texts_[InsertShift] += " RETURNING id";
-        for (size_t k = 0; k < size; ++k) {
-            PGconn* c = PQconnectdb(url.c_str());
-            if (PQstatus(c) != CONNECTION_OK) {
-                const std::string why = PQerrorMessage(c);
-                PQfinish(c);
-                throw StoreError("cannot connect to the database: " + trimmed(why));
+        try {
+            for (size_t k = 0; k < size; ++k) {
+                PGconn* c = PQconnectdb(url.c_str());
+                if (PQstatus(c) != CONNECTION_OK) {
+                    const std::string why = PQerrorMessage(c);
+                    PQfinish(c);
+                    throw StoreError("cannot connect to the database: " + trimmed(why));
+                }
+                PQsetNoticeProcessor(
+                    c, [](void*, const char*) {}, nullptr);
+                free_.push_back(c);
             }
-            PQsetNoticeProcessor(
-                c, [](void*, const char*) {}, nullptr);
-            free_.push_back(c);
+            migrate();
+        } catch (...) {
+            // Not constructed: the destructor will not close them.
+            for (PGconn* c : free_)
+                PQfinish(c);
+            throw;
         }
-        migrate();
     }
     ~Postgres() {
         for (PGconn* c : free_)
