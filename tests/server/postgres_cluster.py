@@ -13,6 +13,7 @@ is stopped and its folder removed however the command ends. Exits with the comma
 import glob
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -32,7 +33,14 @@ def free_port():
         return s.getsockname()[1]
 
 
+def stopped(signum, _frame):
+    raise SystemExit(128 + signum)
+
+
 def main():
+    # A test run stopped (ctest's time limit, ^C) still stops the cluster.
+    signal.signal(signal.SIGTERM, stopped)
+    signal.signal(signal.SIGINT, stopped)
     bin_dir = binaries()
     folder = tempfile.mkdtemp(prefix="quillory-pg-")
     as_user = []
@@ -58,7 +66,13 @@ def main():
         env = dict(os.environ,
                    QUILLORY_TEST_POSTGRES=f"postgresql://quillory@127.0.0.1:{port}/postgres",
                    QUILLORY_TEST_POSTGRES_CTL=" ".join(pg_ctl))
-        return subprocess.run(sys.argv[1:], env=env).returncode
+        command = subprocess.Popen(sys.argv[1:], env=env)
+        try:
+            return command.wait()
+        finally:
+            if command.poll() is None:
+                command.kill()
+                command.wait()
     finally:
         if started:
             subprocess.run(pg_ctl + ["-m", "immediate", "stop"], timeout=120)
