@@ -7,6 +7,7 @@
 //                           [--pause-ms N]   (a reader's pause between its requests)
 //                           [--log 1]        (the server's log lines on standard error, as
 //                                             the service writes them; off by default)
+//                           [--db URL]       (an empty PostgreSQL database in place of SQLite)
 #include <httplib.h>
 #include <unistd.h>
 
@@ -68,7 +69,10 @@ int main(int argc, char** argv) {
     if (::mkdtemp(folder) == nullptr) return 1;
     int status = 0;
     {
-        server::Store store(std::string(folder) + "/board.db");
+        std::string database = std::string(folder) + "/board.db";
+        for (int k = 1; k + 1 < argc; ++k)
+            if (std::string(argv[k]) == "--db") database = argv[k + 1];
+        server::Store store(database);
         server::Clock clock(true);
         server::ServiceOptions options;
         options.log = log;

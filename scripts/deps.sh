@@ -3,15 +3,15 @@
 # missing with apt-get; otherwise it prints the command to run.
 # Usage: scripts/deps.sh [--server] [extra-package ...]
 #   with no arguments: what the game alone needs to build (scripts/play.sh);
-#   --server: and what the board's server (quillory-server) needs;
+#   --server: and what the board's server (quillory-server) needs (SQLite, libpq);
 #   scripts/test.sh adds the packages of its tests, measure-performance.sh its own.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libcpp-httplib-dev libssl-dev nlohmann-json3-dev)
-# The board's server needs SQLite besides.
+# The board's server needs SQLite besides, and libpq for PostgreSQL.
 if [ "${1:-}" = "--server" ]; then
   shift
-  packages+=(libsqlite3-dev)
+  packages+=(libsqlite3-dev libpq-dev)
 fi
 packages+=("$@")
 

@@ -34,9 +34,11 @@ export PYTHONDONTWRITEBYTECODE=1
 # tests), chromium and xmllint (the report and the board in a browser), man (the manual
 # page), the packages, systemd (systemd-analyze verify, for the server's unit; it is not
 # started), openssl (the certificates of the HTTPS tests), emscripten (the page; npm comes
-# with node, or from Debian where node has none).
+# with node, or from Debian where node has none), postgresql (the server's tests on a
+# PostgreSQL cluster of their own).
 scripts/deps.sh --server libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format \
-  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian systemd emscripten openssl
+  tmux python3 chromium libxml2-utils man-db dpkg-dev lintian systemd emscripten openssl \
+  postgresql
 command -v npm >/dev/null || scripts/deps.sh npm
 jobs=$(nproc)
 strict=(-DQUILLORY_WERROR=ON)

@@ -32,6 +32,8 @@ constexpr const char* usage =
     "pages of the board.\n"
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0: any free one)\n"
     "  --db FILE              the SQLite database (default quillory-board.db), made when missing\n"
+    "  --db postgresql://USER@HOST[:PORT]/DB\n"
+    "                         or a PostgreSQL database, which several servers may share\n"
     "  --secret-file FILE     the server's secret, 64 hexadecimal digits (default: FILE.secret\n"
     "                         beside the database, made on first start with mode 0600)\n"
     "  --tls-cert FILE, --tls-key FILE\n"
@@ -134,6 +136,11 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
     }
     if (o.tlsCert.empty() != o.tlsKey.empty()) {
         error = "HTTPS needs both --tls-cert and --tls-key";
+        return false;
+    }
+    // No file beside a database that is not a file: the servers share the secret's.
+    if (Store::isPostgresUrl(o.db) && !o.secretFile) {
+        error = "a PostgreSQL database needs --secret-file (the same file for every server)";
         return false;
     }
     return true;

@@ -364,11 +364,11 @@ std::vector<BoardRow> Service::ranked(Day day) {
 }
 
 std::optional<std::string> Service::kept(Day day, bool html, bool closed, bool today,
-                                         bool anyVersion) {
+                                         std::optional<int64_t> version) {
     std::lock_guard lock(cacheMutex_);
     const Kept& k = html ? cache_[day].second : cache_[day].first;
     if (k.body.empty() || k.closed != closed || k.today != today) return std::nullopt;
-    if (!anyVersion && k.version != boardVersion()) return std::nullopt;
+    if (version && k.version != *version) return std::nullopt;
     return k.body;
 }
 
@@ -406,10 +406,12 @@ std::string Service::board(Day day, bool html) {
     const int64_t now = clock_.nowMs();
     const bool closed = now >= dayClosesMs(day);
     const bool today = day == dayOf(now);
-    if (auto body = kept(day, html, closed, today, false)) return *body;
+    const int64_t version = boardVersion();
+    if (auto body = kept(day, html, closed, today, version)) return *body;
     // A board made before the last shift was taken is served while the refresher makes it
-    // again, so that taking records never holds the readers up.
-    if (auto body = kept(day, html, closed, today, true)) {
+    // again, so that taking records never holds the readers up. Not on a database that
+    // several servers share: another's shift is on every board the moment it is taken.
+    if (auto body = store_.shared() ? std::nullopt : kept(day, html, closed, today, {})) {
         {
             std::lock_guard lock(refreshMutex_);
             refreshWanted_.insert({day, html});
@@ -417,7 +419,6 @@ std::string Service::board(Day day, bool html) {
         refreshWake_.notify_one();
         return *body;
     }
-    const int64_t version = boardVersion();
     std::string body = render(day, html, closed, today);
     keep(day, html, version, closed, today, body);
     return body;
@@ -428,7 +429,7 @@ void Service::refresh(Day day, bool html) {
     const bool closed = now >= dayClosesMs(day);
     const bool today = day == dayOf(now);
     const int64_t version = boardVersion();
-    if (kept(day, html, closed, today, false)) return;
+    if (kept(day, html, closed, today, version)) return;
     keep(day, html, version, closed, today, render(day, html, closed, today));
 }
 

@@ -84,7 +84,9 @@ class Service {
     // The player of the request's key, or the response that refuses it.
     bool keyedPlayer(const Request& request, Player& player, Response& refusal);
     std::vector<BoardRow> ranked(Day day);
-    int64_t boardVersion() const { return version_.load(); }
+    // Grows with every shift taken and autopilot line played, here or, on a database that
+    // several servers share, at any of them.
+    int64_t boardVersion() { return version_.load() + store_.changeMark(); }
     void autopilotLoop();
     void logLine(const std::string& text);
 
@@ -107,7 +109,9 @@ class Service {
         std::string body;
     };
     std::string board(Day day, bool html);
-    std::optional<std::string> kept(Day day, bool html, bool closed, bool today, bool anyVersion);
+    // The kept board of that version, or of any version when none is given.
+    std::optional<std::string> kept(Day day, bool html, bool closed, bool today,
+                                    std::optional<int64_t> version);
     void keep(Day day, bool html, int64_t version, bool closed, bool today,
               const std::string& body);
     std::mutex cacheMutex_;

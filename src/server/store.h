@@ -58,10 +58,14 @@ struct AutopilotShift {
 // shift is taken in one transaction, so that a server killed at any moment keeps every
 // shift it answered for and nothing half-written. Two connections, each used by one thread
 // at a time: one writes, the other reads, so that readers never wait for a commit to reach
-// the disk (a database in memory has one for both).
+// the disk (a database in memory has one for both). The schema is brought to this server's
+// version by versioned migrations when the store opens.
 class Store {
   public:
-    explicit Store(const std::string& path);
+    // A SQLite file (":memory:" for one in memory), or a PostgreSQL URL
+    // (postgresql://USER@HOST[:PORT]/DB) served from a pool of `connections`.
+    explicit Store(const std::string& path, size_t connections = 4);
+    static bool isPostgresUrl(const std::string& path);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -90,10 +94,20 @@ class Store {
     std::optional<std::string> recordOf(int64_t id);
     std::optional<std::string> pageOf(int64_t id);
 
+    // True on PostgreSQL, which several servers may share.
+    bool shared() const { return pg_ != nullptr; }
+    // On a shared database, a number that grows with every shift taken and autopilot line
+    // played by any server; 0 on SQLite, which one server holds.
+    int64_t changeMark();
+
     std::optional<AutopilotShift> autopilot(Day day);
     void setAutopilot(Day day, const AutopilotShift& shift);
 
+    // The schema version this server makes and reads; a database at a newer one is refused.
+    static int schemaVersion();
+
     class Statement;
+    class Postgres;
 
   private:
     struct Connection {
@@ -104,9 +118,12 @@ class Store {
     };
     static void open(Connection& c, const std::string& path, bool writer);
     static void exec(sqlite3* db, const char* sql);
+    // Brings the schema to schemaVersion(), or refuses a database newer than this server.
+    static void migrate(sqlite3* db);
     Statement& statement(int which) { return *writer_.statements[static_cast<size_t>(which)]; }
     Statement& reading(int which) { return *reader_->statements[static_cast<size_t>(which)]; }
 
+    std::unique_ptr<Postgres> pg_;
     Connection writer_;
     std::unique_ptr<Connection> ownReader_;
     Connection* reader_ = &writer_;

@@ -17,7 +17,8 @@ class Server:
     def __init__(self, program, folder, *extra, db="board.db"):
         self.program = program
         self.folder = folder
-        self.db = os.path.join(folder, db)
+        # A file in the folder, or a database URL (postgresql://...) as it is.
+        self.db = db if "://" in db else os.path.join(folder, db)
         self.extra = list(extra)
         self.process = None
         self.port = None

@@ -223,39 +223,6 @@ TEST(ServerQueue, AFullQueueTakesNothingMoreAndALateJobIsToldSo) {
     EXPECT_EQ(expired, 2);
 }
 
-TEST(ServerStore, ATicketTakesOneShiftAndTheBoardKeepsItsOrder) {
-    server::Store store(":memory:");
-    server::Player a, b, c, d;
-    ASSERT_TRUE(store.registerPlayer("ka", "A", "a", 0, a));
-    ASSERT_TRUE(store.registerPlayer("kb", "B", "b", 0, b));
-    ASSERT_TRUE(store.registerPlayer("kc", "C", "c", 0, c));
-    EXPECT_FALSE(store.registerPlayer("kd", "a", "a", 0, d)) << "a name of another key";
-    const auto shiftOf = [](const server::Player& p, int score, bool rated, int64_t sent) {
-        server::Shift s;
-        s.player = p.id;
-        s.day = 7;
-        s.score = score;
-        s.rated = rated;
-        s.sentMs = sent;
-        return s;
-    };
-    const std::string ta = store.ticketFor(a.id, 7, 1, 0, "ta").id;
-    const std::string tb = store.ticketFor(b.id, 7, 1, 0, "tb").id;
-    const std::string tc = store.ticketFor(c.id, 7, 1, 0, "tc").id;
-    server::Shift sa = shiftOf(a, 80, true, 3), sb = shiftOf(b, 95, false, 1),
-                  sc = shiftOf(c, 80, true, 2);
-    ASSERT_TRUE(store.takeShift(ta, sa, "rec a", "page a"));
-    ASSERT_TRUE(store.takeShift(tb, sb, "rec b", "page b"));
-    ASSERT_TRUE(store.takeShift(tc, sc, "rec c", "page c"));
-    server::Shift again = shiftOf(a, 100, true, 4);
-    EXPECT_FALSE(store.takeShift(ta, again, "rec", "page"));
-    std::vector<std::string> order;
-    for (const server::Shift& s : store.board(7))
-        order.push_back(s.name);
-    EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B"}));
-    EXPECT_EQ(store.recordOf(sa.id), "rec a");
-}
-
 }  // namespace
 }  // namespace quillory::testing
 

@@ -1,5 +1,5 @@
 #pragma once
-// A service on a fresh database in memory with the test clock, and its API spoken as a
+// A service on a fresh database (testDatabase()) with the test clock, and its API spoken as a
 // client would.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "server/crypto.h"
 #include "server/service.h"
 #include "server/store.h"
+#include "server/test_database.h"
 
 namespace quillory::testing {
 
@@ -22,8 +23,9 @@ struct Issued {
 
 class ServerFixture {
   public:
-    explicit ServerFixture(server::ServiceOptions options = quiet())
-        : store(":memory:"), clock(true), service(store, clock, std::string(64, '5'), options) {}
+    explicit ServerFixture(server::ServiceOptions options = quiet(),
+                           const std::string& database = testDatabase())
+        : store(database), clock(true), service(store, clock, std::string(64, '5'), options) {}
 
     static server::ServiceOptions quiet() {
         server::ServiceOptions o;
