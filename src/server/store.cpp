@@ -448,6 +448,9 @@ class Store::Postgres {
     std::condition_variable freed_;
     std::vector<PGconn*> free_;
 };
+#else
+// Built without libpq: a PostgreSQL URL is refused (below), and there is no pool.
+class Store::Postgres {};
 #endif
 
 Store::Connection::~Connection() {
@@ -485,6 +488,7 @@ Store::Store(const std::string& path, size_t connections) {
         pg_ = std::make_unique<Postgres>(path, std::max<size_t>(1, connections));
         return;
 #else
+        (void)connections;
         throw StoreError("this server was built without PostgreSQL (libpq-dev)");
 #endif
     }
