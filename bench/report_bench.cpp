@@ -1,12 +1,18 @@
 // What the shift report costs: keeping the history through a whole busy shift (against the
-// same shift without it), and writing the page of that shift.
+// same shift without it), writing the page of that shift, and what the coach ("Where the
+// points went") adds to the report of a record.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <climits>
+
+#include "app/coach.h"
 #include "history/shift_history.h"
 #include "report/busy_shift.h"
+#include "report/coach_shift.h"
 #include "report/shift_report.h"
 
 namespace quillory::bench {
@@ -81,6 +87,26 @@ void BM_ReportWritePage(benchmark::State& state) {
     state.counters["runs"] = static_cast<double>(history.runs().size());
 }
 BENCHMARK(BM_ReportWritePage)->Unit(benchmark::kMillisecond);
+
+// The coach on the record of a shift: nobody at the keyboard until `handOver` (INT_MAX: the
+// whole shift), the autopilot after it. The worst of the 200 fixed seeds for the coach is a
+// shift that nobody dispatched (docs/performance.md).
+void coach(benchmark::State& state, uint64_t coachSeed, int handOver) {
+    testing::RecordedShift shift;
+    testing::recordShift(coachSeed, handOver, shift);
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<CoachNote> notes = coachShift(shift.record, shift.history);
+        found = static_cast<size_t>(
+            std::count_if(notes.begin(), notes.end(), [](const CoachNote& n) { return n.found; }));
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+void BM_ReportCoachWorstSeed(benchmark::State& state) { coach(state, 99, INT_MAX); }
+void BM_ReportCoachTwoIdleHours(benchmark::State& state) { coach(state, seed, 120); }
+BENCHMARK(BM_ReportCoachWorstSeed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReportCoachTwoIdleHours)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quillory::bench

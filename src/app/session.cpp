@@ -8,6 +8,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/coach.h"
 #include "core/main_loop.h"
 #include "core/rating.h"
 #include "display/primitives.h"
@@ -91,8 +92,10 @@ std::string reportNameFor(const std::string& recordName) {
     return recordName + ".html";
 }
 
-std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& outcome) {
+std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& outcome,
+                            std::vector<CoachNote> coach) {
     ReportHeading heading;
+    heading.coach = std::move(coach);
     heading.seed = outcome.seed;
     heading.continuedFrom = outcome.continuedFrom;
     heading.playedAt = outcome.playedAt;
@@ -100,6 +103,17 @@ std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& out
     heading.points = outcome.points;
     heading.dispatcher = outcome.dispatcher.empty() ? personDispatched : outcome.dispatcher;
     return renderShiftReport(history, heading);
+}
+
+std::vector<CoachNote> coachRecordFile(const std::string& fileName, const ShiftHistory& history) {
+    Record record;
+    std::string error;
+    if (!loadRecord(fileName, record, error)) return {};
+    try {
+        return coachShift(record, history);
+    } catch (const ReplayError&) {
+        return {};  // the record does not play as the shift did: no coaching
+    }
 }
 
 std::string writeShiftReport(const std::string& fileName, const std::string& page,
@@ -222,9 +236,8 @@ namespace {
 // Loads the record and plays it headless to its end (or to where it stops), as the game
 // played it, with the history watching when one is given. False, with the reason on `err`,
 // for a record that cannot be read or does not fit the game.
-bool playRecordHeadless(const std::string& fileName, ShiftOutcome& outcome, ShiftHistory* history,
-                        std::ostream& err) {
-    Record record;
+bool playRecordHeadless(const std::string& fileName, Record& record, ShiftOutcome& outcome,
+                        ShiftHistory* history, std::ostream& err) {
     std::string error;
     if (!loadRecord(fileName, record, error)) {
         err << complaint(error);
@@ -260,8 +273,9 @@ int reportRecord(const std::string& recordName, const std::optional<std::string>
                  std::ostream& out, std::ostream& err) {
     ShiftHistory history;
     ShiftOutcome outcome;
-    if (!playRecordHeadless(recordName, outcome, &history, err)) return 1;
-    const std::string page = shiftReportPage(history, outcome);
+    Record record;
+    if (!playRecordHeadless(recordName, record, outcome, &history, err)) return 1;
+    const std::string page = shiftReportPage(history, outcome, coachShift(record, history));
     if (output && *output == "-") {
         errno = 0;
         out << page << std::flush;
@@ -284,7 +298,8 @@ int reportRecord(const std::string& recordName, const std::optional<std::string>
 int checkRecord(const std::string& fileName, std::ostream& out, std::ostream& err) {
     ShiftOutcome outcome;
     outcome.record = "Record: " + fileName + " (checked)";
-    if (!playRecordHeadless(fileName, outcome, nullptr, err)) return 1;
+    Record record;
+    if (!playRecordHeadless(fileName, record, outcome, nullptr, err)) return 1;
     out << summaryText(outcome);
     return 0;
 }

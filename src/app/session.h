@@ -11,6 +11,7 @@
 #include "replay/record.h"
 #include "replay/record_writer.h"
 #include "replay/replay.h"
+#include "report/shift_report.h"
 
 namespace quillory {
 
@@ -93,8 +94,13 @@ std::string shellWord(const std::string& text);
 
 // The report's name beside a record: its name with .html in place of .rec.
 std::string reportNameFor(const std::string& recordName);
-// The page of the shift, headed with the lines of its summary.
-std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& outcome);
+// The page of the shift, headed with the lines of its summary, with where the points went
+// when the coach has looked (coach.h).
+std::string shiftReportPage(const ShiftHistory& history, const ShiftOutcome& outcome,
+                            std::vector<CoachNote> coach = {});
+// Where the points went (coachShift) for the record `fileName` just written, whose shift
+// `history` watched; nothing when the record cannot be read back.
+std::vector<CoachNote> coachRecordFile(const std::string& fileName, const ShiftHistory& history);
 // Writes the page through the safe writer, only as a regular file of its own (not through a
 // symbolic link, not over a device nor over the record `recordName`): the summary's line,
 // "Report: FILE" or "Report: not written (cannot write FILE: why)".
@@ -102,8 +108,8 @@ std::string writeShiftReport(const std::string& fileName, const std::string& pag
                              const std::string& recordName);
 
 // --report RECORD [-o FILE]: the record run headless as --check runs it, with a history, and
-// its page written beside it, to FILE, or to `out` for "-". A record that cannot be read or
-// does not fit the game is reported on `err` and gives 1.
+// its page, with where the points went (coachShift), written beside it, to FILE, or to `out` for
+// "-". A record that cannot be read or does not fit the game is reported on `err` and gives 1.
 int reportRecord(const std::string& recordName, const std::optional<std::string>& output,
                  std::ostream& out, std::ostream& err);
 

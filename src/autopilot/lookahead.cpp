@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint64_t lookaheadSeed = 1965;
 
+thread_local int64_t minutesPlayed = 0;
+
 bool refused(const Events& events) {
     for (const Event& e : events)
         if (e.kind == EventKind::PointsLost || e.kind == EventKind::RouteNotClear ||
@@ -43,6 +45,9 @@ void Lookahead::tick() {
     if (line_.timeNow > line_.shiftEnd) return;
     events_.clear();
     minuteTick(line_, events_);
+    ++minutesPlayed;
 }
+
+int64_t lookaheadMinutesPlayed() { return minutesPlayed; }
 
 }  // namespace quillory::autopilot

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "model/events.h"
 #include "model/railway.h"
 #include "model/random.h"
@@ -31,5 +33,9 @@ class Lookahead {
     Random random_;
     Events events_;
 };
+
+// The minutes every look ahead of this thread has played so far: the autopilot's work, as a
+// count, for a caller that holds it to a budget.
+int64_t lookaheadMinutesPlayed();
 
 }  // namespace quillory::autopilot

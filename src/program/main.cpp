@@ -161,8 +161,10 @@ int playLive(const CommandLine& command, const std::string& program,
         // replay of the record says the same.
         outcome.dispatcher = pilot ? dispatcherLine(dispatchers.notes) : personDispatched;
         if (writer && !writer->name().empty())
-            outcome.report = writeShiftReport(reportNameFor(writer->name()),
-                                              shiftReportPage(*history, outcome), writer->name());
+            outcome.report = writeShiftReport(
+                reportNameFor(writer->name()),
+                shiftReportPage(*history, outcome, coachRecordFile(writer->name(), *history)),
+                writer->name());
         else if (writer)
             outcome.report = "Report: not written (" + writer->failure() + ")";
         const std::string savedGame = diskName(game->names.savedGameName);

@@ -37,6 +37,9 @@ void writeLegend(std::string& out) {
     out += "<span class=\"key\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" "
            "height=\"12\" viewBox=\"0 0 30 12\"><rect class=\"h sp\" x=\"2\" y=\"4\" "
            "width=\"26\" height=\"4\"/></svg>held outside: its first block was taken</span>";
+    out += "<span class=\"key\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" "
+           "height=\"12\" viewBox=\"0 0 16 12\"><circle class=\"mc\" cx=\"8\" cy=\"6\" "
+           "r=\"4.5\"/></svg>where the points went: the trouble began</span>";
     out += "</div><p>Time runs across; the stations of each line run down the side, spaced "
            "by the minutes an eastbound manifest train (speed class 3) takes between them on "
            "the main line, so that such a train runs at an even slope. A station counts with "

@@ -163,6 +163,28 @@ Json changesPart(const ShiftHistory& h) {
     return changes;
 }
 
+// Where the points went, note by note: the minute null where none was found.
+Json coachPart(const ShiftHistory& h, const LinePlan& plan, const std::vector<CoachNote>& coach) {
+    Json notes = Json::array();
+    for (const CoachNote& note : coach) {
+        const TrainRun* run = coachedRun(h, note);
+        if (run == nullptr) continue;
+        Json n = object(10);
+        add(n, "train", run->train);
+        add(n, "symbol", run->symbol);
+        add(n, "run", note.run);
+        add(n, "points", note.points);
+        add(n, "minute", note.found ? Json(note.minute) : Json());
+        add(n, "time", note.found ? Json(minuteText(note.minute)) : Json());
+        add(n, "did", note.found ? Json(coachDid(h, plan, note)) : Json());
+        add(n, "would", note.found ? Json(coachWould(h, note)) : Json());
+        add(n, "saves", note.found ? Json(note.saves) : Json());
+        add(n, "text", coachSentence(h, plan, note));
+        notes.push_back(std::move(n));
+    }
+    return notes;
+}
+
 // The text as it stands in the script element: '<', '>' and '&' (which JSON allows only
 // inside strings) as \u escapes, so that "</script" or "<!--" can never appear; DEL too.
 void appendGuarded(std::string& out, const std::string& json) {
@@ -199,7 +221,7 @@ void appendGuarded(std::string& out, const std::string& json) {
 
 void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& heading,
                const LinePlan& plan, const std::vector<RunFacts>& facts) {
-    Json data = object(10);
+    Json data = object(11);
     data["format"] = 1;
     data["shift"] = shiftPart(h, heading);
     data["outcome"] = outcomePart(h, heading);
@@ -214,6 +236,7 @@ void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& hea
         runs.push_back(runPart(h, h.runs()[r], facts[r]));
     data["runs"] = std::move(runs);
     data["scoreChanges"] = changesPart(h);
+    data["coach"] = coachPart(h, plan, heading.coach);
     // Text that is not UTF-8 is replaced (U+FFFD), never thrown on.
     appendGuarded(out, data.dump(-1, ' ', false, Json::error_handler_t::replace));
     // The library takes a value apart by moving every element through a stack of its own;

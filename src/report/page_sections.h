@@ -16,7 +16,7 @@ std::string_view pageStyle();
 
 // The train graph (SVG) and its legend.
 void writeGraph(std::string& out, const ShiftHistory& h, const LinePlan& plan,
-                const std::vector<RunFacts>& facts);
+                const std::vector<RunFacts>& facts, const std::vector<CoachNote>& coach = {});
 void writeLegend(std::string& out);
 
 // One run on the train graph: its line, its heavier minutes, its bars and its symbols.
@@ -32,6 +32,19 @@ void writeScoreChart(std::string& out, const ShiftHistory& h);
 void writeRunsTable(std::string& out, const ShiftHistory& h, const LinePlan& plan,
                     const std::vector<RunFacts>& facts);
 void writeChanges(std::string& out, const ShiftHistory& h);
+
+// "Where the points went": the coach's notes in words, and their section.
+const TrainRun* coachedRun(const ShiftHistory& h, const CoachNote& note);
+// What the train was doing at the note's minute: "stood at CB1 waiting for orders".
+std::string coachDid(const ShiftHistory& h, const LinePlan& plan, const CoachNote& note);
+// What the autopilot did from there: "moving it to TE1", "waiting until 0615 and moving
+// 2-807 from MJ1 to CA2", "waiting".
+std::string coachWould(const ShiftHistory& h, const CoachNote& note);
+// "At 0612 X4827 stood at CB1 waiting for orders; moving it to TE1 then saves about 30 of
+// its 34 points".
+std::string coachSentence(const ShiftHistory& h, const LinePlan& plan, const CoachNote& note);
+void writeCoach(std::string& out, const ShiftHistory& h, const LinePlan& plan,
+                const std::vector<CoachNote>& coach);
 
 // The history the page was drawn from, as JSON safe inside a script element.
 void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& heading,

@@ -46,6 +46,9 @@ svg text{font-family:"DejaVu Sans","Liberation Sans",Arial,sans-serif}
 .h{fill:currentColor;stroke:none;opacity:.55}
 .ml{fill:#111;stroke:#fff;stroke-width:.8}
 .mg{fill:#1f8a3b;stroke:#fff;stroke-width:.8}
+.mc{fill:none;stroke:#d97706;stroke-width:2.4}
+.coach ol{margin:0;padding-left:22px;max-width:1100px}
+.coach li{margin:2px 0}
 .legend{display:flex;flex-wrap:wrap;gap:4px 22px;font-size:12px;margin:6px 0 0;align-items:center}
 .legend div{display:flex;flex-wrap:wrap;gap:4px 14px}
 .legend p{flex-basis:100%;margin:4px 0 0;color:#434b59;max-width:1100px}

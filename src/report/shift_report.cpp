@@ -112,11 +112,13 @@ std::string renderShiftReport(const ShiftHistory& history, const ReportHeading& 
     out += "</header>";
 
     out += "<section class=\"graphs\"><h2>Train graph</h2>";
-    writeGraph(out, history, plan, facts);
+    writeGraph(out, history, plan, facts, heading.coach);
     writeLegend(out);
     out += "</section><div class=\"cols\"><section><h2>Score through the shift</h2>";
     writeScoreChart(out, history);
-    out += "</section></div><section><h2>Trains</h2>";
+    out += "</section></div>";
+    if (!heading.coach.empty()) writeCoach(out, history, plan, heading.coach);
+    out += "<section><h2>Trains</h2>";
     writeRunsTable(out, history, plan, facts);
     out += "</section><section><h2>Score changes</h2>";
     writeChanges(out, history);

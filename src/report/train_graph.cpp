@@ -1,6 +1,7 @@
 // The train graph: the bands of stations, the time across them, every run and the marks
 // where points were charged or given.
 #include <algorithm>
+#include <initializer_list>
 
 #include "report/escape.h"
 #include "report/graph_layout.h"
@@ -13,28 +14,36 @@ namespace {
 
 using namespace report_text;
 
-void writeRect(std::string& out, const char* cls, double x, double y, double w, double h) {
-    out += "<rect class=\"";
+// An element's opening tag with its class and its attributes in tenths, left open for
+// what follows it.
+struct Attribute {
+    const char* name;
+    double value;
+};
+void openElement(std::string& out, const char* tag, const char* cls,
+                 std::initializer_list<Attribute> attributes) {
+    out += '<';
+    out += tag;
+    out += " class=\"";
     out += cls;
-    out += "\" x=\"";
-    appendTenths(out, x);
-    out += "\" y=\"";
-    appendTenths(out, y);
-    out += "\" width=\"";
-    appendTenths(out, w);
-    out += "\" height=\"";
-    appendTenths(out, h);
-    out += "\"/>";
+    out += '"';
+    for (const Attribute& a : attributes) {
+        out += ' ';
+        out += a.name;
+        out += "=\"";
+        appendTenths(out, a.value);
+        out += '"';
+    }
+}
+
+void writeRect(std::string& out, const char* cls, double x, double y, double w, double h) {
+    openElement(out, "rect", cls, {{"x", x}, {"y", y}, {"width", w}, {"height", h}});
+    out += "/>";
 }
 
 void writeText(std::string& out, const char* cls, double x, double y, std::string_view text) {
-    out += "<text class=\"";
-    out += cls;
-    out += "\" x=\"";
-    appendTenths(out, x);
-    out += "\" y=\"";
-    appendTenths(out, y);
-    out += "\">";
+    openElement(out, "text", cls, {{"x", x}, {"y", y}});
+    out += '>';
     appendHtml(out, text);
     out += "</text>";
 }
@@ -45,17 +54,8 @@ void writeStation(std::string& out, const Layout& l, int band, const PlanStation
     const double x1 = l.x(l.t1);
     if (s.hi > s.lo) writeRect(out, "st", x0, l.y(band, s.lo), x1 - x0, (s.hi - s.lo) * l.unit);
     const double y = l.y(band, s.mid());
-    out += "<line class=\"";
-    out += s.row ? "sr" : "sl";
-    out += "\" x1=\"";
-    appendTenths(out, x0);
-    out += "\" x2=\"";
-    appendTenths(out, x1);
-    out += "\" y1=\"";
-    appendTenths(out, y);
-    out += "\" y2=\"";
-    appendTenths(out, y);
-    out += "\"/>";
+    openElement(out, "line", s.row ? "sr" : "sl", {{"x1", x0}, {"x2", x1}, {"y1", y}, {"y2", y}});
+    out += "/>";
     writeText(out, "sn", x0 - 6, y + 3.5, s.name);
     writeText(out, "sc", x1 + 6, y + 3.5, s.code);
 }
@@ -134,10 +134,33 @@ void writeMarks(std::string& out, const ShiftHistory& h, const Layout& l,
     out += "</g>";
 }
 
+// Where the coach found the trouble of a train to begin: a ring on its line, the coach's
+// words its tooltip.
+void writeCoachMarks(std::string& out, const ShiftHistory& h, const LinePlan& plan, const Layout& l,
+                     const std::vector<RunFacts>& facts, const std::vector<CoachNote>& coach) {
+    bool any = false;
+    for (const CoachNote& note : coach) {
+        if (!note.found || coachedRun(h, note) == nullptr) continue;
+        const auto r = static_cast<size_t>(note.run);
+        int at = note.minute;
+        const GraphPoint* p = pointNear(h.runs()[r], facts[r], note.minute, &at);
+        if (p == nullptr) continue;
+        if (!any) out += "<g class=\"coached\">";
+        any = true;
+        openElement(
+            out, "circle", "mc",
+            {{"cx", l.x(std::clamp<int>(at, l.t0, l.t1))}, {"cy", l.y(p->band, p->pos)}, {"r", 6}});
+        out += "><title>";
+        appendHtml(out, "Where the points went: " + coachSentence(h, plan, note));
+        out += "</title></circle>";
+    }
+    if (any) out += "</g>";
+}
+
 }  // namespace
 
 void writeGraph(std::string& out, const ShiftHistory& h, const LinePlan& plan,
-                const std::vector<RunFacts>& facts) {
+                const std::vector<RunFacts>& facts, const std::vector<CoachNote>& coach) {
     const Layout l = layoutFor(h, plan);
     // Drawn at its own size at least, so that its text stays readable: a narrow window
     // scrolls it sideways.
@@ -160,6 +183,7 @@ void writeGraph(std::string& out, const ShiftHistory& h, const LinePlan& plan,
     out += "</g>";
 
     writeMarks(out, h, l, facts);
+    writeCoachMarks(out, h, plan, l, facts, coach);
     out += "</svg></div>";
 }
 

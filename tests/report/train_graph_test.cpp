@@ -343,7 +343,7 @@ TEST(ReportPage, EverythingWrittenIntoThePageIsEscaped) {
     const std::string nul("a NUL\0</script>", 15);
     h.scoreChange(0, -1, nul, 3);
     h.finish(line.state(), ShiftEnd::Quit);
-    ReportHeading heading{7, hostile, hostile, hostile, "Points lost: 1", hostile};
+    ReportHeading heading{7, hostile, hostile, hostile, "Points lost: 1", hostile, {}};
     const std::string page = renderShiftReport(h, heading);
 
     auto count = [&](const std::string& what) {
