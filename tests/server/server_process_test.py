@@ -200,9 +200,13 @@ class ServerProcess(unittest.TestCase):
         shape = r"quillory-server: ([A-Z]+) (\S+) (\d{3}) (\d+\.\d) ms$"
         seen = [re.match(shape, l).group(1, 2, 3) for l in requests if re.match(shape, l)]
         self.assertEqual(len(seen), len(requests), requests)
-        self.assertEqual(seen, [("GET", "/health", "200"), ("GET", "/day/2026-12-25", "200"),
-                                ("GET", "/no/such\\x0apage", "404"),
-                                ("POST", "/api/v1/records", "413"), ("GET", "/health", "431")])
+        # Each line is written once its answer has gone, by the thread that served it: the
+        # line of one request may come after the next one's.
+        self.assertEqual(sorted(seen), sorted([("GET", "/health", "200"),
+                                               ("GET", "/day/2026-12-25", "200"),
+                                               ("GET", "/no/such\\x0apage", "404"),
+                                               ("POST", "/api/v1/records", "413"),
+                                               ("GET", "/health", "431")]))
 
     def test_https_with_a_certificate_and_key(self):
         cert, key = os.path.join(self.dir, "cert.pem"), os.path.join(self.dir, "key.pem")
