@@ -62,8 +62,9 @@ void showMessage(Game& game, const std::string& text) {
 }
 
 // The reason for the hint: the train it is about on the row of the train's details, and
-// why on the message line.
-void writeReason(Game& game, const autopilot::Hint& hint) {
+// why on the message line, with the points the autopilot's own play of the hour gives.
+void writeReason(Game& game, const autopilot::Hint& shown) {
+    const autopilot::Hint hint = autopilot::explainHint(game.railway, shown);
     clearTrainInfo(game);
     game.screen.gotoXY(1, trainTimingRow);
     game.screen.write(hint.train);

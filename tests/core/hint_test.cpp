@@ -62,8 +62,9 @@ TEST(Hint, ChangesNothingAndTheMoveItSuggestsIsTaken) {
 }
 
 // ? pressed twice: the suggestion, then the reason on the message line (and the train it
-// is about on the row of the train's details), each for the time of a message; the
-// railway and the generator are as before, and the minute goes on.
+// is about on the row of the train's details), with the points of the autopilot's play of
+// the hour, each for the time of a message; the railway and the generator are as before,
+// and the minute goes on.
 TEST(Hint, PressedAgainGivesTheReasonAndChangesNothing) {
     HeadlessPlatform platform;
     testing::answerStartUp(platform);
@@ -72,7 +73,8 @@ TEST(Hint, PressedAgainGivesTheReasonAndChangesNothing) {
     startUp(*game, 7);
     const Railway before = game->railway;
     const Random randomBefore = random;
-    const autopilot::Hint hint = autopilot::hintWithReason(game->railway);
+    const autopilot::Hint hint =
+        autopilot::explainHint(game->railway, autopilot::hintWithReason(game->railway));
     ASSERT_FALSE(hint.judgement.empty());
     EXPECT_EQ(hint.decision, autopilot::suggest(game->railway));
 
@@ -112,7 +114,8 @@ TEST(Hint, WithTheWaitForPlusTheReasonComesBeforeIt) {
     auto game = std::make_unique<Game>(platform, random);
     startUp(*game, 7);
     game->options.waitAfterError = true;
-    const autopilot::Hint hint = autopilot::hintWithReason(game->railway);
+    const autopilot::Hint hint =
+        autopilot::explainHint(game->railway, autopilot::hintWithReason(game->railway));
     bool reasonShown = false;
     platform.onWait = [&](const Screen& screen, int, bool) {
         if (screen.rowText(messageRow).rfind(hint.judgement, 0) == 0) reasonShown = true;
@@ -155,7 +158,8 @@ TEST(Hint, PressedAgainAndAgainAtWaitHoldsTheClockOneMessageTime) {
         ASSERT_TRUE(autopilot::suggest(game->railway).wait);
         ASSERT_FALSE(game->minuteDone);
         game->options.waitAfterError = waitForPlus;
-        const autopilot::Hint hint = autopilot::hintWithReason(game->railway);
+        const autopilot::Hint hint =
+            autopilot::explainHint(game->railway, autopilot::hintWithReason(game->railway));
         const SimTime minute = game->railway.timeNow;
         const Railway before = game->railway;
         int suggestions = 0;
