@@ -5,12 +5,15 @@
 // of the four reached.
 //
 //   autopilot-strength [--jobs N] [--first SEED] [--count N] [--horizon MINUTES]
-//                      [--candidates N] [--hold MINUTES] [--every MINUTES] [SEED...]
+//                      [--candidates N] [--hold MINUTES] [--every MINUTES]
+//                      [--key-ms MS] [--read-ms MS] [--reasons MINUTE] [SEED...]
 //
 // With no seeds given it plays the 200 fixed seeds 1 to 200. --horizon, --candidates,
 // --hold and --every set the autopilot's effort (how far it plays each candidate ahead, how
 // many it judges, how long a train held back is played as held, how often on the way a
-// candidate's railway is judged).
+// candidate's railway is judged). --key-ms and --read-ms set the hint follower's pace (the
+// time of each key, and of reading a suggestion). --reasons plays no strength: it measures
+// the points that the hints' reasons quote, up to that minute of each seed's shift.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -372,6 +375,17 @@ int measureReasons(const std::vector<uint64_t>& seeds, int lastMinute) {
         int played;
     };
     std::vector<Case> cases;
+    struct Timing {
+        double totalMs = 0;
+        double worstMs = 0;
+        int count = 0;
+        void add(std::chrono::steady_clock::duration d) {
+            const double ms = std::chrono::duration<double, std::milli>(d).count();
+            totalMs += ms;
+            worstMs = std::max(worstMs, ms);
+            ++count;
+        }
+    } hintTime, explainTime;
     for (uint64_t seed : seeds) {
         HeadlessPlatform headless;
         headless.setKeepScreens(false);
@@ -383,8 +397,13 @@ int measureReasons(const std::vector<uint64_t>& seeds, int lastMinute) {
         Random moves{seed};
         autopilot::Planner planner{effort};
         while (railway.timeNow <= lastMinute && railway.timeNow <= railway.shiftEnd) {
+            const auto t0 = std::chrono::steady_clock::now();
             const autopilot::Hint first = autopilot::hintWithReason(railway);
+            const auto t1 = std::chrono::steady_clock::now();
             const autopilot::Hint hint = autopilot::explainHint(railway, first);
+            const auto t2 = std::chrono::steady_clock::now();
+            hintTime.add(t1 - t0);
+            explainTime.add(t2 - t1);
             const autopilot::Reason& why = hint.reason;
             const bool moveSaves = why.kind == autopilot::ReasonKind::MoveSavesPoints;
             const bool quoted = moveSaves || why.kind == autopilot::ReasonKind::HeldBackCosts ||
@@ -427,6 +446,9 @@ int measureReasons(const std::vector<uint64_t>& seeds, int lastMinute) {
     };
     summary("look ahead", &Case::lookahead);
     summary("shown", &Case::said);
+    for (const auto& [name, t] : {std::pair{"hint (?)", hintTime}, {"reason (? ?)", explainTime}})
+        std::printf("%s: %d, mean %.1f ms, worst %.1f ms\n", name, t.count,
+                    t.count ? t.totalMs / t.count : 0.0, t.worstMs);
     return 0;
 }
 
@@ -528,7 +550,7 @@ int run(int argc, char** argv) {
                     stderr,
                     "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
                     "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [--every MINUTES] "
-                    "[SEED...]\n");
+                    "[--key-ms MS] [--read-ms MS] [--reasons MINUTE] [SEED...]\n");
                 return 2;
             }
             seeds.push_back(v);
