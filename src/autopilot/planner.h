@@ -70,23 +70,24 @@ struct Effort {
     int movesPerMinute = 0;  // the most moves its dispatcher makes in a minute (0: no limit)
 };
 
-// The autopilot's judgement. Train by train, the most urgent first (passenger, then
-// priority trains, then the rest, light helpers last; the least time in hand first), each
-// move the rules would take now is tried on the picture with the game's own rules and
-// played ahead for the horizon by dispatchers of a few simple habits; so is holding the
-// train back. The first train for which a move plays out better than holding it back is
-// moved. A railway is judged in tenths of a point: the points it has, less those its late
-// trains still owe, less the minutes trains stood waiting (dearer for passenger and
-// priority trains) and more for trains shut in. A candidate's worth is the sum of those
-// judgements every `judgeEvery` minutes of its look ahead, so that trouble soon counts
-// more than trouble late, and trouble put off until just beyond the horizon still counts.
-// Same picture and refusals, same decision.
 // Which move a decision takes. The autopilot moves the first train, the most urgent
 // first, whose move plays out better than holding it back. A hint is for a player who
 // makes one move at a time, and slower: of the trains whose move plays out better than
 // holding them back, it takes the move that gains most.
 enum class Choice { FirstBetter, MostGain };
 
+// The autopilot's judgement. Train by train, the most urgent first (passenger, then
+// priority trains, then the rest, light helpers last; the least time in hand first), each
+// move the rules would take now is tried on the picture with the game's own rules and
+// played ahead for the horizon by dispatchers of a few simple habits; so is holding the
+// train back. The first train for which a move plays out better than holding it back is
+// moved (by Choice::MostGain, the move that gains most over its hold). A railway is judged
+// in tenths of a point: the points it has, less those its late trains still owe, less the
+// minutes trains stood waiting (dearer for passenger and priority trains) and more for
+// trains shut in. A candidate's worth is the sum of those judgements every `judgeEvery`
+// minutes of its look ahead, so that trouble soon counts more than trouble late, and
+// trouble put off until just beyond the horizon still counts. Same picture and refusals,
+// same decision.
 class Planner {
   public:
     explicit Planner(Effort effort = {}, Choice choice = Choice::FirstBetter)
