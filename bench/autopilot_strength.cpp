@@ -5,12 +5,15 @@
 // of the four reached.
 //
 //   autopilot-strength [--jobs N] [--first SEED] [--count N] [--horizon MINUTES]
-//                      [--candidates N] [--hold MINUTES] [--every MINUTES] [SEED...]
+//                      [--candidates N] [--hold MINUTES] [--every MINUTES]
+//                      [--key-ms MS] [--read-ms MS] [--reasons MINUTE] [SEED...]
 //
 // With no seeds given it plays the 200 fixed seeds 1 to 200. --horizon, --candidates,
 // --hold and --every set the autopilot's effort (how far it plays each candidate ahead, how
 // many it judges, how long a train held back is played as held, how often on the way a
-// candidate's railway is judged).
+// candidate's railway is judged). --key-ms and --read-ms set the hint follower's pace (the
+// time of each key, and of reading a suggestion). --reasons plays no strength: it measures
+// the points that the hints' reasons quote, up to that minute of each seed's shift.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,11 +29,14 @@
 #include <vector>
 
 #include "autopilot/autopilot_platform.h"
+#include "autopilot/reasons.h"
+#include "core/command_step.h"
 #include "core/main_loop.h"
 #include "core/rating.h"
 #include "model/points.h"
 #include "movement/move_texts.h"
 #include "platform/screen_layout.h"
+#include "support/played_hour.h"
 #include "support/scripted_dispatcher.h"
 #include "support/start_up.h"
 
@@ -158,63 +164,105 @@ Outcome playHeadless(HeadlessPlatform& platform, uint64_t seed) {
     return out;
 }
 
+// A person's pace at the keyboard, on the game's own clock (the headless platform's
+// milliseconds, which the game's waits run on). At the fastest pace the command prompt
+// waits 600 ms for a key before the minute ends; a key that comes later waits (as in the
+// terminal's buffer) for the next prompt, and the minute has gone by.
+struct Pace {
+    int keyMs = 1000;   // each key comes this long after the screen it answers (or the key before)
+    int readMs = 1000;  // reading a suggestion, before its first key
+};
+Pace pace;
+
 // A player who presses ? at every command prompt and types exactly the move it suggests,
-// and nothing else: at "Suggestion: move X from A to B" the next prompt gets the space, A,
-// Enter, B, Enter; after "Suggestion: wait" (or a suggestion already typed in the minute,
-// which the game refused) the minute runs out.
+// and nothing else, at a person's pace: ? a key's time after the prompt shows; at
+// "Suggestion: move X from A to B" the space after reading it and a key's time, then A,
+// Enter, B, Enter a key's time apart, each as the game asks for it. At "Suggestion: wait"
+// (or a suggestion already typed in this minute, which the game refused) it types nothing
+// until the next prompt. The clock runs where the game runs it: at the command prompt,
+// and through the messages and the minute's end; it stands in the move's dialogue and
+// while a message holds it, as it does for a person.
 class HintFollower : public HeadlessPlatform {
   public:
     void watch(const Railway& railway) { railway_ = &railway; }
     int movesTyped() const { return moves_; }
 
     bool waitForInput(const Screen& screen, int ms) override {
-        const std::string line = screen.rowText(messageRow);
-        if (railway_ != nullptr && railway_->timeNow != minute_) {
-            minute_ = railway_->timeNow;
-            typed_.clear();
-            waited_ = false;
-        }
-        constexpr std::string_view suggestion = "Suggestion: ";
-        if (line.rfind(suggestion, 0) == 0) {
-            read(line.substr(suggestion.size()));
-        } else if (line.rfind(commandPrompt, 0) == 0 && !keyWaiting()) {
-            if (!pending_.empty()) {
-                keys(" " + pending_, nowMs());
-                typed_.push_back(pending_);
-                pending_.clear();
-                ++moves_;
-            } else if (!waited_) {
-                key('?', nowMs());
-            }
-        }
+        next(screen);
         return HeadlessPlatform::waitForInput(screen, ms);
+    }
+    int readKey(const Screen& screen) override {
+        next(screen);
+        return HeadlessPlatform::readKey(screen);
     }
 
   private:
+    // One key of its own at a time: the next one is planned when the game asks for it.
+    bool pending() const { return started_ && keysLeft() > others_; }
+    void plan(int key, int64_t atMs) { HeadlessPlatform::key(key, atMs); }
+
+    void next(const Screen& screen) {
+        const std::string line = screen.rowText(messageRow);
+        const bool atPrompt = line.rfind(commandPrompt, 0) == 0;
+        if (!started_) {
+            if (!atPrompt) return;
+            started_ = true;
+            others_ = keysLeft();  // the key that ends the rating, far in the future
+        }
+        if (railway_->timeNow != minute_) {
+            minute_ = railway_->timeNow;
+            typed_.clear();
+        }
+        if (pending()) return;
+        constexpr std::string_view suggestion = "Suggestion: ";
+        if (line.rfind(suggestion, 0) == 0) {
+            if (move_.empty()) read(line.substr(suggestion.size()));
+            return;
+        }
+        if (atPrompt) {
+            // A move that did not get as far as its end was refused on the way.
+            move_.clear();
+            typing_ = false;
+            plan('?', nowMs() + pace.keyMs);
+            return;
+        }
+        // In the move's dialogue: its next key.
+        if (typing_ && index_ < move_.size()) {
+            plan(static_cast<unsigned char>(move_[index_++]), nowMs() + pace.keyMs);
+            if (index_ == move_.size()) {
+                move_.clear();
+                typing_ = false;
+            }
+        }
+    }
+
     void read(std::string text) {
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
         const size_t from = text.rfind(" from ");
         const size_t to = text.rfind(" to ");
         if (text.rfind("move ", 0) != 0 || from == std::string::npos || to == std::string::npos ||
-            to < from) {
-            waited_ = true;
+            to < from)
             return;
-        }
         const std::string keys =
             text.substr(from + 6, to - from - 6) + "\r" + text.substr(to + 4) + "\r";
-        if (std::find(typed_.begin(), typed_.end(), keys) != typed_.end()) {
-            waited_ = true;
-            return;
-        }
-        pending_ = keys;
+        if (std::find(typed_.begin(), typed_.end(), keys) != typed_.end()) return;
+        typed_.push_back(keys);
+        move_ = keys;
+        index_ = 0;
+        typing_ = true;
+        ++moves_;
+        plan(' ', nowMs() + pace.readMs + pace.keyMs);
     }
 
     const Railway* railway_ = nullptr;
+    bool started_ = false;
+    size_t others_ = 0;
     int minute_ = -100000;
-    std::string pending_;
+    std::string move_;  // the keys of the move being typed, after its space
+    size_t index_ = 0;
+    bool typing_ = false;
     std::vector<std::string> typed_;  // the moves typed in this minute
-    bool waited_ = false;
     int moves_ = 0;
 };
 
@@ -228,7 +276,10 @@ Outcome playFollower(uint64_t seed) {
     Random random;
     auto game = std::make_unique<Game>(follower, random);
     follower.watch(game->railway);
-    runGame(*game, seed);
+    // The pace at its fastest from the first minute, as after + pressed at the start.
+    GameStages stages;
+    stages.startedUp = [](Game& g) { g.minuteWait = fastestMinuteWait; };
+    runGame(*game, seed, stages);
     out.score = game->railway.score;
     out.trainsLeft = trainsOnTheLine(game->railway);
     out.moves = follower.movesTyped();
@@ -312,6 +363,95 @@ std::vector<SeedResult> playAll(const std::vector<uint64_t>& seeds, int jobs) {
     return results;
 }
 
+// How well the points a reason quotes match what the move does: the autopilot's shift of
+// each seed played through the model, and at every minute up to `lastMinute` whose hint
+// says the move saves points (or a move held back would cost them), the next hour played on
+// twice from the whole railway with the autopilot deciding every minute: with the move, and
+// with its train held back for the look ahead's hold. Prints each case and the summary.
+int measureReasons(const std::vector<uint64_t>& seeds, int lastMinute) {
+    struct Case {
+        int lookahead;  // the look ahead's figure, as the first reason had it
+        int said;       // the figure ? ? shows
+        int played;
+    };
+    std::vector<Case> cases;
+    struct Timing {
+        double totalMs = 0;
+        double worstMs = 0;
+        int count = 0;
+        void add(std::chrono::steady_clock::duration d) {
+            const double ms = std::chrono::duration<double, std::milli>(d).count();
+            totalMs += ms;
+            worstMs = std::max(worstMs, ms);
+            ++count;
+        }
+    } hintTime, explainTime;
+    for (uint64_t seed : seeds) {
+        HeadlessPlatform headless;
+        headless.setKeepScreens(false);
+        testing::answerStartUp(headless);
+        Random random;
+        auto game = std::make_unique<Game>(headless, random);
+        startUp(*game, seed);
+        Railway& railway = game->railway;
+        Random moves{seed};
+        autopilot::Planner planner{effort};
+        while (railway.timeNow <= lastMinute && railway.timeNow <= railway.shiftEnd) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const autopilot::Hint first = autopilot::hintWithReason(railway);
+            const auto t1 = std::chrono::steady_clock::now();
+            const autopilot::Hint hint = autopilot::explainHint(railway, first);
+            const auto t2 = std::chrono::steady_clock::now();
+            hintTime.add(t1 - t0);
+            explainTime.add(t2 - t1);
+            const autopilot::Reason& why = hint.reason;
+            const bool moveSaves = why.kind == autopilot::ReasonKind::MoveSavesPoints;
+            const bool quoted = moveSaves || why.kind == autopilot::ReasonKind::HeldBackCosts ||
+                                first.reason.kind == autopilot::ReasonKind::MoveSavesPoints ||
+                                first.reason.kind == autopilot::ReasonKind::HeldBackCosts;
+            if (quoted) {
+                const autopilot::Move move{railway.block(why.block).train, why.block, why.to};
+                const int with = testing::playedOn(railway, &move, 0, 0, effort.horizon);
+                const int without = testing::playedOn(railway, nullptr, why.block,
+                                                      effort.holdMinutes, effort.horizon);
+                const bool moving = !hint.decision.wait;
+                const int played = moving ? with - without : without - with;
+                cases.push_back({first.reason.points, why.points, played});
+                std::printf("%6llu %02d%02d %-52.52s look ahead %3d said %3d played %4d\n",
+                            static_cast<unsigned long long>(seed), railway.timeNow / 60,
+                            railway.timeNow % 60, hint.judgement.c_str(), first.reason.points,
+                            why.points, played);
+            }
+            testing::autopilotMinute(railway, moves, planner, {});
+        }
+    }
+    auto summary = [&](const char* name, int Case::*figure) {
+        int exact = 0;
+        int within2 = 0;
+        double said = 0;
+        double played = 0;
+        double off = 0;
+        for (const Case& c : cases) {
+            const int f = c.*figure;
+            exact += f == c.played;
+            within2 += std::abs(f - c.played) <= 2;
+            said += f;
+            played += c.played;
+            off += std::abs(f - c.played);
+        }
+        const double n = std::max<double>(1, static_cast<double>(cases.size()));
+        std::printf("%s: %zu reasons with points: %d exact, %d within 2 points; mean said %.1f, "
+                    "played %.1f, mean difference %.1f\n",
+                    name, cases.size(), exact, within2, said / n, played / n, off / n);
+    };
+    summary("look ahead", &Case::lookahead);
+    summary("shown", &Case::said);
+    for (const auto& [name, t] : {std::pair{"hint (?)", hintTime}, {"reason (? ?)", explainTime}})
+        std::printf("%s: %d, mean %.1f ms, worst %.1f ms\n", name, t.count,
+                    t.count ? t.totalMs / t.count : 0.0, t.worstMs);
+    return 0;
+}
+
 std::string ratingWord(int score) {
     std::string text(ratingText(score));
     return text.substr(0, text.find_first_of(" !."));
@@ -366,6 +506,7 @@ int run(int argc, char** argv) {
     uint64_t first = 1;
     int count = 200;
     std::vector<uint64_t> seeds;
+    int reasonsUpTo = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&]() -> long long {
@@ -393,6 +534,12 @@ int run(int argc, char** argv) {
             effort.judgeEvery = static_cast<int>(std::clamp<long long>(value(), 1, 720));
         } else if (a == "--candidates") {
             effort.maxCandidates = static_cast<int>(std::clamp<long long>(value(), 1, 64));
+        } else if (a == "--key-ms") {
+            pace.keyMs = static_cast<int>(std::clamp<long long>(value(), 0, 60000));
+        } else if (a == "--read-ms") {
+            pace.readMs = static_cast<int>(std::clamp<long long>(value(), 0, 60000));
+        } else if (a == "--reasons") {
+            reasonsUpTo = static_cast<int>(std::clamp<long long>(value(), 0, 100000));
         } else if (a == "--count") {
             count = static_cast<int>(std::clamp<long long>(value(), 0, 100000));
         } else {
@@ -403,7 +550,7 @@ int run(int argc, char** argv) {
                     stderr,
                     "usage: autopilot-strength [--jobs N] [--first SEED] [--count N] "
                     "[--horizon MINUTES] [--candidates N] [--hold MINUTES] [--every MINUTES] "
-                    "[SEED...]\n");
+                    "[--key-ms MS] [--read-ms MS] [--reasons MINUTE] [SEED...]\n");
                 return 2;
             }
             seeds.push_back(v);
@@ -412,6 +559,8 @@ int run(int argc, char** argv) {
     if (seeds.empty())
         for (int k = 0; k < count; ++k)
             seeds.push_back(first + static_cast<uint64_t>(k));
+
+    if (reasonsUpTo >= 0) return measureReasons(seeds, reasonsUpTo);
 
     std::printf("Columns per dispatcher: score rating unclamped left delays wrong notclear gained"
                 " moves; autopilot decision mean/worst in microseconds\n");

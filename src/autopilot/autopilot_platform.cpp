@@ -223,13 +223,19 @@ std::optional<Click> AutopilotPlatform::takeClick() {
     return behind_.takeClick();
 }
 
+Planner hintPlanner() {
+    Effort effort;
+    effort.movesPerMinute = 1;
+    return Planner{effort, Choice::MostGain};
+}
+
 Decision suggest(const Railway& game) {
-    Planner planner;
+    Planner planner = hintPlanner();
     return planner.decide(buildPicture(game));
 }
 
 Hint hintWithReason(const Railway& game) {
-    Planner planner;
+    Planner planner = hintPlanner();
     const Picture picture = buildPicture(game);
     Hint hint;
     hint.decision = planner.decide(picture, {}, &hint.reason);
@@ -237,6 +243,35 @@ Hint hintWithReason(const Railway& game) {
     hint.train = std::move(shown.train);
     hint.judgement = std::move(shown.judgement);
     return hint;
+}
+
+Hint explainHint(const Railway& game, const Hint& hint) {
+    const Reason& was = hint.reason;
+    const bool moving = was.kind == ReasonKind::MoveSavesPoints ||
+                        was.kind == ReasonKind::MoveSavesWaiting ||
+                        was.kind == ReasonKind::MoveNoWorse;
+    const bool holding = was.kind == ReasonKind::HeldBackCosts ||
+                         was.kind == ReasonKind::HeldBackStanding ||
+                         was.kind == ReasonKind::HeldBackNoGain;
+    if (!moving && !holding) return hint;
+    const Picture picture = buildPicture(game);
+    const Move move{picture.line.block(was.block).train, was.block, was.to};
+    const PlayedOn played = playOn(picture, move);
+    Hint explained = hint;
+    Reason& why = explained.reason;
+    why.points = moving ? played.moved - played.held : played.held - played.moved;
+    if (moving)
+        why.kind = why.points > 0     ? ReasonKind::MoveSavesPoints
+                   : why.standing > 0 ? ReasonKind::MoveSavesWaiting
+                                      : ReasonKind::MoveNoWorse;
+    else
+        why.kind = why.points > 0     ? ReasonKind::HeldBackCosts
+                   : why.standing > 0 ? ReasonKind::HeldBackStanding
+                                      : ReasonKind::HeldBackNoGain;
+    ReasonShown shown = reasonInWords(picture.line, why);
+    explained.train = std::move(shown.train);
+    explained.judgement = std::move(shown.judgement);
+    return explained;
 }
 
 }  // namespace quillory::autopilot

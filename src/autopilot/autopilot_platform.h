@@ -107,7 +107,12 @@ class AutopilotPlatform : public ForwardingPlatform {
     int decisions_ = 0;
 };
 
-// The move the autopilot would make now, for a hint: changes nothing.
+// The planner of the hints. A player following them makes one move at a time, and
+// slower than the autopilot: the hint is the move that gains most over holding its train
+// back (Choice::MostGain), judged by a look ahead whose dispatcher makes one move a minute.
+Planner hintPlanner();
+
+// The move the autopilot would suggest now, for a hint: changes nothing.
 Decision suggest(const Railway& game);
 
 // The same, with the reason for it in words (reasons.h): the same decision as `suggest`.
@@ -118,5 +123,11 @@ struct Hint {
     std::string judgement;  // why
 };
 Hint hintWithReason(const Railway& game);
+
+// The hint with the points of its reason as the autopilot's own play gives them (`playOn`:
+// the next hour played on with the move and with its train held back) rather than as the
+// look ahead's simple habits do, and the kind of reason named again from them; what ? asks
+// for the second time. A reason that quotes no move is as it was.
+Hint explainHint(const Railway& game, const Hint& hint);
 
 }  // namespace quillory::autopilot

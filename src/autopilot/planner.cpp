@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "autopilot/route_book.h"
 #include "model/blocks.h"
@@ -243,12 +244,12 @@ struct HeldBack {
 // One minute of the dispatcher that plays ahead: every train that needs orders now
 // (except those held back) is sent on towards the end of its run, most urgent first, to
 // the first destination that the route rules take and that leaves a way past, as its
-// habit orders them and, by its habit, giving way.
-
-void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
+// habit orders them and, by its habit, giving way; with `most`, no more than so many.
+void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr, int most = 0) {
     std::array<Waiting, trainCapacity> waiting{};
     const int n = trainsNeedingOrders(ahead.line(), false, waiting);
-    for (int i = 0; i < n; ++i) {
+    int made = 0;
+    for (int i = 0; i < n && (most == 0 || made < most); ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
         if (held != nullptr && held->has(from)) continue;
         std::array<int, maxDestinationsFrom> targets{};
@@ -257,7 +258,10 @@ void playMinute(Lookahead& ahead, Habit habit, const Held* held = nullptr) {
             const int to = targets[static_cast<size_t>(k)];
             if (!safe(ahead.line(), from, to)) continue;
             if (habit.giveWay && !givesWay(ahead.line(), from, to, habit.overtake)) continue;
-            if (ahead.move(from, to)) break;
+            if (ahead.move(from, to)) {
+                ++made;
+                break;
+            }
         }
     }
 }
@@ -334,7 +338,10 @@ int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& railway
     int cost = 0;
     std::array<int16_t, trainCapacity + 1> streak{};
     if (first != nullptr) ahead.move(first->from, first->to);
-    playMinute(ahead, habit, &held.now);
+    // The first move is one of the minute's moves.
+    const int most = effort.movesPerMinute;
+    const int rest = most == 0 ? 0 : most - (first != nullptr ? 1 : 0);
+    if (most == 0 || rest > 0) playMinute(ahead, habit, &held.now, rest);
     int worth = 0;
     for (int m = 1; m <= effort.horizon; ++m) {
         ahead.tick();
@@ -345,7 +352,7 @@ int playAheadWith(Lookahead& ahead, const Effort& effort, const Railway& railway
                     ++out->trainStanding[t];
                     ++out->standing;
                 }
-        playMinute(ahead, habit, m <= effort.holdMinutes ? &held.longer : nullptr);
+        playMinute(ahead, habit, m <= effort.holdMinutes ? &held.longer : nullptr, most);
         if (m % every == 0 || m == effort.horizon) {
             const Railway& now = ahead.line();
             worth += 10 * (now.score - pointsOwed(now)) - cost - stuckCost(now, streak);
@@ -394,15 +401,23 @@ void heldUp(const Railway& railway, const Outcome& moved, const Outcome& holding
     }
 }
 
-// The reason for moving the train, from the plays of its move and of holding it back.
-Reason moveReason(const Railway& railway, const Move& m, const Outcome& moved,
-                  const Outcome& holding, int horizon) {
+// The figures of a reason that compares the plays of a move and of holding its train
+// back: how many points `better` has more than `worse` at the horizon, and how many
+// minutes fewer its trains stood.
+Reason compared(const Move& m, const Outcome& better, const Outcome& worse, int horizon) {
     Reason why;
     why.block = m.from;
     why.to = m.to;
     why.horizon = horizon;
-    why.points = moved.points - holding.points;
-    why.standing = holding.standing - moved.standing;
+    why.points = better.points - worse.points;
+    why.standing = worse.standing - better.standing;
+    return why;
+}
+
+// The reason for moving the train, from the plays of its move and of holding it back.
+Reason moveReason(const Railway& railway, const Move& m, const Outcome& moved,
+                  const Outcome& holding, int horizon) {
+    Reason why = compared(m, moved, holding, horizon);
     if (isHelperCutOff(railway, m.from))
         why.kind = ReasonKind::HelpersOff;
     else if (why.points > 0)
@@ -417,12 +432,7 @@ Reason moveReason(const Railway& railway, const Move& m, const Outcome& moved,
 // The reason for holding the train back rather than making its best move.
 Reason holdReason(const Railway& railway, const Move& m, const Outcome& moved,
                   const Outcome& holding, int horizon) {
-    Reason why;
-    why.block = m.from;
-    why.to = m.to;
-    why.horizon = horizon;
-    why.points = holding.points - moved.points;
-    why.standing = moved.standing - holding.standing;
+    Reason why = compared(m, holding, moved, horizon);
     heldUp(railway, moved, holding, m.train, why);
     if (why.otherTrain != 0)
         why.kind = ReasonKind::HeldBackDelays;
@@ -491,6 +501,10 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused, 
     Outcome bestOutcome;
     Outcome outcome;
     Outcome* const record = why != nullptr ? &outcome : nullptr;
+    bool gainFound = false;  // MostGain: the move that gains most so far
+    int mostGain = 0;
+    Move gainMove;
+    Reason gainWhy;
     for (int i = 0; i < n && judged < effort_.maxCandidates; ++i) {
         const int from = waiting[static_cast<size_t>(i)].block;
         std::array<Move, maxDestinationsFrom> moves{};
@@ -526,7 +540,8 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused, 
         holding.now.add(from);
         holding.longer.add(from);
         const Move& chosen = moves[static_cast<size_t>(best)];
-        if (playAhead(ahead_, effort_, railway, nullptr, holding, record) > bestValue) {
+        const int holdValue = playAhead(ahead_, effort_, railway, nullptr, holding, record);
+        if (holdValue > bestValue) {
             if (why != nullptr && !explained) {
                 *why = holdReason(railway, chosen, bestOutcome, outcome, effort_.horizon);
                 explained = true;
@@ -534,9 +549,23 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused, 
             held = holding;
             continue;
         }
-        if (why != nullptr)
-            *why = moveReason(railway, chosen, bestOutcome, outcome, effort_.horizon);
-        return moveDecision(railway, chosen);
+        if (choice_ == Choice::FirstBetter) {
+            if (why != nullptr)
+                *why = moveReason(railway, chosen, bestOutcome, outcome, effort_.horizon);
+            return moveDecision(railway, chosen);
+        }
+        // The trains after it are judged with it moved as their plays move it.
+        if (!gainFound || bestValue - holdValue > mostGain) {
+            gainFound = true;
+            mostGain = bestValue - holdValue;
+            gainMove = chosen;
+            if (why != nullptr)
+                gainWhy = moveReason(railway, chosen, bestOutcome, outcome, effort_.horizon);
+        }
+    }
+    if (gainFound) {
+        if (why != nullptr) *why = gainWhy;
+        return moveDecision(railway, gainMove);
     }
     if (why != nullptr && !explained && noMove != 0) {
         why->kind = ReasonKind::NoFreeTrack;
@@ -549,6 +578,38 @@ Decision Planner::decide(const Picture& picture, std::span<const Move> refused, 
         why->horizon = effort_.horizon;
     }
     return {};
+}
+
+PlayedOn playOn(const Picture& picture, const Move& move, const Effort& effort) {
+    Planner planner{effort};
+    Lookahead line;
+    Picture now;
+    auto play = [&](bool withMove) {
+        line.load(picture.line);
+        if (withMove) line.move(move.from, move.to);
+        std::vector<Move> barred;
+        for (int m = 0; m < effort.horizon; ++m) {
+            barred.clear();
+            if (withMove && m == 0) barred.push_back(move);
+            if (!withMove && m < effort.holdMinutes)
+                for (int to = 1; to <= picture.line.blockCount; ++to)
+                    barred.push_back({move.train, move.from, to});
+            // The autopilot's moves of the minute, as at the keyboard: each tried once.
+            for (int k = 0; k < trainCapacity; ++k) {
+                now.line = line.line();
+                const Decision d = planner.decide(now, barred);
+                if (d.wait) break;
+                barred.push_back(d.move);
+                line.move(d.move.from, d.move.to);
+            }
+            line.tick();
+        }
+        return line.line().score - pointsOwed(line.line());
+    };
+    PlayedOn played;
+    played.moved = play(true);
+    played.held = play(false);
+    return played;
 }
 
 }  // namespace quillory::autopilot

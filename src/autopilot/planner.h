@@ -67,22 +67,31 @@ struct Effort {
     int maxCandidates = 24;  // moves judged at one decision, the most urgent first
     int holdMinutes = 20;    // a train held back is played ahead as held for this long
     int judgeEvery = 20;     // the railway is judged every so many minutes of the look ahead
+    int movesPerMinute = 0;  // the most moves its dispatcher makes in a minute (0: no limit)
 };
+
+// Which move a decision takes. The autopilot moves the first train, the most urgent
+// first, whose move plays out better than holding it back. A hint is for a player who
+// makes one move at a time, and slower: of the trains whose move plays out better than
+// holding them back, it takes the move that gains most.
+enum class Choice { FirstBetter, MostGain };
 
 // The autopilot's judgement. Train by train, the most urgent first (passenger, then
 // priority trains, then the rest, light helpers last; the least time in hand first), each
 // move the rules would take now is tried on the picture with the game's own rules and
 // played ahead for the horizon by dispatchers of a few simple habits; so is holding the
 // train back. The first train for which a move plays out better than holding it back is
-// moved. A railway is judged in tenths of a point: the points it has, less those its late
-// trains still owe, less the minutes trains stood waiting (dearer for passenger and
-// priority trains) and more for trains shut in. A candidate's worth is the sum of those
-// judgements every `judgeEvery` minutes of its look ahead, so that trouble soon counts
-// more than trouble late, and trouble put off until just beyond the horizon still counts.
-// Same picture and refusals, same decision.
+// moved (by Choice::MostGain, the move that gains most over its hold). A railway is judged
+// in tenths of a point: the points it has, less those its late trains still owe, less the
+// minutes trains stood waiting (dearer for passenger and priority trains) and more for
+// trains shut in. A candidate's worth is the sum of those judgements every `judgeEvery`
+// minutes of its look ahead, so that trouble soon counts more than trouble late, and
+// trouble put off until just beyond the horizon still counts. Same picture and refusals,
+// same decision.
 class Planner {
   public:
-    explicit Planner(Effort effort = {}) : effort_(effort) {}
+    explicit Planner(Effort effort = {}, Choice choice = Choice::FirstBetter)
+        : effort_(effort), choice_(choice) {}
     // The next move, or a wait. Moves in `refused` are not chosen again. With `why`, also
     // the reason, from the same look ahead; the decision is the same either way.
     Decision decide(const Picture& picture, std::span<const Move> refused = {},
@@ -90,8 +99,19 @@ class Planner {
 
   private:
     Effort effort_;
+    Choice choice_;
     Lookahead trial_;
     Lookahead ahead_;
 };
+
+// What a move does in the next hour as the autopilot itself would play it on: the picture
+// played on for the horizon with the planner deciding at every minute, once with the move
+// made now and once with its train held back for the hold (`Effort::holdMinutes`). The
+// points (the score less the points late trains still owe) at the end of each.
+struct PlayedOn {
+    int moved = 0;
+    int held = 0;
+};
+PlayedOn playOn(const Picture& picture, const Move& move, const Effort& effort = {});
 
 }  // namespace quillory::autopilot

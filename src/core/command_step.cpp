@@ -62,8 +62,9 @@ void showMessage(Game& game, const std::string& text) {
 }
 
 // The reason for the hint: the train it is about on the row of the train's details, and
-// why on the message line.
-void writeReason(Game& game, const autopilot::Hint& hint) {
+// why on the message line, with the points the autopilot's own play of the hour gives.
+void writeReason(Game& game, const autopilot::Hint& shown) {
+    const autopilot::Hint hint = autopilot::explainHint(game.railway, shown);
     clearTrainInfo(game);
     game.screen.gotoXY(1, trainTimingRow);
     game.screen.write(hint.train);
@@ -78,11 +79,27 @@ void carryOut(Game& game, Command command);
 // again while it shows gives the reason for the time of a message. Another key ends the
 // suggestion and is the next command; a click stays for the next command, as after any
 // message. Nothing in the railway changes.
+//
+// The hints that say "wait" hold the clock for one message's time in a minute, together:
+// the first sets the time, and the suggestion and its reason, however often asked for,
+// show until then at most. A ? after that time in the same minute, when the suggestion is
+// still to wait, shows it and the minute ends, as waiting does.
 void showHint(Game& game) {
     const autopilot::Hint hint = autopilot::hintWithReason(game.railway);
+    const bool waiting = hint.decision.wait;
+    const int64_t start = game.platform.nowMs();
+    if (waiting && game.waitHintMinute != game.railway.timeNow) {
+        game.waitHintMinute = game.railway.timeNow;
+        game.waitHintUntilMs = start + messageMs;
+    }
     clearMessageLine(game);
     game.screen.setTextColour(game.scheme.infoColour);
     game.screen.write("Suggestion: " + autopilot::describe(hint.decision));
+    if (waiting && start >= game.waitHintUntilMs) {
+        delayMs(game, 200);
+        game.minuteDone = true;
+        return;
+    }
     if (game.options.waitAfterError) {
         bool explained = false;
         waitForPlus(game, [&](int key) {
@@ -90,20 +107,28 @@ void showHint(Game& game) {
             writeReason(game, hint);
             explained = true;
         });
+        if (waiting) game.waitHintUntilMs = game.platform.nowMs();
         clearMessageLine(game);
         if (explained) clearTrainInfo(game);
         return;
     }
-    const int64_t start = game.platform.nowMs();
-    if (waitForKeyOrClick(game, messageMs)) {
+    // How long a message may still show: a whole message's time, or for "wait" what is
+    // left of the minute's.
+    auto showFor = [&] {
+        if (!waiting) return messageMs;
+        return static_cast<int>(std::max<int64_t>(game.waitHintUntilMs - game.platform.nowMs(), 0));
+    };
+    if (waitForKeyOrClick(game, showFor())) {
         if (clickWaiting(game)) {
             const int waited = static_cast<int>(game.platform.nowMs() - start);
-            delayMs(game, std::max(messageMs - waited, 0));
+            delayMs(game, waiting ? showFor() : std::max(messageMs - waited, 0));
         } else {
             const int key = readCommandKey(game);
             if (key == '?') {
                 writeReason(game, hint);
-                messagePause(game);
+                delayMs(game, showFor());
+                setNormalColours(game);
+                clearMessageLine(game);
                 clearTrainInfo(game);
                 return;
             }

@@ -18,6 +18,10 @@ struct Game : Office {
     // and Q saves to it. Empty for every other shift.
     std::string dailySave;
     bool positionSaved = false;  // the position was saved at the end of the shift
+    // The hints that said "wait" in the minute `waitHintMinute` hold the clock until
+    // `waitHintUntilMs` at most (command_step.cpp).
+    int waitHintMinute = -100000;
+    int64_t waitHintUntilMs = 0;
 
     Game(Platform& p, Random& r) : Office(p, r) {}
     Game(Platform& p, Random& r, Files& f) : Office(p, r, f) {}

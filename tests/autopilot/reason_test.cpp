@@ -13,6 +13,7 @@
 #include "core/command_step.h"
 #include "core/main_loop.h"
 #include "core/minute_tick.h"
+#include "support/played_hour.h"
 #include "support/start_up.h"
 
 namespace quillory::autopilot {
@@ -48,7 +49,7 @@ std::vector<Judged> judgedShift(int last) {
 }
 
 const std::vector<Judged>& shift() {
-    static const std::vector<Judged> judged = judgedShift(170);
+    static const std::vector<Judged> judged = judgedShift(240);
     return judged;
 }
 
@@ -73,25 +74,26 @@ TEST(HintReason, TheReasonEachStateGives) {
     const Case cases[] = {
         {0, ReasonKind::MoveSavesWaiting, "move 1-57 from CB1 to MCW",
          "1-57, passenger for Portland, 30 minutes in hand",
-         "Waiting here costs no points in the next hour but 24 minutes of trains standing", 0, 24},
+         "Waiting here costs no points in the next hour but 22 minutes of trains standing", 0, 22},
         {5, ReasonKind::NotYetDue, "wait", "1-57, passenger for Portland, 28 minutes in hand",
          "1-57 needs orders at MCW in 2 minutes; nothing to move before", 0, 0},
         {43, ReasonKind::MoveSavesPoints, "move 1-57 from CL1 to AL1",
          "1-57, passenger for Portland, 28 minutes in hand",
-         "Waiting here costs about 5 points in the next hour; the line to AL1 is clear", 5, 24},
+         "Waiting here costs about 5 points in the next hour; the line to AL1 is clear", 5, 27},
+        {61, ReasonKind::MoveNoWorse, "move 2-807 from CB1 to WA1",
+         "2-807, manifest for Bakersfield (SP), 87 minutes in hand",
+         "Moving now is no worse than waiting; the line to WA1 is clear", 0, 0},
         {66, ReasonKind::NoFreeTrack, "wait", "H5465, light helpers for Bakersfield (SP)",
          "H5465 waits at TE2: no track it may go to is open", 0, 0},
-        {98, ReasonKind::MoveNoWorse, "move 2-808 from MJ1 to AN1",
-         "2-808, manifest for El Paso, 87 minutes in hand",
-         "Moving now is no worse than waiting; the line to AN1 is clear", 0, 0},
-        {131, ReasonKind::HeldBackStanding, "wait",
+        // The cut-off would leave trains standing fewer minutes in all, but one of them longer.
+        {131, ReasonKind::HeldBackDelays, "wait",
          "3-808, manifest for Houston (SP), 78 minutes in hand",
-         "Moving 3-808 to SU3 would leave trains standing 14 minutes more in the next hour", 0, 14},
+         "Moving 3-808 to SU3 would hold up H5465 about 8 minutes", 0, -5},
         {132, ReasonKind::HelpersOff, "move 3-808 from SU2 to SU3",
          "3-808, manifest for Houston (SP), 78 minutes in hand",
-         "Its helpers come off at Summit: they need the move to SU3", 0, 17},
+         "Its helpers come off at Summit: they need the move to SU3", 0, 7},
         {161, ReasonKind::HeldBackDelays, "wait", "X 905, manifest for Barstow, 90 minutes in hand",
-         "Moving X 905 to WF1 would hold up H7006 about 24 minutes", 0, 23},
+         "Moving X 905 to WF1 would hold up H7006 about 24 minutes", 0, 38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minute);
@@ -115,10 +117,10 @@ TEST(HintReason, AgreesWithTheDecisionAtEveryMinute) {
     for (const Judged& j : shift()) {
         SCOPED_TRACE(j.minute);
         const Picture picture = buildPicture(j.railway);
-        Planner planner;
+        Planner planner = hintPlanner();
         Reason why;
         const Decision decided = planner.decide(picture, {}, &why);
-        EXPECT_EQ(decided, Planner{}.decide(picture));
+        EXPECT_EQ(decided, hintPlanner().decide(picture));
         EXPECT_EQ(decided, j.hint.decision);
         EXPECT_EQ(why, j.hint.reason);
         seen.push_back(why.kind);
@@ -152,12 +154,49 @@ TEST(HintReason, AgreesWithTheDecisionAtEveryMinute) {
         EXPECT_LE(j.hint.train.size(), 76u) << j.hint.train;
         EXPECT_EQ(j.hint.judgement.find('{'), std::string::npos) << j.hint.judgement;
     }
-    // Every kind but holding back for nothing turns up in these three hours.
+    // Every kind of moving and of waiting for a train turns up in these four hours; of
+    // holding a move back, the one that would hold up another train (the other three do not
+    // in this shift).
     for (ReasonKind kind :
          {ReasonKind::MoveSavesPoints, ReasonKind::MoveSavesWaiting, ReasonKind::MoveNoWorse,
-          ReasonKind::HelpersOff, ReasonKind::HeldBackDelays, ReasonKind::HeldBackStanding,
-          ReasonKind::NoFreeTrack, ReasonKind::NotYetDue, ReasonKind::NothingDue})
+          ReasonKind::HelpersOff, ReasonKind::HeldBackDelays, ReasonKind::NoFreeTrack,
+          ReasonKind::NotYetDue, ReasonKind::NothingDue})
         EXPECT_NE(std::find(seen.begin(), seen.end(), kind), seen.end()) << static_cast<int>(kind);
+}
+
+// The points that ? ? quotes against what the move does: from the whole railway (every
+// train, not the picture) the next hour played twice through the model's own move and
+// minute, the autopilot deciding every minute, once with the move and once with its train
+// held back for the look ahead's hold; the points at the hour (the score less what the late
+// trains owe) differ by the figure quoted, within 2 points. In these states the look
+// ahead's habits alone said 5, 4, 4, 4 and 4 points; played on by the autopilot, holding
+// the train back costs 5, 3, none (at 0234 ? ? says trains stand longer instead), 1 and 5.
+TEST(HintReason, ThePointsQuotedAreWhatTheHourBrings) {
+    constexpr int tolerance = 2;
+    const Effort effort;
+    for (const int minute : {43, 67, 154, 212, 222}) {
+        SCOPED_TRACE(minute);
+        const Judged& j = at(minute);
+        const Hint hint = explainHint(j.railway, j.hint);
+        const Reason& why = hint.reason;
+        ASSERT_FALSE(hint.decision.wait);
+        ASSERT_NE(why.to, 0);
+        const Move move{j.railway.block(why.block).train, why.block, why.to};
+        const int with = testing::playedOn(j.railway, &move, 0, 0, effort.horizon);
+        const int without =
+            testing::playedOn(j.railway, nullptr, why.block, effort.holdMinutes, effort.horizon);
+        EXPECT_NEAR(why.points, with - without, tolerance) << hint.judgement;
+        if (why.points > 0) {
+            EXPECT_EQ(why.kind, ReasonKind::MoveSavesPoints);
+            EXPECT_NE(hint.judgement.find(std::to_string(why.points) + " point"), std::string::npos)
+                << hint.judgement;
+        } else {
+            EXPECT_NE(why.kind, ReasonKind::MoveSavesPoints);
+        }
+        // The decision and the train are the first ?'s.
+        EXPECT_EQ(hint.decision, j.hint.decision);
+        EXPECT_EQ(hint.train, j.hint.train);
+    }
 }
 
 // Every kind has its one text.

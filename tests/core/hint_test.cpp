@@ -15,6 +15,7 @@
 #include "platform/headless_platform.h"
 #include "platform/screen_layout.h"
 #include "support/start_up.h"
+#include "ui/messages.h"
 
 namespace quillory {
 namespace {
@@ -61,8 +62,9 @@ TEST(Hint, ChangesNothingAndTheMoveItSuggestsIsTaken) {
 }
 
 // ? pressed twice: the suggestion, then the reason on the message line (and the train it
-// is about on the row of the train's details), each for the time of a message; the
-// railway and the generator are as before, and the minute goes on.
+// is about on the row of the train's details), with the points of the autopilot's play of
+// the hour, each for the time of a message; the railway and the generator are as before,
+// and the minute goes on.
 TEST(Hint, PressedAgainGivesTheReasonAndChangesNothing) {
     HeadlessPlatform platform;
     testing::answerStartUp(platform);
@@ -71,7 +73,8 @@ TEST(Hint, PressedAgainGivesTheReasonAndChangesNothing) {
     startUp(*game, 7);
     const Railway before = game->railway;
     const Random randomBefore = random;
-    const autopilot::Hint hint = autopilot::hintWithReason(game->railway);
+    const autopilot::Hint hint =
+        autopilot::explainHint(game->railway, autopilot::hintWithReason(game->railway));
     ASSERT_FALSE(hint.judgement.empty());
     EXPECT_EQ(hint.decision, autopilot::suggest(game->railway));
 
@@ -111,7 +114,8 @@ TEST(Hint, WithTheWaitForPlusTheReasonComesBeforeIt) {
     auto game = std::make_unique<Game>(platform, random);
     startUp(*game, 7);
     game->options.waitAfterError = true;
-    const autopilot::Hint hint = autopilot::hintWithReason(game->railway);
+    const autopilot::Hint hint =
+        autopilot::explainHint(game->railway, autopilot::hintWithReason(game->railway));
     bool reasonShown = false;
     platform.onWait = [&](const Screen& screen, int, bool) {
         if (screen.rowText(messageRow).rfind(hint.judgement, 0) == 0) reasonShown = true;
@@ -125,6 +129,71 @@ TEST(Hint, WithTheWaitForPlusTheReasonComesBeforeIt) {
     EXPECT_FALSE(platform.keyWaiting());
     EXPECT_EQ(game->screen.rowText(23).find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(game->screen.rowText(messageRow).find_first_not_of(' '), std::string::npos);
+}
+
+// A game of seed 1965 at its first minute, with the moves suggested there typed: the
+// suggestion is then to wait.
+std::unique_ptr<Game> gameAtAWait(HeadlessPlatform& platform, Random& random) {
+    testing::answerStartUp(platform);
+    auto game = std::make_unique<Game>(platform, random);
+    startUp(*game, 1965);
+    for (int moves = 0; moves < 10; ++moves) {
+        const autopilot::Decision d = autopilot::suggest(game->railway);
+        if (d.wait) break;
+        platform.keys(" " + d.fromCode + "\r" + d.toCode + "\r", platform.nowMs());
+        commandStep(*game);
+    }
+    return game;
+}
+
+// ? pressed again and again while the suggestion is to wait: the suggestion and its reason
+// show, and the minute ends no later than one message's time after the first ? (and the
+// command prompt's wait that follows it), with or without the wait for "+" after messages.
+TEST(Hint, PressedAgainAndAgainAtWaitHoldsTheClockOneMessageTime) {
+    for (const bool waitForPlus : {false, true}) {
+        SCOPED_TRACE(waitForPlus);
+        HeadlessPlatform platform;
+        Random random;
+        auto game = gameAtAWait(platform, random);
+        ASSERT_TRUE(autopilot::suggest(game->railway).wait);
+        ASSERT_FALSE(game->minuteDone);
+        game->options.waitAfterError = waitForPlus;
+        const autopilot::Hint hint =
+            autopilot::explainHint(game->railway, autopilot::hintWithReason(game->railway));
+        const SimTime minute = game->railway.timeNow;
+        const Railway before = game->railway;
+        int suggestions = 0;
+        bool reasonShown = false;
+        std::string last;
+        platform.onWait = [&](const Screen& screen, int, bool) {
+            const std::string row = screen.rowText(messageRow);
+            if (row != last && row.rfind("Suggestion: wait", 0) == 0) ++suggestions;
+            if (row.rfind(hint.judgement, 0) == 0) reasonShown = true;
+            last = row;
+        };
+        // A ? every 300 ms for a minute of real time, and a + after each with the wait for it.
+        const int64_t start = platform.nowMs();
+        for (int k = 0; k < 200; ++k) {
+            platform.key('?', start + 300 * k);
+            if (waitForPlus && k % 2 == 1) platform.key('+', start + 300 * k + 1);
+        }
+        int commands = 0;
+        do {
+            commandStep(*game);
+        } while (!game->minuteDone && ++commands < 100);
+        EXPECT_TRUE(game->minuteDone);
+        const int64_t held = platform.nowMs() - start;
+        if (!waitForPlus) {
+            EXPECT_LE(held, messageMs + (game->minuteWait + 1) * 100 + 200);
+        } else {
+            EXPECT_LE(held, 2000);  // the second ? after the "+" ends the minute
+        }
+        EXPECT_GE(suggestions, 2);
+        EXPECT_TRUE(reasonShown) << hint.judgement;
+        EXPECT_EQ(game->railway.timeNow, minute);
+        EXPECT_TRUE(game->railway == before);
+        EXPECT_GT(platform.keysLeft(), 150u);  // the rest wait for the minutes to come
+    }
 }
 
 // Another key while the suggestion shows ends it and is the next command.
