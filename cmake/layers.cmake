@@ -109,7 +109,6 @@ function(quillory_add_layers)
       list(APPEND built ${folder})
     endif()
   endforeach()
-  set(QUILLORY_BUILT_LAYERS ${built} PARENT_SCOPE)
   foreach(folder IN LISTS built)
     # A row that names a folder left out would link a library that is not there.
     foreach(used IN LISTS QUILLORY_LAYER_USES_${folder})
