@@ -12,6 +12,13 @@
 #
 # A folder with a CMakeLists.txt of its own adds to its library there (what it links
 # besides the layers, a program).
+#
+# Two projects build the layers: the game's (the top CMakeLists.txt) and the page's
+# (web/CMakeLists.txt, with emscripten); the page's leaves out the folders that only the
+# native programs build, and only the page's builds web/.
+
+# The source tree, whichever project includes this file.
+get_filename_component(QUILLORY_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 # Reads the rows into QUILLORY_LAYERS (the folders, in the order of the rows) and
 # QUILLORY_LAYER_USES_<folder> (the folders of its row).
@@ -32,19 +39,19 @@ function(quillory_read_layers rules)
     set(folder ${CMAKE_MATCH_1})
     string(STRIP "${CMAKE_MATCH_2}" uses)
     string(REGEX REPLACE "[ \t]+" ";" uses "${uses}")
-    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder})
+    if(NOT IS_DIRECTORY ${QUILLORY_ROOT}/src/${folder})
       message(FATAL_ERROR "${rules}: a row for ${folder}, which is no folder of src/")
     endif()
     list(APPEND folders ${folder})
     set(QUILLORY_LAYER_USES_${folder} ${uses} PARENT_SCOPE)
   endforeach()
   # A folder of sources without a row would be left out of every library.
-  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/src
-       ${PROJECT_SOURCE_DIR}/src/*)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${QUILLORY_ROOT}/src
+       ${QUILLORY_ROOT}/src/*)
   foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${entry} AND NOT entry IN_LIST folders)
-      file(GLOB_RECURSE sources ${PROJECT_SOURCE_DIR}/src/${entry}/*.h
-           ${PROJECT_SOURCE_DIR}/src/${entry}/*.cpp)
+    if(IS_DIRECTORY ${QUILLORY_ROOT}/src/${entry} AND NOT entry IN_LIST folders)
+      file(GLOB_RECURSE sources ${QUILLORY_ROOT}/src/${entry}/*.h
+           ${QUILLORY_ROOT}/src/${entry}/*.cpp)
       if(sources)
         message(FATAL_ERROR "src/${entry} has no row in ${rules}")
       endif()
@@ -62,16 +69,16 @@ function(quillory_add_include_check)
     return()
   endif()
   file(GLOB_RECURSE checked CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
+       ${QUILLORY_ROOT}/src/*.h ${QUILLORY_ROOT}/src/*.cpp)
   set(stamp ${PROJECT_BINARY_DIR}/layers/includes-checked)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E env PYTHONDONTWRITEBYTECODE=1
-            ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-includes.py
-            ${PROJECT_SOURCE_DIR}/src
+            ${Python3_EXECUTABLE} ${QUILLORY_ROOT}/scripts/check-includes.py
+            ${QUILLORY_ROOT}/src
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${checked} ${PROJECT_SOURCE_DIR}/src/include_rules.txt
-            ${PROJECT_SOURCE_DIR}/scripts/check-includes.py
+    DEPENDS ${checked} ${QUILLORY_ROOT}/src/include_rules.txt
+            ${QUILLORY_ROOT}/scripts/check-includes.py
     COMMENT "Checking the includes of src/ against src/include_rules.txt"
     VERBATIM)
   add_custom_target(quillory_include_check ALL DEPENDS ${stamp})
@@ -79,24 +86,36 @@ endfunction()
 
 # The libraries, their links and the folders of their include paths; the sources of each
 # in QUILLORY_LAYER_SOURCES_<folder>, its include folder in QUILLORY_LAYER_INCLUDE_<folder>.
+# The page's build (emscripten) alone builds web/. The native programs alone build the
+# terminal's platform and program, the board's server and the board's side of the daily
+# shift (its client, on cpp-httplib with OpenSSL): the page talks to the board through the
+# browser.
 set(QUILLORY_WEB_ONLY_LAYERS web)
-set(QUILLORY_NATIVE_ONLY_LAYERS terminal program server)
+set(QUILLORY_NATIVE_ONLY_LAYERS terminal program board server)
 
 function(quillory_add_layers)
-  set(src ${PROJECT_SOURCE_DIR}/src)
+  set(src ${QUILLORY_ROOT}/src)
+  # The folders this build leaves out: those of the other build, and the optional ones whose
+  # libraries are missing (the top CMakeLists.txt says which, in QUILLORY_SKIPPED_LAYERS).
+  set(left_out ${QUILLORY_SKIPPED_LAYERS})
+  if(EMSCRIPTEN)
+    list(APPEND left_out ${QUILLORY_NATIVE_ONLY_LAYERS})
+  else()
+    list(APPEND left_out ${QUILLORY_WEB_ONLY_LAYERS})
+  endif()
+  set(built)
   foreach(folder IN LISTS QUILLORY_LAYERS)
-    # The page's platform builds with emscripten alone (web/CMakeLists.txt); the terminal's
-    # platform and its program never do.
-    if(folder IN_LIST QUILLORY_WEB_ONLY_LAYERS AND NOT EMSCRIPTEN)
-      continue()
+    if(NOT folder IN_LIST left_out)
+      list(APPEND built ${folder})
     endif()
-    if(folder IN_LIST QUILLORY_NATIVE_ONLY_LAYERS AND EMSCRIPTEN)
-      continue()
-    endif()
-    # An optional folder whose libraries are missing (the top CMakeLists.txt says which).
-    if(folder IN_LIST QUILLORY_SKIPPED_LAYERS)
-      continue()
-    endif()
+  endforeach()
+  foreach(folder IN LISTS built)
+    # A row that names a folder left out would link a library that is not there.
+    foreach(used IN LISTS QUILLORY_LAYER_USES_${folder})
+      if(NOT used IN_LIST built)
+        message(FATAL_ERROR "src/${folder} uses src/${used}, which this build leaves out")
+      endif()
+    endforeach()
     set(target quillory_${folder})
     set(stage ${PROJECT_BINARY_DIR}/layers/${folder})
     file(MAKE_DIRECTORY ${stage})

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/daily.h"
 #include "app/session.h"
 #include "app/watched_replay.h"
 #include "autopilot/autopilot_platform.h"
+#include "board/daily.h"
 #include "core/game.h"
 #include "display/primitives.h"
 #include "model/random.h"

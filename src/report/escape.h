@@ -21,14 +21,14 @@ char* putTenths(char* to, long long tenths);
 void appendInt(std::string& out, long long value);
 
 // The value rounded to the nearest whole number, halves away from zero: what std::llround
-// gives, without a call into the maths library for every coordinate of the page.
+// gives, without a call into the maths library for every coordinate of the page. The rest
+// is added as the comparisons' values, not chosen by branches: the page's coordinates
+// round up or down at random, which a branch predicts no better than a coin.
 inline long long roundHalfAway(double value) {
     if (!(std::fabs(value) < 4.0e18)) return std::llround(value);  // NaN and the very large
     const auto whole = static_cast<long long>(value);              // towards zero
     const double rest = value - static_cast<double>(whole);        // exact
-    if (rest >= 0.5) return whole + 1;
-    if (rest <= -0.5) return whole - 1;
-    return whole;
+    return whole + static_cast<long long>(rest >= 0.5) - static_cast<long long>(rest <= -0.5);
 }
 
 }  // namespace quillory::report_text

@@ -221,28 +221,38 @@ void appendGuarded(std::string& out, const std::string& json) {
 
 void writeJson(std::string& out, const ShiftHistory& h, const ReportHeading& heading,
                const LinePlan& plan, const std::vector<RunFacts>& facts) {
-    Json data = object(11);
-    data["format"] = 1;
-    data["shift"] = shiftPart(h, heading);
-    data["outcome"] = outcomePart(h, heading);
-    data["states"] = statesPart();
-    data["places"] = h.placeCodes();
+    // The data is one object, written a part at a time, each run by itself: the library's
+    // values of one part are made, dumped and let go of while they are still in the cache,
+    // where the whole data at once (some 12,000 values) is not. The keys are plain text
+    // and the dump is compact, so the page is the same as the dump of the whole object.
+    const auto append = [&out](const char* key, const Json& value) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        // Text that is not UTF-8 is replaced (U+FFFD), never thrown on.
+        appendGuarded(out, value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    };
+    out += "{\"format\":1";
+    append("shift", shiftPart(h, heading));
+    append("outcome", outcomePart(h, heading));
+    append("states", statesPart());
+    append("places", h.placeCodes());
     Json stations;
-    data["bands"] = linePart(plan, stations);
-    data["stations"] = std::move(stations);
-    Json runs = Json::array();
-    runs.get_ref<Json::array_t&>().reserve(h.runs().size());
-    for (size_t r = 0; r < h.runs().size(); ++r)
-        runs.push_back(runPart(h, h.runs()[r], facts[r]));
-    data["runs"] = std::move(runs);
-    data["scoreChanges"] = changesPart(h);
-    data["coach"] = coachPart(h, plan, heading.coach);
-    // Text that is not UTF-8 is replaced (U+FFFD), never thrown on.
-    appendGuarded(out, data.dump(-1, ' ', false, Json::error_handler_t::replace));
-    // The library takes a value apart by moving every element through a stack of its own;
-    // the long arrays of numbers are let go of first, which costs a fraction of that.
-    for (Json& run : data.at("runs"))
+    append("bands", linePart(plan, stations));
+    append("stations", stations);
+    out += ",\"runs\":[";
+    for (size_t r = 0; r < h.runs().size(); ++r) {
+        if (r > 0) out += ',';
+        Json run = runPart(h, h.runs()[r], facts[r]);
+        appendGuarded(out, run.dump(-1, ' ', false, Json::error_handler_t::replace));
+        // The library takes a value apart by moving every element through a stack of its
+        // own; the long array of numbers is let go of first, which costs a fraction of that.
         run.at("blocks").get_ref<Json::array_t&>().clear();
+    }
+    out += ']';
+    append("scoreChanges", changesPart(h));
+    append("coach", coachPart(h, plan, heading.coach));
+    out += '}';
 }
 
 }  // namespace quillory::report_page

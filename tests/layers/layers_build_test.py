@@ -11,6 +11,7 @@ import importlib.util
 import json
 import os
 import pathlib
+import re
 import shlex
 import shutil
 import subprocess
@@ -45,8 +46,17 @@ def below(folder):
     return seen
 
 
-# Folders that only the page's build (emscripten) compiles.
-WEB_ONLY = {"web"}
+def layer_list(name):
+    """A list of folders that cmake/layers.cmake sets (set(NAME folder ...))."""
+    text = (ROOT / "cmake" / "layers.cmake").read_text()
+    found = re.search(rf"^set\({name}((?:\s+[a-z0-9_]+)*)\s*\)", text, re.M)
+    assert found, f"cmake/layers.cmake sets no {name}"
+    return set(found.group(1).split())
+
+
+# Folders that only the page's build (emscripten) compiles, and those it leaves out.
+WEB_ONLY = layer_list("QUILLORY_WEB_ONLY_LAYERS")
+NATIVE_ONLY = layer_list("QUILLORY_NATIVE_ONLY_LAYERS")
 
 
 def a_header(folder):
@@ -92,6 +102,14 @@ class LayersBuild(unittest.TestCase):
         for folder, (_, words) in self.flags.items():
             for word in words:
                 self.assertNotEqual(word.rstrip("/"), "-I" + str(SRC), folder)
+
+    def test_the_page_stands_on_no_folder_that_only_the_native_programs_build(self):
+        # The page's build leaves those folders out; a row of its that reached one would
+        # link a library that is not there.
+        self.assertTrue(WEB_ONLY and NATIVE_ONLY)
+        self.assertEqual(WEB_ONLY & NATIVE_ONLY, set())
+        for folder in WEB_ONLY:
+            self.assertEqual(below(folder) & NATIVE_ONLY, set(), folder)
 
     def test_the_compiler_finds_only_the_folders_below(self):
         with tempfile.TemporaryDirectory() as temp:

@@ -1,6 +1,6 @@
 // The daily shift around the game: the command line, the player and the ticket before the
 // shift, the line of the board after it, and --submit.
-#include "app/daily.h"
+#include "board/daily.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "app/daily.h"
+#include "board/daily.h"
 
 #include <cstdlib>
 #include <filesystem>
