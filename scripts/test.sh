@@ -113,7 +113,10 @@ done
 # ---- end of e2e
 
 # ---- server: the board's server, built in the unit tests' tree
-section "the board's server: unit tests, end to end on loopback, benchmarks once"
+section "the board's server: unit tests, end to end on loopback, load and faults, benchmarks once"
+# Among them, ServerOnPostgresql: one PostgreSQL cluster for the server's suites on it, the
+# load of two servers for 10 s and the fault tests (tests/server/pg_suite.py); each test has
+# its time limit. The 60 s load is scripts/measure-load.sh, outside the test command.
 ctest --test-dir build --output-on-failure -j "$jobs" -L server
 build/bench/quillory_server_bench --benchmark_min_time=0.001 > build/server-bench-smoke.txt
 if grep -q 'ERROR OCCURRED' build/server-bench-smoke.txt; then
@@ -121,7 +124,7 @@ if grep -q 'ERROR OCCURRED' build/server-bench-smoke.txt; then
   exit 1
 fi
 # The board under load for 3 s on loopback, 20 readers (docs/performance.md: 100 for 10 s).
-build/bench/server-load --seconds 3 --readers 20 | tail -4
+timeout 120 build/bench/server-load --seconds 3 --readers 20 | tail -5
 # ---- end of server
 
 # ---- bench: built with the unit tests, run once briefly (their times are not checked)

@@ -73,11 +73,11 @@ class PostgresFaults(unittest.TestCase):
     def test_a_server_killed_under_load_loses_nothing_it_answered(self):
         db = load.fresh_database(self.cluster, "fault_kill")
         a, b = self.start(db, ["a", "b"])
-        seconds = 14
+        seconds = 12
         with load.Load(TOOL, [a.port, b.port], self.dir, seconds, 200, 50, "--faults", "1",
                        control=True) as run:
             began = run.started()
-            run.at(4)
+            run.at(3)
             a.kill()  # SIGKILL
             killed = time.monotonic() - began
             time.sleep(1)
@@ -119,11 +119,11 @@ class PostgresFaults(unittest.TestCase):
     def test_the_database_stopped_for_ten_seconds_loses_nothing(self):
         db = load.fresh_database(self.cluster, "fault_stop")
         a, b = self.start(db, ["a", "b"])
-        seconds = 24
+        seconds = 20
         with load.Load(TOOL, [a.port, b.port], self.dir, seconds, 20, 6, "--faults", "1",
                        "--pause-ms", "20") as run:
             began = run.started()
-            run.at(4)
+            run.at(3)
             pg_ctl("stop -m fast")
             stopped = time.monotonic() - began
             time.sleep(1)
