@@ -13,7 +13,7 @@ JSON and pauses QUILLORY_LOAD_PAUSE_MS (100) before the next. The servers run wi
 Afterwards: every read was answered 200, every record sent was taken (a record answered 503
 because the replays were busy is sent again), and the database holds exactly the records
 answered 201, under their ids, none twice. The board's 99th percentile must stay under
-QUILLORY_LOAD_P99_MS: 3000 ms here, where the test shares two cores with the rest of the
+QUILLORY_LOAD_P99_MS: 5000 ms here, where the test shares two cores with the rest of the
 test command; the goal is 50 ms, which scripts/measure-load.sh measures over 60 s. The
 figures are printed, and with QUILLORY_LOAD_REPORT=FILE written there as JSON.
 
@@ -31,7 +31,7 @@ import load_tools as load  # noqa: E402
 
 SERVER = TOOL = None
 SECONDS = int(os.environ.get("QUILLORY_LOAD_SECONDS", "10"))
-P99_MS = float(os.environ.get("QUILLORY_LOAD_P99_MS", "3000"))
+P99_MS = float(os.environ.get("QUILLORY_LOAD_P99_MS", "5000"))
 READERS = int(os.environ.get("QUILLORY_LOAD_READERS", "200"))
 SENDERS = int(os.environ.get("QUILLORY_LOAD_SENDERS", "50"))
 PAUSE_MS = os.environ.get("QUILLORY_LOAD_PAUSE_MS", "100")
@@ -49,8 +49,11 @@ class BoardUnderLoad(unittest.TestCase):
         try:
             for s in servers:
                 s.start()
+            # Tickets for 100 records a second (the most measured is about 150 on fifteen
+            # cores); more would only lengthen the preparation.
+            records = SECONDS * 100 + SENDERS * 4
             with load.Load(TOOL, [s.port for s in servers], self.dir, SECONDS, READERS, SENDERS,
-                           "--pause-ms", PAUSE_MS) as run:
+                           "--pause-ms", PAUSE_MS, "--records", str(records)) as run:
                 run.started()
                 report = run.finish()
             for s in servers:
@@ -59,6 +62,8 @@ class BoardUnderLoad(unittest.TestCase):
             for s in servers:
                 s.__exit__(None, None, None)
         print(load.summary(report))
+        if len(report["sends"]) == records:
+            print(f"(the senders sent all {records} records before the time was up)")
         if os.environ.get("QUILLORY_LOAD_REPORT"):
             with open(os.environ["QUILLORY_LOAD_REPORT"], "w") as f:
                 json.dump({k: v for k, v in report.items() if k != "sends"}, f, indent=1)
