@@ -49,9 +49,9 @@ class BoardUnderLoad(unittest.TestCase):
         try:
             for s in servers:
                 s.start()
-            # Tickets for 100 records a second (the most measured is about 150 on fifteen
-            # cores); more would only lengthen the preparation.
-            records = SECONDS * 100 + SENDERS * 4
+            # Tickets for 150 records a second (the most measured, on fifteen cores); more
+            # would only lengthen the preparation.
+            records = SECONDS * 150 + SENDERS * 4
             with load.Load(TOOL, [s.port for s in servers], self.dir, SECONDS, READERS, SENDERS,
                            "--pause-ms", PAUSE_MS, "--records", str(records)) as run:
                 run.started()
