@@ -267,15 +267,24 @@ int main(int argc, char** argv) {
                     auto answer = to[static_cast<size_t>(s.issuedBy)]->client().Post(
                         "/api/v1/tickets", {{"Authorization", "Bearer " + s.key}},
                         json{{"name", name}}.dump(), "application/json");
-                    if (!answer || answer->status != 200) {
+                    const json ticket = answer && answer->status == 200
+                                            ? json::parse(answer->body, nullptr, false)
+                                            : json();
+                    const auto text = [&ticket](const char* name) {
+                        return ticket.is_object() && ticket.contains(name) &&
+                                       ticket[name].is_string()
+                                   ? ticket[name].get<std::string>()
+                                   : std::string();
+                    };
+                    s.ticket = text("ticket");
+                    days[static_cast<size_t>(k)] = {text("day"), text("seed")};
+                    if (s.ticket.empty() || days[static_cast<size_t>(k)].first.empty() ||
+                        days[static_cast<size_t>(k)].second.empty()) {
                         std::fprintf(stderr, "server-load: no ticket: %d %s\n",
                                      answer ? answer->status : 0, jsonString(answer).c_str());
                         failed = true;
                         return;
                     }
-                    const json ticket = json::parse(answer->body);
-                    s.ticket = ticket["ticket"];
-                    days[static_cast<size_t>(k)] = {ticket["day"], ticket["seed"]};
                 }
             });
         for (std::thread& t : askers)
@@ -425,7 +434,10 @@ int main(int argc, char** argv) {
                         s.attempts.push_back(std::to_string(s.status) + "@" +
                                              std::to_string(server));
                         if (s.status == 201) {
-                            s.id = json::parse(answer->body).value("id", int64_t{0});
+                            const json body = json::parse(answer->body, nullptr, false);
+                            if (body.is_object() && body.contains("id") &&
+                                body["id"].is_number_integer())
+                                s.id = body["id"];
                             s.takenBy = static_cast<int>(server);
                             s.takenAt = since();
                             ++taken;
