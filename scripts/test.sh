@@ -94,6 +94,9 @@ suite_e2e() {
 # ---- end of e2e
 
 # ---- server: the board's server, built in the unit tests' tree
+# Among them, ServerOnPostgresql: one PostgreSQL cluster for the server's suites on it, the
+# load of two servers for 10 s and the fault tests (tests/server/pg_suite.py); each test has
+# its time limit. The 60 s load is scripts/measure-load.sh, outside the test command.
 suite_server() {
   ctest --test-dir build --output-on-failure -j "$jobs" -L server
   build/bench/quillory_server_bench --benchmark_min_time=0.001 > build/server-bench-smoke.txt
@@ -102,7 +105,7 @@ suite_server() {
     exit 1
   fi
   # The board under load for 3 s on loopback, 20 readers (docs/performance.md: 100 for 10 s).
-  build/bench/server-load --seconds 3 --readers 20 | tail -4
+  timeout 120 build/bench/server-load --seconds 3 --readers 20 | tail -5
 }
 # ---- end of server
 
@@ -125,7 +128,7 @@ suite_strength() {
 
 # ---- across: a record made by the g++ build replays to its summary with clang
 # (the lines that name the files, Record: and Report:, differ and are left out)
-suite_across_compilers() {
+suite_across() {
   rm -f build/across.rec build/across.html
   build/quillory --autopilot --seed 11 --check --record build/across.rec \
     | grep -vE '^(Record|Report):' > build/across-gpp.txt
