@@ -14,6 +14,7 @@
 #include "platform/safe_file.h"
 #include "server/crypto.h"
 #include "server/http_server.h"
+#include "server/request_parsing.h"
 #include "server/service.h"
 #include "server/site.h"
 #include "server/store.h"
@@ -27,7 +28,7 @@ constexpr const char* usage =
     "Usage: quillory-server [--listen ADDRESS:PORT] [--db FILE] [--secret-file FILE]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--verify-threads N]\n"
     "                       [--send-limit N] [--request-seconds N] [--site DIR]\n"
-    "                       [--test-clock]\n"
+    "                       [--trusted-proxy ADDRESS]... [--test-clock]\n"
     "The board of the daily shift: tickets, records verified by replaying them, and the\n"
     "pages of the board.\n"
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0: any free one)\n"
@@ -46,6 +47,11 @@ constexpr const char* usage =
     "                         slowly is cut off, as is one that pauses for 5 seconds\n"
     "  --site DIR             serve the game's page at /play from DIR (the site that\n"
     "                         scripts/build-web.sh makes in build-web/site; default: none)\n"
+    "  --trusted-proxy ADDRESS\n"
+    "                         a proxy (an IPv4 or IPv6 address; repeatable) whose\n"
+    "                         X-Forwarded-For is believed: a request from it is counted for\n"
+    "                         the limits per address (and logged) as from the rightmost\n"
+    "                         address of that header that is not a trusted proxy\n"
     "  --test-clock           FOR TESTS ONLY: adds POST /api/v1/test/advance, which moves\n"
     "                         the server's clock forward\n";
 
@@ -61,6 +67,7 @@ struct Options {
     int requestSeconds = 30;
     bool testClock = false;
     std::string site;
+    std::vector<std::string> trustedProxies;  // canonical
 };
 
 bool number(const std::string& text, int most, int& value) {
@@ -103,6 +110,14 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
             o.host = v.substr(0, colon);
             if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
                 o.host = o.host.substr(1, o.host.size() - 2);
+        } else if (a == "--trusted-proxy") {
+            if (!value(v)) return false;
+            const auto address = canonicalAddress(v);
+            if (!address) {
+                error = "--trusted-proxy takes an IPv4 or IPv6 address, not " + v;
+                return false;
+            }
+            o.trustedProxies.push_back(*address);
         } else if (a == "--site") {
             if (!value(o.site)) return false;
         } else if (a == "--db") {
@@ -222,6 +237,7 @@ int main(int argc, char** argv) {
         so.sendsPerMinutePerPlayer =
             options.sendLimit == 0 ? 0 : std::max(1, options.sendLimit / 3);
         if (site.loaded()) so.site = &site;
+        so.trustedProxies = options.trustedProxies;
         Service service(store, clock, secret, so);
         HttpOptions ho;
         ho.host = options.host;

@@ -159,6 +159,14 @@ Response Service::handle(const Request& request) {
     }
 }
 
+std::string Service::clientOf(const Request& request) const {
+    if (options_.trustedProxies.empty()) return request.remoteAddress;
+    std::vector<std::string> forwarded;
+    for (const auto& [name, value] : request.headers)
+        if (lower(name) == "x-forwarded-for") forwarded.push_back(value);
+    return clientAddress(request.remoteAddress, forwarded, options_.trustedProxies);
+}
+
 bool Service::keyedPlayer(const Request& request, Player& player, Response& refusal) {
     std::string reason;
     const auto key = bearerKey(request.header("Authorization"), reason);
@@ -178,7 +186,7 @@ bool Service::keyedPlayer(const Request& request, Player& player, Response& refu
 Response Service::tickets(const Request& request) {
     const int64_t now = clock_.nowMs();
     int wait = 0;
-    if (!perAddress_.allow(request.remoteAddress, now, wait))
+    if (!perAddress_.allow(clientOf(request), now, wait))
         return refuse(429, "too many requests from this address; try again in " +
                                std::to_string(wait) + " s");
     std::string reason;
@@ -200,14 +208,15 @@ Response Service::records(const Request& request) {
     const int64_t arrival = clock_.nowMs();
     // Every refusal is logged with its reason: of the player once the key is known, from
     // the address before.
-    std::string who = "from " + logSafe(request.remoteAddress, 64);
+    const std::string client = clientOf(request);
+    std::string who = "from " + logSafe(client, 64);
     auto refused = [&](int status, const std::string& reason) {
         logLine("refused a record " + who + " (" + std::to_string(status) +
                 "): " + logSafe(reason, longestReason));
         return refuse(status, reason);
     };
     int wait = 0;
-    if (!perAddress_.allow(request.remoteAddress, arrival, wait))
+    if (!perAddress_.allow(client, arrival, wait))
         return refused(429, "too many requests from this address; try again in " +
                                 std::to_string(wait) + " s");
     if (request.body.size() > largestUpload)

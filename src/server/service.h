@@ -48,6 +48,9 @@ struct ServiceOptions {
     int sendsPerMinutePerPlayer = 10;
     bool log = true;             // a line on standard error per record taken or refused (log.h)
     const Site* site = nullptr;  // the page of the game at /play, when served
+    // Proxies whose X-Forwarded-For is believed for the limits per address (canonical
+    // addresses: canonicalAddress in request_parsing.h).
+    std::vector<std::string> trustedProxies;
 };
 
 // The board: tickets, records verified by replay, the pages and the API, on a store and a
@@ -81,6 +84,8 @@ class Service {
     Response player(const std::string& name);
     Response shiftPage(const Request& request, const std::string& id, bool record);
 
+    // The address the request is counted for: its peer's, or a trusted proxy's client's.
+    std::string clientOf(const Request& request) const;
     // The player of the request's key, or the response that refuses it.
     bool keyedPlayer(const Request& request, Player& player, Response& refusal);
     std::vector<BoardRow> ranked(Day day);

@@ -112,6 +112,71 @@ TEST(ServerLimits, SendsBeyondTheLimitOfAnAddressOrAPlayerGet429) {
     EXPECT_EQ(s.call("POST", "/api/v1/tickets", R"({"name":"Ann"})", key).status, 200);
 }
 
+// Which address a request is counted for: the peer's, unless the peer is a trusted proxy.
+TEST(ServerLimits, XForwardedForIsBelievedFromTrustedProxiesAlone) {
+    const std::vector<std::string> trusted = {"10.0.0.1", "10.0.0.2", "fd00::1"};
+    struct Case {
+        const char* peer;
+        std::vector<std::string> forwarded;  // the values of its X-Forwarded-For headers
+        const char* counted;
+    };
+    const Case cases[] = {
+        {"10.0.0.1", {"203.0.113.9"}, "203.0.113.9"},
+        {"198.51.100.7", {"203.0.113.9"}, "198.51.100.7"},  // not a proxy: not believed
+        {"10.0.0.1", {}, "10.0.0.1"},
+        // The client may write anything to the left; the rightmost untrusted hop counts.
+        {"10.0.0.1", {"1.2.3.4, 203.0.113.9"}, "203.0.113.9"},
+        {"10.0.0.1", {"1.2.3.4, 203.0.113.9, 10.0.0.2"}, "203.0.113.9"},
+        {"10.0.0.1", {"1.2.3.4", "203.0.113.9,10.0.0.2"}, "203.0.113.9"},  // two headers
+        {"10.0.0.1", {"10.0.0.2 ,\t10.0.0.1"}, "10.0.0.2"},  // all trusted: the leftmost
+        {"10.0.0.1", {"2001:DB8:0::1"}, "2001:db8::1"},
+        {"::ffff:10.0.0.1", {"::ffff:203.0.113.9"}, "203.0.113.9"},
+        {"fd00::1", {"203.0.113.9"}, "203.0.113.9"},
+        // Malformed: the peer's address.
+        {"10.0.0.1", {"203.0.113.9, unknown"}, "10.0.0.1"},
+        {"10.0.0.1", {"203.0.113.9,,10.0.0.2"}, "10.0.0.1"},
+        {"10.0.0.1", {""}, "10.0.0.1"},
+        {"10.0.0.1", {"203.0.113.9:4711"}, "10.0.0.1"},
+        {"10.0.0.1", {"[2001:db8::1]"}, "10.0.0.1"},
+        {"10.0.0.1", {std::string("203.0.113.9\0", 12)}, "10.0.0.1"},
+        {"10.0.0.1", {std::string(300, '1')}, "10.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& h : c.forwarded)
+            shown += "[" + h + "]";
+        EXPECT_EQ(server::clientAddress(c.peer, c.forwarded, trusted), c.counted)
+            << c.peer << " " << shown;
+    }
+    EXPECT_FALSE(server::canonicalAddress("localhost"));
+    EXPECT_EQ(server::canonicalAddress("127.000.0.1"), std::nullopt);
+
+    // Through the service: two players behind the proxy have a limit each; a client that
+    // writes the header itself is held to its own.
+    server::ServiceOptions options = ServerFixture::quiet();
+    options.sendsPerMinutePerAddress = 2;
+    options.trustedProxies = {"10.0.0.1"};
+    ServerFixture s(options);
+    const auto ticketFrom = [&](const std::string& peer, const std::string& forwarded) {
+        server::Request r;
+        r.method = "POST";
+        r.path = "/api/v1/tickets";
+        r.body = R"({"name":"Ann"})";
+        r.remoteAddress = peer;
+        r.headers = {{"Authorization", "Bearer " + std::string(64, 'a')},
+                     {"X-Forwarded-For", forwarded}};
+        return s.service.handle(r).status;
+    };
+    for (const char* client : {"203.0.113.1", "203.0.113.2"})
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(ticketFrom("10.0.0.1", client), 200) << client;
+    EXPECT_EQ(ticketFrom("10.0.0.1", "203.0.113.1"), 429);
+    EXPECT_EQ(ticketFrom("10.0.0.1", "203.0.113.1, garbage"), 200) << "the proxy's own";
+    EXPECT_EQ(ticketFrom("198.51.100.7", "203.0.113.3"), 200);
+    EXPECT_EQ(ticketFrom("198.51.100.7", "203.0.113.4"), 200);
+    EXPECT_EQ(ticketFrom("198.51.100.7", "203.0.113.5"), 429) << "a forged header";
+}
+
 TEST(ServerPages, ShiftsAreShownWhenTheirDayClosesAndToTheirPlayerAlways) {
     ServerFixture s;
     const std::string key = ServerFixture::newKey();
