@@ -175,8 +175,8 @@ std::string clientAddress(const std::string& peer, const std::vector<std::string
         for (;;) {
             const size_t comma = header.find(',', start);
             std::string_view item(header);
-            item = item.substr(start, comma == std::string::npos ? std::string::npos
-                                                                 : comma - start);
+            item =
+                item.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
                 item.remove_prefix(1);
             while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
