@@ -84,6 +84,9 @@ Service::Service(Store& store, Clock& clock, std::string secret, ServiceOptions 
     : store_(store), clock_(clock), secret_(std::move(secret)), options_(options),
       perAddress_(options.sendsPerMinutePerAddress), perPlayer_(options.sendsPerMinutePerPlayer),
       queue_(options.verifyThreads, options.verifyQueue) {
+    // The test clock of every server on the database is one: its offset is kept there.
+    clock_.keptIn([&store] { return store.clockOffset(); },
+                  [&store](int64_t ms) { store.advanceClock(ms); });
     refresher_ = std::thread([this] { refreshLoop(); });
 }
 

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -207,6 +209,33 @@ TEST_P(ServerStore, TheSameTicketSentThroughTwoStoresAtOnceIsTakenOnce) {
     EXPECT_EQ(two.board(7).size(), 1u);
 }
 
+// Two services on one database, as two servers: the test clock moved at one is moved at
+// both, and at a server started after it; a real clock is no one's to move.
+TEST_P(ServerStore, TheTestClockIsOneForEveryServerOnTheDatabase) {
+    ServerFixture a(ServerFixture::quiet(), database), b(ServerFixture::quiet(), database);
+    const auto near = [](int64_t x, int64_t y) { return std::llabs(x - y) < 2000; };
+    const int64_t before = b.clock.nowMs();
+    EXPECT_TRUE(near(before, a.clock.nowMs()));
+    a.advanceSeconds(86400);
+    EXPECT_TRUE(near(b.clock.nowMs(), before + 86'400'000)) << b.clock.nowMs() - before;
+    EXPECT_EQ(b.today(), a.today());
+    ServerFixture later(ServerFixture::quiet(), database);
+    EXPECT_TRUE(near(later.clock.nowMs(), a.clock.nowMs()));
+    // Moved at both, as the tests of several servers used to: it moves by both.
+    a.advanceSeconds(60);
+    b.advanceSeconds(60);
+    EXPECT_TRUE(near(later.clock.nowMs(), before + 86'520'000));
+    // What the boards read catches up within its interval.
+    std::this_thread::sleep_for(std::chrono::milliseconds(server::Clock::recentMs + 20));
+    EXPECT_TRUE(near(later.clock.recentNowMs(), before + 86'520'000));
+
+    server::Store store(database);
+    server::Clock real(false);
+    server::Service plain(store, real, std::string(64, '5'), ServerFixture::quiet());
+    EXPECT_FALSE(real.advance(1000));
+    EXPECT_TRUE(near(real.nowMs(), before));
+}
+
 #ifdef QUILLORY_POSTGRES
 TEST(ServerOnPostgres, ADatabaseNewerThanTheServerIsRefused) {
     if (postgresCluster().empty()) GTEST_SKIP() << "no PostgreSQL (postgres_cluster.py)";
@@ -240,6 +269,7 @@ TEST(ServerOnPostgres, TwoServersServeOneBoard) {
     const std::string record = makeShiftRecord(a.todaysSeed(), a.today(), "placeholder");
     const int64_t wait = recordSeconds(record) + 60;
     a.advanceSeconds(wait);
+    EXPECT_LT(std::llabs(b.clock.nowMs() - a.clock.nowMs()), 2000) << "one clock";
     b.advanceSeconds(wait);
 
     // Ann's ticket, issued by a, used at b; Bob's sent to both at once.
