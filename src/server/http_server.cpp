@@ -164,7 +164,7 @@ Request requestOf(const httplib::Request& req) {
     return r;
 }
 
-void fill(httplib::Response& res, const Response& r) {
+void fill(httplib::Response& res, Response&& r) {
     res.status = r.status;
     for (const auto& [name, value] : r.headers)
         res.set_header(name, value);
@@ -173,7 +173,19 @@ void fill(httplib::Response& res, const Response& r) {
     if (!res.has_header("Content-Security-Policy"))
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:");
-    res.set_content(r.body, r.contentType);
+    if (r.body.empty()) {
+        res.set_content(r.body, r.contentType);
+        return;
+    }
+    // The body is sent as it is, through a provider of its length: the library would
+    // otherwise compress it anew for every answer to a client that accepts it, and its
+    // brotli takes 300 ms for a board of a thousand rows. (A proxy in front may compress.)
+    auto body = std::make_shared<const std::string>(std::move(r.body));
+    res.set_content_provider(body->size(), r.contentType,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return offset <= body->size() && length <= body->size() - offset &&
+                                        sink.write(body->data() + offset, length);
+                             });
 }
 
 // The library's connections run here: a fixed number of threads, and a count of the
@@ -381,7 +393,7 @@ bool HttpServer::bind(std::string& error) {
         Response refusal;
         if (!headersRefused(requestOf(req), refusal))
             return httplib::Server::HandlerResponse::Unhandled;
-        fill(res, refusal);
+        fill(res, std::move(refusal));
         return httplib::Server::HandlerResponse::Handled;
     });
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
@@ -394,7 +406,7 @@ bool HttpServer::bind(std::string& error) {
     s->Patch(".*", handler);
     // What the library refuses itself (a body over 4 MB, a malformed request) says why too.
     s->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
+        if (!res.body.empty() || res.content_length_ > 0) return;  // the service's own
         std::string reason = "the request was refused";
         if (res.status == 413)
             reason = "the record is larger than 4 MB, which no record of a shift is";

@@ -60,6 +60,14 @@ class ServerProcess(unittest.TestCase):
             status, page = server.request("GET", "/")
             self.assertEqual(status, 200)
             self.assertIn(b"No shift has been sent yet", page)
+            # A browser's Accept-Encoding: the page is sent as it is, not compressed anew
+            # for every answer.
+            connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+            connection.request("GET", "/", headers={"Accept-Encoding": "gzip, deflate, br"})
+            answer = connection.getresponse()
+            self.assertEqual((answer.status, answer.getheader("Content-Encoding")), (200, None))
+            self.assertEqual(answer.read(), page)
+            connection.close()
             base = f"http://127.0.0.1:{server.port}"
 
             # The game plays the day's shift in a terminal, takes its ticket and sends it.

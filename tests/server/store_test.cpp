@@ -283,10 +283,23 @@ TEST(ServerOnPostgres, TwoServersServeOneBoard) {
     two.join();
     EXPECT_EQ((atA.status == 201) + (atB.status == 201), 1) << atA.body << " / " << atB.body;
     EXPECT_EQ((atA.status == 409) + (atB.status == 409), 1) << atA.body << " / " << atB.body;
+    // Both boards show both shifts within a second of the last one taken.
+    const auto taken = std::chrono::steady_clock::now();
     const std::string path = "/api/v1/days/" + annTicket.day;
-    const server::Response boardA = a.call("GET", path), boardB = b.call("GET", path);
+    server::Response boardA, boardB;
+    for (;;) {
+        boardA = a.call("GET", path);
+        boardB = b.call("GET", path);
+        if ((boardA.body == boardB.body &&
+             nlohmann::json::parse(boardA.body)["entries"].size() == 2u) ||
+            std::chrono::steady_clock::now() - taken > std::chrono::seconds(3))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(boardA.body, boardB.body);
     EXPECT_EQ(nlohmann::json::parse(boardA.body)["entries"].size(), 2u);
+    EXPECT_LE(std::chrono::steady_clock::now() - taken,
+              std::chrono::milliseconds(server::Service::staleForMs + 300));
 }
 
 // The database stopped and started again: calls in the gap fail with the reason, the
