@@ -28,7 +28,7 @@ constexpr const char* usage =
     "Usage: quillory-server [--listen ADDRESS:PORT] [--db FILE] [--secret-file FILE]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--verify-threads N]\n"
     "                       [--send-limit N] [--request-seconds N] [--site DIR]\n"
-    "                       [--trusted-proxy ADDRESS]... [--test-clock]\n"
+    "                       [--trusted-proxy ADDRESS]... [--db-max-mb N] [--test-clock]\n"
     "The board of the daily shift: tickets, records verified by replaying them, and the\n"
     "pages of the board.\n"
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0: any free one)\n"
@@ -52,6 +52,9 @@ constexpr const char* usage =
     "                         X-Forwarded-For is believed: a request from it is counted for\n"
     "                         the limits per address (and logged) as from the rightmost\n"
     "                         address of that header that is not a trusted proxy\n"
+    "  --db-max-mb N          the SQLite database grows to at most N MB (default: as far\n"
+    "                         as the disk allows); past it, as on a full disk, tickets and\n"
+    "                         records are refused with 503 and nothing is written\n"
     "  --test-clock           FOR TESTS ONLY: adds POST /api/v1/test/advance, which moves\n"
     "                         the server's clock forward\n";
 
@@ -68,6 +71,7 @@ struct Options {
     bool testClock = false;
     std::string site;
     std::vector<std::string> trustedProxies;  // canonical
+    int dbMaxMb = 0;
 };
 
 bool number(const std::string& text, int most, int& value) {
@@ -118,6 +122,11 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
                 return false;
             }
             o.trustedProxies.push_back(*address);
+        } else if (a == "--db-max-mb") {
+            if (!value(v) || !number(v, 1'000'000, o.dbMaxMb) || o.dbMaxMb == 0) {
+                error = "--db-max-mb takes a number of MB from 1 to 1000000";
+                return false;
+            }
         } else if (a == "--site") {
             if (!value(o.site)) return false;
         } else if (a == "--db") {
@@ -151,6 +160,10 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
     }
     if (o.tlsCert.empty() != o.tlsKey.empty()) {
         error = "HTTPS needs both --tls-cert and --tls-key";
+        return false;
+    }
+    if (o.dbMaxMb > 0 && Store::isPostgresUrl(o.db)) {
+        error = "--db-max-mb is for a SQLite database (PostgreSQL keeps its own limits)";
         return false;
     }
     // No file beside a database that is not a file: the servers share the secret's.
@@ -228,7 +241,7 @@ int main(int argc, char** argv) {
             std::cerr << "quillory-server: " << error << "\n";
             return 1;
         }
-        Store store(options.db);
+        Store store(options.db, 4, int64_t{options.dbMaxMb} * 1024 * 1024);
         Clock clock(options.testClock);
         ServiceOptions so;
         so.verifyThreads = static_cast<size_t>(options.verifyThreads);

@@ -33,6 +33,10 @@ Response json(int status, const ordered_json& value) {
 // A reason quotes at most a few hundred characters of what the client sent.
 constexpr size_t longestReason = 400;
 
+constexpr const char* failedReason = "the board's database failed; try again later";
+constexpr const char* fullReason =
+    "the board's database is full: nothing was written; try again later";
+
 Response refuse(int status, const std::string& reason) {
     std::string text = reason;
     if (text.size() > longestReason) text = text.substr(0, longestReason - 3) + "...";
@@ -162,9 +166,12 @@ Response Service::handle(const Request& request) {
             return shiftPage(request, record ? rest.substr(0, rest.size() - 4) : rest, record);
         }
         return page(404, messagePage("Not found", "There is no such page here."));
+    } catch (const StoreFull& failure) {
+        logLine(std::string("database: ") + failure.what());
+        return refuse(503, fullReason);
     } catch (const StoreError& failure) {
         logLine(std::string("database: ") + failure.what());
-        return refuse(503, "the board's database failed; try again later");
+        return refuse(503, failedReason);
     }
 }
 
@@ -319,8 +326,15 @@ Response Service::records(const Request& request) {
     shift.hints = f.hints;
     shift.endClock = f.endClock;
     shift.sentMs = arrival;
-    if (!store_.takeShift(ticketId, shift, request.body, f.page))
-        return refused(409, "this ticket was used already");
+    bool taken = false;
+    try {
+        taken = store_.takeShift(ticketId, shift, request.body, f.page);
+    } catch (const StoreError& failure) {
+        // Nothing was written: the record may be sent again.
+        logLine(std::string("database: ") + failure.what());
+        return refused(503, dynamic_cast<const StoreFull*>(&failure) ? fullReason : failedReason);
+    }
+    if (!taken) return refused(409, "this ticket was used already");
     ++version_;
     // The rank is the database's, read after the shift was taken; from the same rows the
     // day's boards are made again before the answer, so that whoever hears of the shift

@@ -290,7 +290,11 @@ class Store::Postgres {
         texts_[InsertShift] += " RETURNING id";
         try {
             for (size_t k = 0; k < size; ++k) {
-                PGconn* c = PQconnectdb(url.c_str());
+                // A database that does not answer at all is given up after 5 s (when
+                // the URL says no other connect_timeout, which then wins).
+                const char* keys[] = {"connect_timeout", "dbname", nullptr};
+                const char* values[] = {"5", url.c_str(), nullptr};
+                PGconn* c = PQconnectdbParams(keys, values, 1);
                 if (PQstatus(c) != CONNECTION_OK) {
                     const std::string why = PQerrorMessage(c);
                     PQfinish(c);
@@ -353,8 +357,17 @@ class Store::Postgres {
     }
 
   private:
-    static std::string trimmed(std::string s) {
-        while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+    // libpq's message on one line: its lines joined, without the tabs that indent them.
+    static std::string trimmed(const std::string& message) {
+        std::string s;
+        for (const char c : message) {
+            if (c == '\n' || c == '\t' || c == '\r') {
+                if (!s.empty() && s.back() != ' ') s += ' ';
+            } else {
+                s += c;
+            }
+        }
+        while (!s.empty() && s.back() == ' ')
             s.pop_back();
         return s;
     }
@@ -474,7 +487,7 @@ Store::Connection::~Connection() {
     sqlite3_close(db);
 }
 
-void Store::open(Connection& c, const std::string& path, bool writer) {
+void Store::open(Connection& c, const std::string& path, bool writer, int64_t maxBytes) {
     const int flags = writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(path.c_str(), &c.db, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         const std::string why = c.db ? sqlite3_errmsg(c.db) : "out of memory";
@@ -486,6 +499,14 @@ void Store::open(Connection& c, const std::string& path, bool writer) {
         // A commit is on the disk before the answer goes out.
         exec(c.db, "PRAGMA synchronous = FULL");
         exec(c.db, "PRAGMA foreign_keys = ON");
+        // Set before the migrations, which may need room too. (SQLite never sets it below
+        // the pages the file has: a full database stays as it is.)
+        if (maxBytes > 0) {
+            Statement size(c.db, "PRAGMA page_size");
+            const int64_t page = size.step() ? std::max<int64_t>(size.integer(0), 512) : 4096;
+            const int64_t pages = std::max<int64_t>(1, maxBytes / page);
+            exec(c.db, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
+        }
         migrate(c.db);
     }
     for (size_t k = 0; k < queries.size(); ++k)
@@ -498,7 +519,7 @@ bool Store::isPostgresUrl(const std::string& path) {
     return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
 }
 
-Store::Store(const std::string& path, size_t connections) {
+Store::Store(const std::string& path, size_t connections, int64_t maxBytes) {
     if (isPostgresUrl(path)) {
 #ifdef QUILLORY_POSTGRES
         pg_ = std::make_unique<Postgres>(path, std::max<size_t>(1, connections));
@@ -508,7 +529,7 @@ Store::Store(const std::string& path, size_t connections) {
         throw StoreError("this server was built without PostgreSQL (libpq-dev)");
 #endif
     }
-    open(writer_, path, true);
+    open(writer_, path, true, maxBytes);
     if (path != ":memory:") {
         ownReader_ = std::make_unique<Connection>();
         open(*ownReader_, path, false);

@@ -68,8 +68,10 @@ struct AutopilotShift {
 class Store {
   public:
     // A SQLite file (":memory:" for one in memory), or a PostgreSQL URL
-    // (postgresql://USER@HOST[:PORT]/DB) served from a pool of `connections`.
-    explicit Store(const std::string& path, size_t connections = 4);
+    // (postgresql://USER@HOST[:PORT]/DB) served from a pool of `connections`. `maxBytes`:
+    // a SQLite database grows to at most so many bytes (0: as far as the disk allows); past
+    // that every write fails with StoreFull, as on a full disk.
+    explicit Store(const std::string& path, size_t connections = 4, int64_t maxBytes = 0);
     static bool isPostgresUrl(const std::string& path);
     ~Store();
     Store(const Store&) = delete;
@@ -154,7 +156,7 @@ class Store {
         std::mutex mutex;
         ~Connection();
     };
-    static void open(Connection& c, const std::string& path, bool writer);
+    static void open(Connection& c, const std::string& path, bool writer, int64_t maxBytes = 0);
     static void exec(sqlite3* db, const char* sql);
     // Brings the schema to schemaVersion(), or refuses a database newer than this server.
     static void migrate(sqlite3* db);

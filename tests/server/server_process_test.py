@@ -212,6 +212,51 @@ class ServerProcess(unittest.TestCase):
                                 ("GET", "/no/such\\x0apage", "404"),
                                 ("POST", "/api/v1/records", "413"), ("GET", "/health", "431")])
 
+    def test_start_up_refusals_and_a_trusted_proxy(self):
+        # A database that does not answer, and command lines that are wrong: the status and
+        # the reason on one line, at once.
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            closed = probe.getsockname()[1]
+        secret = os.path.join(self.dir, "secret")
+        with open(secret, "w") as f:
+            f.write("5" * 64 + "\n")
+        cases = [
+            (["--db", f"postgresql://nobody@127.0.0.1:{closed}/board", "--secret-file", secret],
+             1, "quillory-server: cannot connect to the database: "),
+            (["--trusted-proxy", "proxy.example.org"], 2,
+             "quillory-server: --trusted-proxy takes an IPv4 or IPv6 address, not proxy."),
+            (["--db-max-mb", "0"], 2, "quillory-server: --db-max-mb takes a number of MB"),
+        ]
+        for args, status, reason in cases:
+            started = time.monotonic()
+            done = subprocess.run([SERVER, "--listen", "127.0.0.1:0", *args], cwd=self.dir,
+                                  capture_output=True, timeout=30)
+            err = done.stderr.decode()
+            if "built without PostgreSQL" in err:
+                continue
+            self.assertEqual(done.returncode, status, err)
+            self.assertTrue(err.startswith(reason), err)
+            self.assertNotIn("\n", err.splitlines()[0][len(reason):])
+            self.assertLess(time.monotonic() - started, 10)
+
+        # Behind a trusted proxy each player's address has its own limit; the header of
+        # anyone else is not believed (the test's requests all come from 127.0.0.1).
+        with board.Server(SERVER, self.dir, "--send-limit", "3", "--trusted-proxy",
+                          "127.0.0.1") as server:
+            def ticket(forwarded):
+                connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+                connection.request("POST", "/api/v1/tickets", '{"name": "Ann"}', {
+                    "Authorization": "Bearer " + "a" * 64, "Content-Type": "application/json",
+                    "X-Forwarded-For": forwarded})
+                answer = connection.getresponse()
+                answer.read()
+                connection.close()
+                return answer.status
+            self.assertEqual([ticket("203.0.113.1") for _ in range(4)], [200, 200, 200, 429])
+            self.assertEqual(ticket("198.51.100.1, 203.0.113.2"), 200)
+            self.assertEqual(ticket("203.0.113.1, not-an-address"), 200)  # the proxy's own
+
     def test_https_with_a_certificate_and_key(self):
         cert, key = os.path.join(self.dir, "cert.pem"), os.path.join(self.dir, "key.pem")
         made = subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",

@@ -209,6 +209,62 @@ TEST_P(ServerStore, TheSameTicketSentThroughTwoStoresAtOnceIsTakenOnce) {
     EXPECT_EQ(two.board(7).size(), 1u);
 }
 
+// A SQLite database that fills up (its limit, as a full disk would): the record is refused
+// with 503 and the reason, nothing of it is written, and the database is whole; a server
+// started on it as it is does the same, and with room again the record is taken.
+TEST(ServerFull, AFullDatabaseRefusesTheRecordWith503AndStaysWhole) {
+    TempDir dir;
+    const std::string file = (dir.path() / "board.db").string();
+    constexpr int64_t limit = 512 * 1024;
+    const std::string key = ServerFixture::newKey();
+    std::string record;
+    int64_t filled = 0;
+    {
+        ServerFixture s(ServerFixture::quiet(), file, limit);
+        const Issued ann = s.ticket(key, "Ann");
+        record = withTicket(makeShiftRecord(s.todaysSeed(), s.today(), "placeholder"), ann.ticket);
+        s.advanceSeconds(recordSeconds(record) + 60);
+        // Shifts of other days until not even a small one fits.
+        server::Player filler;
+        ASSERT_TRUE(s.store.registerPlayer("filler", "Filler", "filler", 0, filler));
+        for (const size_t size : {size_t{32 * 1024}, size_t{1024}, size_t{1}}) {
+            try {
+                for (int k = 0; k < 200; ++k, ++filled) {
+                    const std::string t = "fill" + std::to_string(filled);
+                    s.store.ticketFor(filler.id, 1000 + filled, 1, 0, t);
+                    server::Shift shift = shiftOf(filler, 1, true, 0);
+                    shift.day = 1000 + filled;
+                    ASSERT_TRUE(s.store.takeShift(t, shift, std::string(size, 'r'), "p"));
+                }
+                FAIL() << "the database did not fill up";
+            } catch (const server::StoreFull& full) {
+                EXPECT_NE(std::string(full.what()).find("full"), std::string::npos) << full.what();
+            }
+        }
+        const server::Response refused = s.send(key, record);
+        EXPECT_EQ(refused.status, 503) << refused.body;
+        EXPECT_EQ(errorOf(refused),
+                  "the board's database is full: nothing was written; try again later");
+    }
+    const int64_t shifts = countOf(file, "SELECT COUNT(*) FROM shifts");
+    EXPECT_EQ(shifts, filled);
+    EXPECT_EQ(countOf(file, "SELECT COUNT(*) FROM pragma_integrity_check WHERE integrity_check = "
+                            "'ok'"),
+              1);
+    {
+        // Started on the full database: it serves, and refuses the record alike.
+        ServerFixture s(ServerFixture::quiet(), file, limit);
+        EXPECT_EQ(s.call("GET", "/").status, 200);
+        const server::Response refused = s.send(key, record);
+        EXPECT_EQ(refused.status, 503) << refused.body;
+        EXPECT_EQ(s.call("GET", "/health").status, 200) << "the database answers";
+    }
+    EXPECT_EQ(countOf(file, "SELECT COUNT(*) FROM shifts"), shifts);
+    ServerFixture roomy(ServerFixture::quiet(), file);
+    const server::Response taken = roomy.send(key, record);
+    EXPECT_EQ(taken.status, 201) << taken.body;
+}
+
 // Two services on one database, as two servers: the test clock moved at one is moved at
 // both, and at a server started after it; a real clock is no one's to move.
 TEST_P(ServerStore, TheTestClockIsOneForEveryServerOnTheDatabase) {
