@@ -208,9 +208,12 @@ class ServerProcess(unittest.TestCase):
         shape = r"quillory-server: ([A-Z]+) (\S+) (\d{3}) (\d+\.\d) ms$"
         seen = [re.match(shape, l).group(1, 2, 3) for l in requests if re.match(shape, l)]
         self.assertEqual(len(seen), len(requests), requests)
-        self.assertEqual(seen, [("GET", "/health", "200"), ("GET", "/day/2026-12-25", "200"),
-                                ("GET", "/no/such\\x0apage", "404"),
-                                ("POST", "/api/v1/records", "413"), ("GET", "/health", "431")])
+        # A line is written once its answer is sent: the refusal of the large body, whose
+        # connection is closed on it, may be logged after the next connection's answer.
+        self.assertEqual(sorted(seen), sorted([
+            ("GET", "/health", "200"), ("GET", "/day/2026-12-25", "200"),
+            ("GET", "/no/such\\x0apage", "404"), ("POST", "/api/v1/records", "413"),
+            ("GET", "/health", "431")]))
 
     def test_start_up_refusals_and_a_trusted_proxy(self):
         # A database that does not answer, and command lines that are wrong: the status and
