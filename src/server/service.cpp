@@ -448,6 +448,11 @@ std::shared_ptr<Service::Slot> Service::slot(Day day, bool html) {
     return made;
 }
 
+size_t Service::keptBoards() {
+    std::lock_guard lock(cacheMutex_);
+    return cache_.size();
+}
+
 std::optional<Service::Kept> Service::kept(Slot& slot, bool closed, bool today) {
     std::lock_guard lock(cacheMutex_);
     const Kept& k = slot.kept;

@@ -74,6 +74,8 @@ class Service {
     void stop();
 
     uint64_t seedOf(Day day) const;
+    // The boards kept now (a day's JSON and its page are two).
+    size_t keptBoards();
 
   private:
     Response tickets(const Request& request);

@@ -218,6 +218,21 @@ TEST(ServerPages, ShiftsAreShownWhenTheirDayClosesAndToTheirPlayerAlways) {
     EXPECT_EQ(s.call("GET", "/api/v1/days/2026-13-01").status, 404);
 }
 
+// Any day's board may be asked for; the server keeps those of so many days, today's among
+// them, and today's stays as it should be.
+TEST(ServerPages, TheBoardsOfManyDaysAskedForAreNotAllKept) {
+    ServerFixture s;
+    const server::Day today = server::dayOf(s.clock.nowMs());
+    EXPECT_EQ(s.call("GET", "/").status, 200);
+    for (server::Day d = 0; d < 3 * static_cast<server::Day>(server::Service::keptDays); ++d)
+        for (const server::Day day : {today - 400 - d, today + 400 + d})
+            ASSERT_EQ(s.call("GET", "/api/v1/days/" + server::dayText(day)).status, 200);
+    EXPECT_LE(s.service.keptBoards(), 2 * server::Service::keptDays + 1);
+    const server::Response board = s.call("GET", "/api/v1/days/" + s.today());
+    EXPECT_EQ(nlohmann::json::parse(board.body)["day"], s.today());
+    EXPECT_EQ(s.call("GET", "/").status, 200);
+}
+
 TEST(ServerPages, TextFromPlayersIsEscapedInEveryPage) {
     server::BoardView board;
     board.day = 20812;
