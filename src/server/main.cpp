@@ -56,7 +56,8 @@ constexpr const char* usage =
     "                         as the disk allows); past it, as on a full disk, tickets and\n"
     "                         records are refused with 503 and nothing is written\n"
     "  --test-clock           FOR TESTS ONLY: adds POST /api/v1/test/advance, which moves\n"
-    "                         the server's clock forward\n";
+    "                         the server's clock forward; the clock's offset is kept in the\n"
+    "                         database, one for every server on it\n";
 
 struct Options {
     std::string host = "127.0.0.1";
