@@ -351,7 +351,7 @@ Response Service::records(const Request& request) {
             made.closed = now >= dayClosesMs(ticket->day);
             made.today = ticket->day == dayOf(now);
             made.builtAt = builtAt;
-            made.body = std::make_shared<const std::string>(
+            made.body = std::make_shared<KeptBody>(
                 render(ticket->day, html, made.closed, made.today, board, line));
             keep(*slot(ticket->day, html), made);
         }
@@ -491,16 +491,14 @@ std::string Service::render(Day day, bool html, bool closed, bool today,
         .body;
 }
 
-std::shared_ptr<const std::string> Service::make(Day day, bool html, bool closed, bool today,
-                                                 int64_t mark) {
+std::shared_ptr<KeptBody> Service::make(Day day, bool html, bool closed, bool today, int64_t mark) {
     Kept made;
     made.version = mark;
     made.closed = closed;
     made.today = today;
     made.builtAt = steadyMs();
     const auto line = store_.autopilot(day);
-    made.body =
-        std::make_shared<const std::string>(render(day, html, closed, today, ranked(day), line));
+    made.body = std::make_shared<KeptBody>(render(day, html, closed, today, ranked(day), line));
     keep(*slot(day, html), made);
     return made.body;
 }
@@ -510,7 +508,7 @@ std::shared_ptr<const std::string> Service::make(Day day, bool html, bool closed
 // else the reader makes it, one reader a board at a time, and those who waited for it take
 // it. So the board a reader is served shows every shift taken a second before, at any
 // server, and taking records at a hundred a second never has every reader make the board.
-std::string Service::board(Day day, bool html) {
+std::shared_ptr<KeptBody> Service::board(Day day, bool html) {
     const int64_t now = clock_.recentNowMs();
     const bool closed = now >= dayClosesMs(day);
     const bool today = day == dayOf(now);
@@ -518,16 +516,16 @@ std::string Service::board(Day day, bool html) {
     const int64_t asked = steadyMs();
     const std::shared_ptr<Slot> s = slot(day, html);
     if (const auto k = kept(*s, closed, today)) {
-        if (k->version >= mark) return *k->body;
+        if (k->version >= mark) return k->body;
         if (asked - k->builtAt <= staleForMs) {
             wantRefresh(day, html);
-            return *k->body;
+            return k->body;
         }
     }
     std::lock_guard making(s->making);
     if (const auto k = kept(*s, closed, today); k && (k->version >= mark || k->builtAt >= asked))
-        return *k->body;
-    return *make(day, html, closed, today, mark);
+        return k->body;
+    return make(day, html, closed, today, mark);
 }
 
 void Service::refresh(Day day, bool html) {
@@ -571,11 +569,17 @@ void Service::refreshLoop() {
 Response Service::dayJson(Day day) {
     Response r;
     r.contentType = "application/json";
-    r.body = board(day, false);
+    r.kept = board(day, false);
+    r.body = r.kept->text();
     return r;
 }
 
-Response Service::boardHtml(Day day) { return page(200, board(day, true)); }
+Response Service::boardHtml(Day day) {
+    Response r = page(200, {});
+    r.kept = board(day, true);
+    r.body = r.kept->text();
+    return r;
+}
 
 Response Service::player(const std::string& name) {
     std::string reason;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/clock.h"
+#include "server/kept_body.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
@@ -39,6 +40,8 @@ struct Response {
     std::string contentType = "text/html; charset=utf-8";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    // The body as kept (a board), which may be sent gzip-compressed instead.
+    std::shared_ptr<KeptBody> kept;
 };
 
 struct ServiceOptions {
@@ -128,14 +131,14 @@ class Service {
         bool closed = false;
         bool today = false;
         int64_t builtAt = 0;  // steady ms, before its rows were read
-        std::shared_ptr<const std::string> body;
+        std::shared_ptr<KeptBody> body;
     };
     // One of them, and the lock that lets one maker at a time make it.
     struct Slot {
         std::mutex making;
         Kept kept;
     };
-    std::string board(Day day, bool html);
+    std::shared_ptr<KeptBody> board(Day day, bool html);
     std::shared_ptr<Slot> slot(Day day, bool html);
     std::optional<Kept> kept(Slot& slot, bool closed, bool today);
     void keep(Slot& slot, const Kept& made);
@@ -143,8 +146,7 @@ class Service {
                        const std::vector<BoardRow>& rows,
                        const std::optional<AutopilotShift>& autopilot);
     // Makes the board of that mark and keeps it.
-    std::shared_ptr<const std::string> make(Day day, bool html, bool closed, bool today,
-                                            int64_t mark);
+    std::shared_ptr<KeptBody> make(Day day, bool html, bool closed, bool today, int64_t mark);
     void refresh(Day day, bool html);
     void wantRefresh(Day day, bool html);
     void refreshLoop();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/clock.h"
+#include "server/http_server.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
 #include "server/request_parsing.h"
@@ -275,6 +276,24 @@ TEST(ServerParsing, DaysAndPathsAreReadStrictly) {
     EXPECT_EQ(reason, "more than 64 headers");
     headers = {{"X", std::string(17 * 1024, 'y')}};
     EXPECT_FALSE(server::headersWithinLimits(headers, reason));
+}
+
+TEST(ServerParsing, GzipIsSentToWhoTakesIt) {
+    struct Case {
+        const char* header;
+        bool gzip;
+    };
+    for (const Case& c :
+         {Case{"gzip, deflate, br", true}, Case{"GZip", true}, Case{"x-gzip", true},
+          Case{"br;q=1.0, gzip;q=0.8", true}, Case{"*", true}, Case{"", false}, Case{"br", false},
+          Case{"gzip;q=0", false}, Case{"gzip; q=0.000, *", false}, Case{"*;q=0", false},
+          Case{"gzipped", false}, Case{"identity", false}})
+        EXPECT_EQ(server::acceptsGzip(c.header), c.gzip) << c.header;
+    const std::string text(20000, 'a');
+    const std::string packed = server::gzipped(text);
+    ASSERT_GE(packed.size(), 10u);
+    EXPECT_EQ(packed.substr(0, 2), "\x1f\x8b");
+    EXPECT_LT(packed.size(), 200u);
 }
 
 TEST(ServerQueue, AFullQueueTakesNothingMoreAndALateJobIsToldSo) {

@@ -12,6 +12,7 @@ a slow client is cut off, too large a body and too many headers are refused; /he
 and every request is a line of the log; SIGTERM stops the server cleanly; and kill -9 while records are being sent loses no record answered 201.
 """
 import concurrent.futures
+import gzip
 import http.client
 import os
 import re
@@ -60,14 +61,20 @@ class ServerProcess(unittest.TestCase):
             status, page = server.request("GET", "/")
             self.assertEqual(status, 200)
             self.assertIn(b"No shift has been sent yet", page)
-            # A browser's Accept-Encoding: the page is sent as it is, not compressed anew
-            # for every answer.
-            connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
-            connection.request("GET", "/", headers={"Accept-Encoding": "gzip, deflate, br"})
-            answer = connection.getresponse()
-            self.assertEqual((answer.status, answer.getheader("Content-Encoding")), (200, None))
-            self.assertEqual(answer.read(), page)
-            connection.close()
+            # A browser's Accept-Encoding: the board is sent gzip-compressed as it was kept,
+            # never compressed anew for every answer (br), and as it is to a client that
+            # takes no gzip.
+            for accept, coding in (("gzip, deflate, br", "gzip"), ("br", None),
+                                   ("gzip;q=0, br", None), (None, None)):
+                connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+                connection.request("GET", "/", headers={"Accept-Encoding": accept} if accept
+                                   else {})
+                answer = connection.getresponse()
+                self.assertEqual((answer.status, answer.getheader("Content-Encoding")),
+                                 (200, coding), accept)
+                body = answer.read()
+                self.assertEqual(gzip.decompress(body) if coding else body, page, accept)
+                connection.close()
             base = f"http://127.0.0.1:{server.port}"
 
             # The game plays the day's shift in a terminal, takes its ticket and sends it.
