@@ -17,6 +17,7 @@
 #include "platform/visible_text.h"
 #include "records/saved_game.h"
 #include "replay/daily_shift.h"
+#include "replay/headless_replay.h"
 #include "replay/replay.h"
 #include "report/shift_report.h"
 
@@ -62,13 +63,17 @@ void finishHistory(const Game& game, ShiftHistory& history) {
                        railway.timeNow < railway.shiftEnd ? ShiftEnd::Quit : ShiftEnd::RunToEnd);
 }
 
-void playShift(Game& game, uint64_t seed, const LastReadFiles&, ShiftOutcome& outcome,
-               ShiftHistory* history) {
+namespace {
+
+// The outcome of a shift about to be played, begun, and the stages that fill it in as it is
+// played (and the history, when one is given).
+GameStages startOutcome(const Game& game, uint64_t seed, ShiftOutcome& outcome,
+                        ShiftHistory* history) {
     outcome.seed = seed;
     outcome.from = game.railway.timeNow;
     outcome.to = game.railway.timeNow;
     GameStages stages;
-    stages.startedUp = [&](Game& started) {
+    stages.startedUp = [&outcome, history](Game& started) {
         outcome.from = started.railway.timeNow;
         outcome.continuedFrom = started.continuedFrom;
         if (history != nullptr) {
@@ -80,7 +85,14 @@ void playShift(Game& game, uint64_t seed, const LastReadFiles&, ShiftOutcome& ou
     stages.shiftOver = [history](Game& over) {
         if (history != nullptr) finishHistory(over, *history);
     };
-    runGame(game, seed, stages);
+    return stages;
+}
+
+}  // namespace
+
+void playShift(Game& game, uint64_t seed, const LastReadFiles&, ShiftOutcome& outcome,
+               ShiftHistory* history) {
+    runGame(game, seed, startOutcome(game, seed, outcome, history));
     finishOutcome(game, outcome);
 }
 
@@ -253,12 +265,12 @@ bool playRecordHeadless(const std::string& fileName, Record& record, ShiftOutcom
     outcome.playedAt = record.header.started;
     prepareReplay(record.header, *game, outcome);
     try {
-        playShift(*game, record.header.seed, files, outcome, history);
-        cursor.expectEnd();
-    } catch (const RecordEnded&) {
-        if (history != nullptr) finishHistory(*game, *history);
+        const GameStages stages = startOutcome(*game, record.header.seed, outcome, history);
+        const ReplayEnd end = replayToEnd(*game, cursor, stages);
+        if (end == ReplayEnd::CutShort && history != nullptr) finishHistory(*game, *history);
         finishOutcome(*game, outcome);
-        outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
+        if (end == ReplayEnd::CutShort)
+            outcome.result = "The record ends at " + clockText(clockAtEnd(game->railway));
     } catch (const ReplayError& wrong) {
         err << complaint(wrong.what());
         return false;

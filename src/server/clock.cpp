@@ -31,21 +31,66 @@ void civilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
     y = yoe + era * 400 + (m <= 2);
 }
 
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 }  // namespace
 
 Clock::Clock(bool forTests) : forTests_(forTests) {}
 
-int64_t Clock::nowMs() const {
+int64_t Clock::realMs() const {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + offsetMs_.load();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
+int64_t Clock::readOffset() const {
+    const int64_t at = steadyMs();
+    offsetMs_ = read_();
+    readAtMs_ = at;
+    return offsetMs_;
+}
+
+int64_t Clock::nowMs() const {
+    if (read_) return realMs() + readOffset();
+    return realMs() + offsetMs_.load();
+}
+
+int64_t Clock::recentNowMs() const {
+    if (read_ && steadyMs() - readAtMs_.load() > recentMs) {
+        // One reader at a time; the others take the offset as last read.
+        std::unique_lock lock(reading_, std::try_to_lock);
+        if (lock.owns_lock()) {
+            try {
+                readOffset();
+            } catch (const std::exception&) {
+                // The database does not answer: what is served fails on its own.
+            }
+        }
+    }
+    return realMs() + offsetMs_.load();
 }
 
 bool Clock::advance(int64_t ms) {
     if (!forTests_ || ms < 0) return false;
-    offsetMs_ += ms;
+    if (add_) {
+        add_(ms);
+        readOffset();
+    } else {
+        offsetMs_ += ms;
+    }
     return true;
+}
+
+void Clock::keptIn(std::function<int64_t()> read, std::function<void(int64_t)> add) {
+    if (!forTests_) return;
+    read_ = std::move(read);
+    add_ = std::move(add);
+    readOffset();
 }
 
 Day dayOf(int64_t ms) { return floorDiv(ms, msPerDay); }

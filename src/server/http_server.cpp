@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -164,7 +166,7 @@ Request requestOf(const httplib::Request& req) {
     return r;
 }
 
-void fill(httplib::Response& res, const Response& r) {
+void fill(httplib::Response& res, Response&& r, const httplib::Request* req = nullptr) {
     res.status = r.status;
     for (const auto& [name, value] : r.headers)
         res.set_header(name, value);
@@ -173,7 +175,29 @@ void fill(httplib::Response& res, const Response& r) {
     if (!res.has_header("Content-Security-Policy"))
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:");
-    res.set_content(r.body, r.contentType);
+    if (r.body.empty()) {
+        res.set_content(r.body, r.contentType);
+        return;
+    }
+    // A board, compressed once for all the clients that take gzip.
+    std::shared_ptr<const std::string> body;
+    if (r.kept) {
+        res.set_header("Vary", "Accept-Encoding");
+        if (req != nullptr && acceptsGzip(req->get_header_value("Accept-Encoding"))) {
+            res.set_header("Content-Encoding", "gzip");
+            body = std::shared_ptr<const std::string>(
+                r.kept, &r.kept->compressed([](const std::string& t) { return gzipped(t); }));
+        }
+    }
+    // The body is sent through a provider of its length: the library would otherwise
+    // compress it anew for every answer to a client that accepts it, and its brotli takes
+    // 300 ms for a board of a thousand rows.
+    if (!body) body = std::make_shared<const std::string>(std::move(r.body));
+    res.set_content_provider(body->size(), r.contentType,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return offset <= body->size() && length <= body->size() - offset &&
+                                        sink.write(body->data() + offset, length);
+                             });
 }
 
 // The library's connections run here: a fixed number of threads, and a count of the
@@ -229,6 +253,66 @@ class Pool : public httplib::TaskQueue {
 };
 
 }  // namespace
+
+std::string gzipped(std::string_view text) {
+    z_stream z{};
+    // 15 bits of window, and 16 more for the gzip wrapper.
+    if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("cannot compress");
+    std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) throw std::runtime_error("cannot compress");
+    return out;
+}
+
+bool acceptsGzip(std::string_view header) {
+    const auto trim = [](std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        return s;
+    };
+    const auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    };
+    bool star = false;
+    bool named = false;
+    bool refused = false;
+    while (!header.empty()) {
+        const size_t comma = header.find(',');
+        std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        const size_t semicolon = item.find(';');
+        const std::string coding = lower(trim(item.substr(0, semicolon)));
+        bool zero = false;
+        if (semicolon != std::string_view::npos) {
+            const std::string parameter = lower(trim(item.substr(semicolon + 1)));
+            if (parameter.rfind("q=", 0) == 0) {
+                const std::string q = parameter.substr(2);
+                // q=0, 0.0, 0.00, 0.000: not acceptable.
+                zero = !q.empty() && q.find_first_not_of("0.") == std::string::npos &&
+                       q.front() == '0';
+            }
+        }
+        if (coding == "gzip" || coding == "x-gzip") {
+            named = true;
+            refused = refused || zero;
+        } else if (coding == "*") {
+            star = !zero;
+        }
+    }
+    return named ? !refused : star;
+}
 
 bool headersRefused(const Request& request, Response& refusal) {
     std::string reason;
@@ -381,11 +465,11 @@ bool HttpServer::bind(std::string& error) {
         Response refusal;
         if (!headersRefused(requestOf(req), refusal))
             return httplib::Server::HandlerResponse::Unhandled;
-        fill(res, refusal);
+        fill(res, std::move(refusal));
         return httplib::Server::HandlerResponse::Handled;
     });
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        fill(res, service_.handle(requestOf(req)));
+        fill(res, service_.handle(requestOf(req)), &req);
     };
     s->Get(".*", handler);
     s->Post(".*", handler);
@@ -394,7 +478,7 @@ bool HttpServer::bind(std::string& error) {
     s->Patch(".*", handler);
     // What the library refuses itself (a body over 4 MB, a malformed request) says why too.
     s->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
+        if (!res.body.empty() || res.content_length_ > 0) return;  // the service's own
         std::string reason = "the request was refused";
         if (res.status == 413)
             reason = "the record is larger than 4 MB, which no record of a shift is";

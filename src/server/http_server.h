@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "server/service.h"
 
@@ -48,5 +49,11 @@ class HttpServer {
 // Whether the request's headers are within the limits, for the library's pre-routing step
 // and the fuzz target: the response that refuses them otherwise.
 bool headersRefused(const Request& request, Response& refusal);
+
+// The text gzip-compressed (RFC 1952), as the kept boards are sent to a client that takes it.
+std::string gzipped(std::string_view text);
+// Whether an Accept-Encoding header takes gzip: "gzip", "x-gzip" or "*" among its codings,
+// without q=0.
+bool acceptsGzip(std::string_view acceptEncoding);
 
 }  // namespace quillory::server

@@ -14,6 +14,7 @@
 #include "platform/safe_file.h"
 #include "server/crypto.h"
 #include "server/http_server.h"
+#include "server/request_parsing.h"
 #include "server/service.h"
 #include "server/site.h"
 #include "server/store.h"
@@ -27,7 +28,7 @@ constexpr const char* usage =
     "Usage: quillory-server [--listen ADDRESS:PORT] [--db FILE] [--secret-file FILE]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--verify-threads N]\n"
     "                       [--send-limit N] [--request-seconds N] [--site DIR]\n"
-    "                       [--test-clock]\n"
+    "                       [--trusted-proxy ADDRESS]... [--db-max-mb N] [--test-clock]\n"
     "The board of the daily shift: tickets, records verified by replaying them, and the\n"
     "pages of the board.\n"
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8765; port 0: any free one)\n"
@@ -46,8 +47,17 @@ constexpr const char* usage =
     "                         slowly is cut off, as is one that pauses for 5 seconds\n"
     "  --site DIR             serve the game's page at /play from DIR (the site that\n"
     "                         scripts/build-web.sh makes in build-web/site; default: none)\n"
+    "  --trusted-proxy ADDRESS\n"
+    "                         a proxy (an IPv4 or IPv6 address; repeatable) whose\n"
+    "                         X-Forwarded-For is believed: a request from it is counted for\n"
+    "                         the limits per address (and logged) as from the rightmost\n"
+    "                         address of that header that is not a trusted proxy\n"
+    "  --db-max-mb N          the SQLite database grows to at most N MB (default: as far\n"
+    "                         as the disk allows); past it, as on a full disk, tickets and\n"
+    "                         records are refused with 503 and nothing is written\n"
     "  --test-clock           FOR TESTS ONLY: adds POST /api/v1/test/advance, which moves\n"
-    "                         the server's clock forward\n";
+    "                         the server's clock forward; the clock's offset is kept in the\n"
+    "                         database, one for every server on it\n";
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -61,6 +71,8 @@ struct Options {
     int requestSeconds = 30;
     bool testClock = false;
     std::string site;
+    std::vector<std::string> trustedProxies;  // canonical
+    int dbMaxMb = 0;
 };
 
 bool number(const std::string& text, int most, int& value) {
@@ -103,6 +115,19 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
             o.host = v.substr(0, colon);
             if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
                 o.host = o.host.substr(1, o.host.size() - 2);
+        } else if (a == "--trusted-proxy") {
+            if (!value(v)) return false;
+            const auto address = canonicalAddress(v);
+            if (!address) {
+                error = "--trusted-proxy takes an IPv4 or IPv6 address, not " + v;
+                return false;
+            }
+            o.trustedProxies.push_back(*address);
+        } else if (a == "--db-max-mb") {
+            if (!value(v) || !number(v, 1'000'000, o.dbMaxMb) || o.dbMaxMb == 0) {
+                error = "--db-max-mb takes a number of MB from 1 to 1000000";
+                return false;
+            }
         } else if (a == "--site") {
             if (!value(o.site)) return false;
         } else if (a == "--db") {
@@ -136,6 +161,10 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error,
     }
     if (o.tlsCert.empty() != o.tlsKey.empty()) {
         error = "HTTPS needs both --tls-cert and --tls-key";
+        return false;
+    }
+    if (o.dbMaxMb > 0 && Store::isPostgresUrl(o.db)) {
+        error = "--db-max-mb is for a SQLite database (PostgreSQL keeps its own limits)";
         return false;
     }
     // No file beside a database that is not a file: the servers share the secret's.
@@ -213,7 +242,7 @@ int main(int argc, char** argv) {
             std::cerr << "quillory-server: " << error << "\n";
             return 1;
         }
-        Store store(options.db);
+        Store store(options.db, 4, int64_t{options.dbMaxMb} * 1024 * 1024);
         Clock clock(options.testClock);
         ServiceOptions so;
         so.verifyThreads = static_cast<size_t>(options.verifyThreads);
@@ -222,6 +251,7 @@ int main(int argc, char** argv) {
         so.sendsPerMinutePerPlayer =
             options.sendLimit == 0 ? 0 : std::max(1, options.sendLimit / 3);
         if (site.loaded()) so.site = &site;
+        so.trustedProxies = options.trustedProxies;
         Service service(store, clock, secret, so);
         HttpOptions ho;
         ho.host = options.host;

@@ -1,5 +1,9 @@
 #include "server/request_parsing.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "server/crypto.h"
@@ -134,6 +138,59 @@ bool headersWithinLimits(const std::vector<std::pair<std::string, std::string>>&
         return false;
     }
     return true;
+}
+
+std::optional<std::string> canonicalAddress(std::string_view text) {
+    // INET6_ADDRSTRLEN bounds every address's text; anything longer is not one.
+    if (text.empty() || text.size() >= INET6_ADDRSTRLEN ||
+        text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const std::string z(text);
+    char out[INET6_ADDRSTRLEN] = "";
+    in_addr v4{};
+    if (inet_pton(AF_INET, z.c_str(), &v4) == 1)
+        return inet_ntop(AF_INET, &v4, out, sizeof out) ? std::optional<std::string>(out)
+                                                        : std::nullopt;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, z.c_str(), &v6) != 1) return std::nullopt;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        std::memcpy(&v4, &v6.s6_addr[12], sizeof v4);
+        return inet_ntop(AF_INET, &v4, out, sizeof out) ? std::optional<std::string>(out)
+                                                        : std::nullopt;
+    }
+    return inet_ntop(AF_INET6, &v6, out, sizeof out) ? std::optional<std::string>(out)
+                                                     : std::nullopt;
+}
+
+std::string clientAddress(const std::string& peer, const std::vector<std::string>& forwardedFor,
+                          const std::vector<std::string>& trusted) {
+    const std::string self = canonicalAddress(peer).value_or(peer);
+    const auto isTrusted = [&](const std::string& a) {
+        return std::find(trusted.begin(), trusted.end(), a) != trusted.end();
+    };
+    if (forwardedFor.empty() || !isTrusted(self)) return self;
+    std::vector<std::string> hops;
+    for (const std::string& header : forwardedFor) {
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = header.find(',', start);
+            std::string_view item(header);
+            item =
+                item.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+                item.remove_prefix(1);
+            while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
+                item.remove_suffix(1);
+            const auto address = canonicalAddress(item);
+            if (!address) return self;  // malformed: the header is not believed at all
+            hops.push_back(*address);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop)
+        if (!isTrusted(*hop)) return *hop;
+    return hops.front();
 }
 
 }  // namespace quillory::server

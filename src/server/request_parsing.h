@@ -38,4 +38,16 @@ bool acceptableRecordType(std::string_view contentType);
 bool headersWithinLimits(const std::vector<std::pair<std::string, std::string>>& headers,
                          std::string& reason);
 
+// An IP address in one spelling for each: IPv4 dotted, IPv6 as inet_ntop writes it, an
+// IPv4-mapped IPv6 address as its IPv4. Nothing for text that is not an address.
+std::optional<std::string> canonicalAddress(std::string_view text);
+// The address a request is counted for (the limits per address, the log): its peer's, unless
+// the peer is a trusted proxy; then the rightmost address of its X-Forwarded-For headers
+// (`forwardedFor`, their values in order, read as one comma-separated list) that is not itself
+// a trusted proxy, or the leftmost when all are. A list with anything but addresses in it,
+// and a header from a peer that is not trusted, give the peer's address. `trusted` holds
+// canonical addresses.
+std::string clientAddress(const std::string& peer, const std::vector<std::string>& forwardedFor,
+                          const std::vector<std::string>& trusted);
+
 }  // namespace quillory::server

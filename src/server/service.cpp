@@ -33,6 +33,10 @@ Response json(int status, const ordered_json& value) {
 // A reason quotes at most a few hundred characters of what the client sent.
 constexpr size_t longestReason = 400;
 
+constexpr const char* failedReason = "the board's database failed; try again later";
+constexpr const char* fullReason =
+    "the board's database is full: nothing was written; try again later";
+
 Response refuse(int status, const std::string& reason) {
     std::string text = reason;
     if (text.size() > longestReason) text = text.substr(0, longestReason - 3) + "...";
@@ -52,6 +56,12 @@ Response page(int status, std::string body) {
     r.status = status;
     r.body = std::move(body);
     return r;
+}
+
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool startsWith(const std::string& text, std::string_view prefix) {
@@ -84,6 +94,9 @@ Service::Service(Store& store, Clock& clock, std::string secret, ServiceOptions 
     : store_(store), clock_(clock), secret_(std::move(secret)), options_(options),
       perAddress_(options.sendsPerMinutePerAddress), perPlayer_(options.sendsPerMinutePerPlayer),
       queue_(options.verifyThreads, options.verifyQueue) {
+    // The test clock of every server on the database is one: its offset is kept there.
+    clock_.keptIn([&store] { return store.clockOffset(); },
+                  [&store](int64_t ms) { store.advanceClock(ms); });
     refresher_ = std::thread([this] { refreshLoop(); });
 }
 
@@ -153,10 +166,21 @@ Response Service::handle(const Request& request) {
             return shiftPage(request, record ? rest.substr(0, rest.size() - 4) : rest, record);
         }
         return page(404, messagePage("Not found", "There is no such page here."));
+    } catch (const StoreFull& failure) {
+        logLine(std::string("database: ") + failure.what());
+        return refuse(503, fullReason);
     } catch (const StoreError& failure) {
         logLine(std::string("database: ") + failure.what());
-        return refuse(503, "the board's database failed; try again later");
+        return refuse(503, failedReason);
     }
+}
+
+std::string Service::clientOf(const Request& request) const {
+    if (options_.trustedProxies.empty()) return request.remoteAddress;
+    std::vector<std::string> forwarded;
+    for (const auto& [name, value] : request.headers)
+        if (lower(name) == "x-forwarded-for") forwarded.push_back(value);
+    return clientAddress(request.remoteAddress, forwarded, options_.trustedProxies);
 }
 
 bool Service::keyedPlayer(const Request& request, Player& player, Response& refusal) {
@@ -178,7 +202,7 @@ bool Service::keyedPlayer(const Request& request, Player& player, Response& refu
 Response Service::tickets(const Request& request) {
     const int64_t now = clock_.nowMs();
     int wait = 0;
-    if (!perAddress_.allow(request.remoteAddress, now, wait))
+    if (!perAddress_.allow(clientOf(request), now, wait))
         return refuse(429, "too many requests from this address; try again in " +
                                std::to_string(wait) + " s");
     std::string reason;
@@ -200,14 +224,15 @@ Response Service::records(const Request& request) {
     const int64_t arrival = clock_.nowMs();
     // Every refusal is logged with its reason: of the player once the key is known, from
     // the address before.
-    std::string who = "from " + logSafe(request.remoteAddress, 64);
+    const std::string client = clientOf(request);
+    std::string who = "from " + logSafe(client, 64);
     auto refused = [&](int status, const std::string& reason) {
         logLine("refused a record " + who + " (" + std::to_string(status) +
                 "): " + logSafe(reason, longestReason));
         return refuse(status, reason);
     };
     int wait = 0;
-    if (!perAddress_.allow(request.remoteAddress, arrival, wait))
+    if (!perAddress_.allow(client, arrival, wait))
         return refused(429, "too many requests from this address; try again in " +
                                 std::to_string(wait) + " s");
     if (request.body.size() > largestUpload)
@@ -301,14 +326,36 @@ Response Service::records(const Request& request) {
     shift.hints = f.hints;
     shift.endClock = f.endClock;
     shift.sentMs = arrival;
-    if (!store_.takeShift(ticketId, shift, request.body, f.page))
-        return refused(409, "this ticket was used already");
+    bool taken = false;
+    try {
+        taken = store_.takeShift(ticketId, shift, request.body, f.page);
+    } catch (const StoreError& failure) {
+        // Nothing was written: the record may be sent again.
+        logLine(std::string("database: ") + failure.what());
+        return refused(503, dynamic_cast<const StoreFull*>(&failure) ? fullReason : failedReason);
+    }
+    if (!taken) return refused(409, "this ticket was used already");
     ++version_;
-    // The day's board is made again before the answer, so that whoever hears of the shift
-    // finds it on the board.
-    for (const bool html : {false, true})
-        refresh(ticket->day, html);
+    // The rank is the database's, read after the shift was taken; from the same rows the
+    // day's boards are made again before the answer, so that whoever hears of the shift
+    // finds it on this server's board at once (and on every other's within a second).
+    const int64_t mark = freshMark();
+    const int64_t builtAt = steadyMs();
     const std::vector<BoardRow> board = ranked(ticket->day);
+    {
+        const int64_t now = clock_.recentNowMs();
+        const auto line = store_.autopilot(ticket->day);
+        for (const bool html : {false, true}) {
+            Kept made;
+            made.version = mark;
+            made.closed = now >= dayClosesMs(ticket->day);
+            made.today = ticket->day == dayOf(now);
+            made.builtAt = builtAt;
+            made.body = std::make_shared<KeptBody>(
+                render(ticket->day, html, made.closed, made.today, board, line));
+            keep(*slot(ticket->day, html), made);
+        }
+    }
     int rank = 0;
     for (const BoardRow& row : board)
         if (row.shift.id == shift.id) rank = row.rank;
@@ -363,74 +410,141 @@ std::vector<BoardRow> Service::ranked(Day day) {
     return rows;
 }
 
-std::optional<std::string> Service::kept(Day day, bool html, bool closed, bool today,
-                                         std::optional<int64_t> version) {
-    std::lock_guard lock(cacheMutex_);
-    const Kept& k = html ? cache_[day].second : cache_[day].first;
-    if (k.body.empty() || k.closed != closed || k.today != today) return std::nullopt;
-    if (version && k.version != *version) return std::nullopt;
-    return k.body;
+int64_t Service::freshMark() {
+    if (!store_.shared()) return version_.load();
+    const int64_t at = steadyMs();
+    const int64_t mark = store_.changeMark();
+    storeMark_ = std::max(storeMark_.load(), mark);
+    markReadAt_ = at;
+    return version_.load() + storeMark_.load();
 }
 
-void Service::keep(Day day, bool html, int64_t version, bool closed, bool today,
-                   const std::string& body) {
-    std::lock_guard lock(cacheMutex_);
-    Kept& k = html ? cache_[day].second : cache_[day].first;
-    // Two makers at once: the later version stays.
-    if (k.closed == closed && k.today == today && k.version > version) return;
-    k = {version, closed, today, body};
+int64_t Service::boardMark() {
+    // SQLite is one server's: what it took itself is all that changes its boards.
+    if (!store_.shared()) return version_.load();
+    if (steadyMs() - markReadAt_.load() > markIntervalMs) {
+        // One reader asks; the others meanwhile take the mark as it was last read.
+        std::unique_lock lock(markReading_, std::try_to_lock);
+        if (lock.owns_lock()) return freshMark();
+    }
+    return version_.load() + storeMark_.load();
 }
 
-std::string Service::render(Day day, bool html, bool closed, bool today) {
+std::shared_ptr<Service::Slot> Service::slot(Day day, bool html) {
+    const Day today = dayOf(clock_.recentNowMs());
+    std::lock_guard lock(cacheMutex_);
+    std::shared_ptr<Slot>& found = cache_[{day, html}];
+    if (found) return found;
+    found = std::make_shared<Slot>();
+    const std::shared_ptr<Slot> made = found;
+    // Any day may be asked for: past so many, the boards of the days farthest from today go.
+    const auto distance = [today](Day d) { return d > today ? d - today : today - d; };
+    while (cache_.size() > 2 * keptDays) {
+        auto farthest = cache_.begin();
+        for (auto k = cache_.begin(); k != cache_.end(); ++k)
+            if (distance(k->first.first) > distance(farthest->first.first)) farthest = k;
+        cache_.erase(farthest);
+    }
+    return made;
+}
+
+size_t Service::keptBoards() {
+    std::lock_guard lock(cacheMutex_);
+    return cache_.size();
+}
+
+std::optional<Service::Kept> Service::kept(Slot& slot, bool closed, bool today) {
+    std::lock_guard lock(cacheMutex_);
+    const Kept& k = slot.kept;
+    if (!k.body || k.closed != closed || k.today != today) return std::nullopt;
+    return k;
+}
+
+void Service::keep(Slot& slot, const Kept& made) {
+    std::lock_guard lock(cacheMutex_);
+    Kept& k = slot.kept;
+    // Two makers at once: the later mark stays.
+    if (k.body && k.closed == made.closed && k.today == made.today && k.version > made.version)
+        return;
+    k = made;
+}
+
+std::string Service::render(Day day, bool html, bool closed, bool today,
+                            const std::vector<BoardRow>& rows,
+                            const std::optional<AutopilotShift>& autopilot) {
     if (html) {
         BoardView view;
         view.day = day;
         view.closed = closed;
         view.today = today;
-        view.autopilot = store_.autopilot(day);
-        view.rows = ranked(day);
+        view.autopilot = autopilot;
+        view.rows = rows;
         return boardPage(view);
     }
     ordered_json entries = ordered_json::array();
-    for (const BoardRow& row : ranked(day))
+    for (const BoardRow& row : rows)
         entries.push_back(entryJson(row));
-    const auto line = store_.autopilot(day);
     return json(200, ordered_json{{"day", dayText(day)},
-                                  {"autopilot",
-                                   line ? ordered_json(line->score) : ordered_json(nullptr)},
+                                  {"autopilot", autopilot ? ordered_json(autopilot->score)
+                                                          : ordered_json(nullptr)},
                                   {"entries", std::move(entries)}})
         .body;
 }
 
-std::string Service::board(Day day, bool html) {
-    const int64_t now = clock_.nowMs();
+std::shared_ptr<KeptBody> Service::make(Day day, bool html, bool closed, bool today, int64_t mark) {
+    Kept made;
+    made.version = mark;
+    made.closed = closed;
+    made.today = today;
+    made.builtAt = steadyMs();
+    const auto line = store_.autopilot(day);
+    made.body = std::make_shared<KeptBody>(render(day, html, closed, today, ranked(day), line));
+    keep(*slot(day, html), made);
+    return made.body;
+}
+
+// A board is served as it was last made while that is of the latest mark; one of an earlier
+// mark, while it is at most staleFor old and one maker makes the new one (the refresher);
+// else the reader makes it, one reader a board at a time, and those who waited for it take
+// it. So the board a reader is served shows every shift taken a second before, at any
+// server, and taking records at a hundred a second never has every reader make the board.
+std::shared_ptr<KeptBody> Service::board(Day day, bool html) {
+    const int64_t now = clock_.recentNowMs();
     const bool closed = now >= dayClosesMs(day);
     const bool today = day == dayOf(now);
-    const int64_t version = boardVersion();
-    if (auto body = kept(day, html, closed, today, version)) return *body;
-    // A board made before the last shift was taken is served while the refresher makes it
-    // again, so that taking records never holds the readers up. Not on a database that
-    // several servers share: another's shift is on every board the moment it is taken.
-    if (auto body = store_.shared() ? std::nullopt : kept(day, html, closed, today, {})) {
-        {
-            std::lock_guard lock(refreshMutex_);
-            refreshWanted_.insert({day, html});
+    const int64_t mark = boardMark();
+    const int64_t asked = steadyMs();
+    const std::shared_ptr<Slot> s = slot(day, html);
+    if (const auto k = kept(*s, closed, today)) {
+        if (k->version >= mark) return k->body;
+        if (asked - k->builtAt <= staleForMs) {
+            wantRefresh(day, html);
+            return k->body;
         }
-        refreshWake_.notify_one();
-        return *body;
     }
-    std::string body = render(day, html, closed, today);
-    keep(day, html, version, closed, today, body);
-    return body;
+    std::lock_guard making(s->making);
+    if (const auto k = kept(*s, closed, today); k && (k->version >= mark || k->builtAt >= asked))
+        return k->body;
+    return make(day, html, closed, today, mark);
 }
 
 void Service::refresh(Day day, bool html) {
-    const int64_t now = clock_.nowMs();
+    const int64_t now = clock_.recentNowMs();
     const bool closed = now >= dayClosesMs(day);
     const bool today = day == dayOf(now);
-    const int64_t version = boardVersion();
-    if (kept(day, html, closed, today, version)) return;
-    keep(day, html, version, closed, today, render(day, html, closed, today));
+    const std::shared_ptr<Slot> s = slot(day, html);
+    std::lock_guard making(s->making);
+    const int64_t mark = boardMark();
+    if (const auto k = kept(*s, closed, today); k && k->version >= mark) return;
+    make(day, html, closed, today, mark);
+}
+
+void Service::wantRefresh(Day day, bool html) {
+    {
+        std::lock_guard lock(refreshMutex_);
+        if (!refreshWanted_.insert({day, html}).second) return;
+    }
+    refreshWake_.notify_one();
 }
 
 void Service::refreshLoop() {
@@ -455,11 +569,17 @@ void Service::refreshLoop() {
 Response Service::dayJson(Day day) {
     Response r;
     r.contentType = "application/json";
-    r.body = board(day, false);
+    r.kept = board(day, false);
+    r.body = r.kept->text();
     return r;
 }
 
-Response Service::boardHtml(Day day) { return page(200, board(day, true)); }
+Response Service::boardHtml(Day day) {
+    Response r = page(200, {});
+    r.kept = board(day, true);
+    r.body = r.kept->text();
+    return r;
+}
 
 Response Service::player(const std::string& name) {
     std::string reason;

@@ -16,43 +16,39 @@ namespace {
 enum Query {
     PlayerByKey,
     PlayerByName,
-    InsertPlayer,
-    RenamePlayer,
     TicketOf,
-    InsertTicket,
     TicketById,
     ShiftOfTicket,
-    InsertShift,
     Board,
     ShiftsOf,
     ShiftById,
     RecordById,
     PageById,
     AutopilotOf,
-    InsertAutopilot,
     ChangeMark,
-    Begin,
-    Commit,
-    Rollback,
+    ClockOffset,
+    // The writes, after every read.
+    InsertPlayer,
+    RenamePlayer,
+    InsertTicket,
+    InsertShift,
+    InsertAutopilot,
+    AdvanceClock,
     QueryCount
 };
+constexpr int firstWrite = InsertPlayer;
 
 constexpr const char* shiftColumns =
     "s.id, s.player, p.name, s.day, s.score, s.rated, s.rating, s.result, s.points_lost, "
     "s.points_gained, s.hints, s.end_clock, s.sent_ms";
 
+// Every query once, for both databases: the placeholders ?N are given to PostgreSQL as $N.
 const std::array<std::string, QueryCount> queries = {
     "SELECT id, name FROM players WHERE key_hash = ?1",
     "SELECT id, name FROM players WHERE folded = ?1",
-    "INSERT INTO players (name, folded, key_hash, created_ms) VALUES (?1, ?2, ?3, ?4)",
-    "UPDATE players SET name = ?1, folded = ?2 WHERE id = ?3",
     "SELECT id, player, day, seed, issued_ms FROM tickets WHERE player = ?1 AND day = ?2",
-    "INSERT INTO tickets (id, player, day, seed, issued_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
     "SELECT id, player, day, seed, issued_ms FROM tickets WHERE id = ?1",
     "SELECT id FROM shifts WHERE ticket = ?1",
-    "INSERT INTO shifts (ticket, player, day, score, rated, rating, result, points_lost, "
-    "points_gained, hints, end_clock, sent_ms, record, page) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)",
     std::string("SELECT ") + shiftColumns +
         " FROM shifts s JOIN players p ON p.id = s.player WHERE s.day = ?1 "
         "ORDER BY s.rated DESC, s.score DESC, s.sent_ms, s.id",
@@ -64,11 +60,16 @@ const std::array<std::string, QueryCount> queries = {
     "SELECT record FROM shifts WHERE id = ?1",
     "SELECT page FROM shifts WHERE id = ?1",
     "SELECT score, result FROM autopilot WHERE day = ?1",
-    "INSERT INTO autopilot (day, score, result) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING",
     "SELECT (SELECT COALESCE(MAX(id), 0) FROM shifts) + (SELECT COUNT(*) FROM autopilot)",
-    "BEGIN IMMEDIATE",
-    "COMMIT",
-    "ROLLBACK",
+    "SELECT offset_ms FROM test_clock WHERE id = 1",
+    "INSERT INTO players (name, folded, key_hash, created_ms) VALUES (?1, ?2, ?3, ?4)",
+    "UPDATE players SET name = ?1, folded = ?2 WHERE id = ?3",
+    "INSERT INTO tickets (id, player, day, seed, issued_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
+    "INSERT INTO shifts (ticket, player, day, score, rated, rating, result, points_lost, "
+    "points_gained, hints, end_clock, sent_ms, record, page) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)",
+    "INSERT INTO autopilot (day, score, result) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING",
+    "UPDATE test_clock SET offset_ms = offset_ms + ?1 WHERE id = 1",
 };
 
 // The schema's migrations in order: migration N brings a database from version N - 1 to N,
@@ -79,7 +80,7 @@ struct Migration {
     const char* sqlite;
     const char* postgres;
 };
-const std::array<Migration, 1> migrations = {{
+const std::array<Migration, 2> migrations = {{
     {R"(
 CREATE TABLE IF NOT EXISTS players (
   id INTEGER PRIMARY KEY,
@@ -154,6 +155,11 @@ CREATE TABLE IF NOT EXISTS autopilot (
   score INTEGER NOT NULL,
   result TEXT NOT NULL);
 )"},
+    // 2: the test clock's offset (--test-clock), one for every server on the database.
+    {"CREATE TABLE test_clock (id INTEGER PRIMARY KEY CHECK (id = 1), "
+     "offset_ms INTEGER NOT NULL); INSERT INTO test_clock VALUES (1, 0);",
+     "CREATE TABLE test_clock (id INTEGER PRIMARY KEY CHECK (id = 1), "
+     "offset_ms BIGINT NOT NULL); INSERT INTO test_clock VALUES (1, 0);"},
 }};
 
 std::string newerMessage(int64_t version) {
@@ -166,27 +172,30 @@ std::string newerMessage(int64_t version) {
 
 }  // namespace
 
-// One prepared statement: bound, stepped, and reset for its next use.
-class Store::Statement {
+// One prepared statement: bound, stepped, and reset for its next use; while it has a row,
+// that row.
+class Store::Statement : public Store::Row {
   public:
     Statement(sqlite3* db, const std::string& sql) : db_(db) {
         if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
                                SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
             throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement& bind(int index, int64_t value) {
-        check(sqlite3_bind_int64(stmt_, index, value));
-        return *this;
-    }
-    Statement& bind(int index, const std::string& text) {
-        check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& bindBlob(int index, const std::string& bytes) {
-        check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_TRANSIENT));
+    ~Statement() override { sqlite3_finalize(stmt_); }
+    Statement& bind(int index, const Value& value) {
+        switch (value.kind) {
+        case Value::Integer:
+            check(sqlite3_bind_int64(stmt_, index, value.number));
+            break;
+        case Value::Text:
+            check(sqlite3_bind_text(stmt_, index, value.text.data(),
+                                    static_cast<int>(value.text.size()), SQLITE_TRANSIENT));
+            break;
+        case Value::Bytes:
+            check(sqlite3_bind_blob(stmt_, index, value.text.data(),
+                                    static_cast<int>(value.text.size()), SQLITE_TRANSIENT));
+            break;
+        }
         return *this;
     }
     // True with a row; false when done. SQLITE_CONSTRAINT is reported through `constraint`.
@@ -198,18 +207,21 @@ class Store::Statement {
             *constraint = true;
             return false;
         }
-        throw StoreError(std::string("the database failed: ") + sqlite3_errmsg(db_));
+        const std::string why = sqlite3_errmsg(db_);
+        if ((rc & 0xff) == SQLITE_FULL) throw StoreFull("the database is full: " + why);
+        throw StoreError("the database failed: " + why);
     }
     void reset() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
-    int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
-    std::string text(int column) {
+    int64_t integer(int column) override { return sqlite3_column_int64(stmt_, column); }
+    std::string text(int column) override {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
         return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
                  : std::string();
     }
+    std::string bytes(int column) override { return text(column); }
 
   private:
     void check(int rc) {
@@ -229,7 +241,7 @@ struct Use {
     Store::Statement& s;
 };
 
-template <typename Row> Shift shiftFrom(Row& s) {
+Shift shiftFrom(Store::Row& s) {
     Shift shift;
     shift.id = s.integer(0);
     shift.player = s.integer(1);
@@ -247,7 +259,7 @@ template <typename Row> Shift shiftFrom(Row& s) {
     return shift;
 }
 
-template <typename Row> Ticket ticketFrom(Row& s) {
+Ticket ticketFrom(Store::Row& s) {
     Ticket t;
     t.id = s.text(0);
     t.player = s.integer(1);
@@ -256,6 +268,8 @@ template <typename Row> Ticket ticketFrom(Row& s) {
     t.issuedMs = s.integer(4);
     return t;
 }
+
+Player playerFrom(Store::Row& s) { return {s.integer(0), s.text(1)}; }
 
 }  // namespace
 
@@ -276,7 +290,11 @@ class Store::Postgres {
         texts_[InsertShift] += " RETURNING id";
         try {
             for (size_t k = 0; k < size; ++k) {
-                PGconn* c = PQconnectdb(url.c_str());
+                // A database that does not answer at all is given up after 5 s (when
+                // the URL says no other connect_timeout, which then wins).
+                const char* keys[] = {"connect_timeout", "dbname", nullptr};
+                const char* values[] = {"5", url.c_str(), nullptr};
+                PGconn* c = PQconnectdbParams(keys, values, 1);
                 if (PQstatus(c) != CONNECTION_OK) {
                     const std::string why = PQerrorMessage(c);
                     PQfinish(c);
@@ -300,18 +318,18 @@ class Store::Postgres {
     }
 
     // The answer of one statement: its rows, or a unique constraint that held.
-    struct Rows {
+    struct Rows : Row {
         PGresult* result = nullptr;
         bool constraint = false;
         int row = -1;
-        ~Rows() { PQclear(result); }
+        ~Rows() override { PQclear(result); }
         bool step() { return result != nullptr && ++row < PQntuples(result); }
-        int64_t integer(int column) const { return std::stoll(PQgetvalue(result, row, column)); }
-        std::string text(int column) const {
+        int64_t integer(int column) override { return std::stoll(PQgetvalue(result, row, column)); }
+        std::string text(int column) override {
             return std::string(PQgetvalue(result, row, column),
                                static_cast<size_t>(PQgetlength(result, row, column)));
         }
-        std::string bytes(int column) const {
+        std::string bytes(int column) override {
             size_t n = 0;
             unsigned char* b = PQunescapeBytea(
                 reinterpret_cast<const unsigned char*>(PQgetvalue(result, row, column)), &n);
@@ -321,34 +339,35 @@ class Store::Postgres {
             return out;
         }
     };
-    // A parameter: text, or bytes sent as they are (the BYTEA columns).
-    struct Param {
-        std::string value;
-        bool binary = false;
-        Param(std::string v, bool b = false) : value(std::move(v)), binary(b) {}
-        Param(int64_t v) : value(std::to_string(v)) {}
-        Param(int v) : value(std::to_string(v)) {}
-    };
 
-    std::unique_ptr<Rows> run(int which, const std::vector<Param>& params) {
+    std::unique_ptr<Rows> run(int which, const std::vector<Value>& values) {
         Lease lease(*this);
         const std::string& sql = texts_[static_cast<size_t>(which)];
         try {
-            return runOn(lease.c, sql, params);
+            return runOn(lease.c, sql, values);
         } catch (const StoreError&) {
             // A connection that broke since its last use (the database restarted) is made
             // again at once for a read. A write is not sent twice: whether the first one
             // was taken cannot be known, and the caller is told it failed.
-            if (PQstatus(lease.c) == CONNECTION_OK || sql.rfind("SELECT", 0) != 0) throw;
+            if (PQstatus(lease.c) == CONNECTION_OK || which >= firstWrite) throw;
             PQreset(lease.c);
             if (PQstatus(lease.c) != CONNECTION_OK) throw;
-            return runOn(lease.c, sql, params);
+            return runOn(lease.c, sql, values);
         }
     }
 
   private:
-    static std::string trimmed(std::string s) {
-        while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+    // libpq's message on one line: its lines joined, without the tabs that indent them.
+    static std::string trimmed(const std::string& message) {
+        std::string s;
+        for (const char c : message) {
+            if (c == '\n' || c == '\t' || c == '\r') {
+                if (!s.empty() && s.back() != ' ') s += ' ';
+            } else {
+                s += c;
+            }
+        }
+        while (!s.empty() && s.back() == ' ')
             s.pop_back();
         return s;
     }
@@ -383,13 +402,20 @@ class Store::Postgres {
     };
 
     std::unique_ptr<Rows> runOn(PGconn* c, const std::string& sql,
-                                const std::vector<Param>& params) {
+                                const std::vector<Value>& params) {
+        std::vector<std::string> numbers(params.size());
         std::vector<const char*> values;
         std::vector<int> lengths, formats;
-        for (const Param& p : params) {
-            values.push_back(p.value.data());
-            lengths.push_back(static_cast<int>(p.value.size()));
-            formats.push_back(p.binary ? 1 : 0);
+        for (size_t k = 0; k < params.size(); ++k) {
+            const Value& p = params[k];
+            const std::string* text = &p.text;
+            if (p.kind == Value::Integer) {
+                numbers[k] = std::to_string(p.number);
+                text = &numbers[k];
+            }
+            values.push_back(text->data());
+            lengths.push_back(static_cast<int>(text->size()));
+            formats.push_back(p.kind == Value::Bytes ? 1 : 0);
         }
         auto rows = std::make_unique<Rows>();
         // Without parameters, the text may hold several statements (a migration).
@@ -407,6 +433,9 @@ class Store::Postgres {
             return rows;
         }
         const std::string why = trimmed(PQerrorMessage(c));
+        // 53100: disk full; 53200: out of memory.
+        if (state != nullptr && std::string(state).rfind("531", 0) == 0)
+            throw StoreFull("the database is full: " + why);
         throw StoreError(PQstatus(c) == CONNECTION_OK ? "the database failed: " + why
                                                       : "the database does not answer: " + why);
     }
@@ -433,7 +462,7 @@ class Store::Postgres {
                 runOn(lease.c,
                       "INSERT INTO schema_version (version, applied_ms) VALUES ($1, "
                       "(EXTRACT(EPOCH FROM now()) * 1000)::BIGINT)",
-                      {Param(v)});
+                      {Value(v)});
             }
             exec(lease.c, "COMMIT");
         } catch (...) {
@@ -458,7 +487,7 @@ Store::Connection::~Connection() {
     sqlite3_close(db);
 }
 
-void Store::open(Connection& c, const std::string& path, bool writer) {
+void Store::open(Connection& c, const std::string& path, bool writer, int64_t maxBytes) {
     const int flags = writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(path.c_str(), &c.db, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         const std::string why = c.db ? sqlite3_errmsg(c.db) : "out of memory";
@@ -470,19 +499,27 @@ void Store::open(Connection& c, const std::string& path, bool writer) {
         // A commit is on the disk before the answer goes out.
         exec(c.db, "PRAGMA synchronous = FULL");
         exec(c.db, "PRAGMA foreign_keys = ON");
+        // Set before the migrations, which may need room too. (SQLite never sets it below
+        // the pages the file has: a full database stays as it is.)
+        if (maxBytes > 0) {
+            Statement size(c.db, "PRAGMA page_size");
+            const int64_t page = size.step() ? std::max<int64_t>(size.integer(0), 512) : 4096;
+            const int64_t pages = std::max<int64_t>(1, maxBytes / page);
+            exec(c.db, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
+        }
         migrate(c.db);
     }
     for (size_t k = 0; k < queries.size(); ++k)
         // The reader prepares what it reads; the writer everything.
-        c.statements.push_back(writer || k < Begin ? std::make_unique<Statement>(c.db, queries[k])
-                                                   : nullptr);
+        c.statements.push_back(
+            writer || k < firstWrite ? std::make_unique<Statement>(c.db, queries[k]) : nullptr);
 }
 
 bool Store::isPostgresUrl(const std::string& path) {
     return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
 }
 
-Store::Store(const std::string& path, size_t connections) {
+Store::Store(const std::string& path, size_t connections, int64_t maxBytes) {
     if (isPostgresUrl(path)) {
 #ifdef QUILLORY_POSTGRES
         pg_ = std::make_unique<Postgres>(path, std::max<size_t>(1, connections));
@@ -492,7 +529,7 @@ Store::Store(const std::string& path, size_t connections) {
         throw StoreError("this server was built without PostgreSQL (libpq-dev)");
 #endif
     }
-    open(writer_, path, true);
+    open(writer_, path, true, maxBytes);
     if (path != ":memory:") {
         ownReader_ = std::make_unique<Connection>();
         open(*ownReader_, path, false);
@@ -504,9 +541,11 @@ Store::~Store() = default;
 
 void Store::exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
         const std::string why = message ? message : "unknown";
         sqlite3_free(message);
+        if ((rc & 0xff) == SQLITE_FULL) throw StoreFull("the database is full: " + why);
         throw StoreError("the database failed: " + why);
     }
 }
@@ -530,7 +569,7 @@ void Store::migrate(sqlite3* db) {
                               "(?1, CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))");
         for (int64_t v = version + 1; v <= schemaVersion(); ++v) {
             exec(db, migrations[static_cast<size_t>(v - 1)].sqlite);
-            applied.bind(1, v).step();
+            applied.bind(1, Value(v)).step();
             applied.reset();
         }
         exec(db, "COMMIT");
@@ -540,328 +579,145 @@ void Store::migrate(sqlite3* db) {
     }
 }
 
-std::optional<Player> Store::playerByKey(const std::string& keyHash) {
+// The one place that knows the two databases apart: a read on SQLite's reader connection
+// (the writer's in memory), a write on its writer, either on a connection of PostgreSQL's
+// pool; every row of the answer to `each`.
+bool Store::rows(int which, const std::vector<Value>& values, const Each& each, int64_t* newId) {
 #ifdef QUILLORY_POSTGRES
     if (pg_) {
-        auto r = pg_->run(PlayerByKey, {keyHash});
-        if (!r->step()) return std::nullopt;
-        return Player{r->integer(0), r->text(1)};
+        auto r = pg_->run(which, values);
+        if (r->constraint) return false;
+        // PostgreSQL's inserts that make an id answer it (RETURNING id).
+        for (bool first = true; r->step(); first = false) {
+            if (first && newId != nullptr) *newId = r->integer(0);
+            if (each) each(*r);
+        }
+        return true;
     }
 #endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(PlayerByKey).bind(1, keyHash));
-    if (!u.s.step()) return std::nullopt;
-    return Player{u.s.integer(0), u.s.text(1)};
+    const bool writes = which >= firstWrite;
+    Connection& c = writes ? writer_ : *reader_;
+    std::lock_guard lock(c.mutex);
+    Use u(*c.statements[static_cast<size_t>(which)]);
+    for (size_t k = 0; k < values.size(); ++k)
+        u.s.bind(static_cast<int>(k + 1), values[k]);
+    bool constraint = false;
+    while (u.s.step(writes ? &constraint : nullptr))
+        if (each) each(u.s);
+    if (constraint) return false;
+    if (newId != nullptr) *newId = sqlite3_last_insert_rowid(c.db);
+    return true;
+}
+
+template <typename T, typename Make>
+std::optional<T> Store::one(int which, const std::vector<Value>& values, Make make) {
+    std::optional<T> out;
+    rows(which, values, [&](Row& r) {
+        if (!out) out = make(r);
+    });
+    return out;
+}
+
+std::optional<Player> Store::playerByKey(const std::string& keyHash) {
+    return one<Player>(PlayerByKey, {keyHash}, playerFrom);
 }
 
 std::optional<Player> Store::playerByName(const std::string& folded) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        auto r = pg_->run(PlayerByName, {folded});
-        if (!r->step()) return std::nullopt;
-        return Player{r->integer(0), r->text(1)};
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(PlayerByName).bind(1, folded));
-    if (!u.s.step()) return std::nullopt;
-    return Player{u.s.integer(0), u.s.text(1)};
+    return one<Player>(PlayerByName, {folded}, playerFrom);
 }
 
 bool Store::registerPlayer(const std::string& keyHash, const std::string& name,
                            const std::string& folded, int64_t nowMs, Player& player) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (auto known = playerByKey(keyHash)) {
-                player = *known;
-                if (player.name == name) return true;
-                if (pg_->run(RenamePlayer, {name, folded, player.id})->constraint) return false;
-                player.name = name;
-                return true;
-            }
-            auto r = pg_->run(InsertPlayer, {name, folded, keyHash, nowMs});
-            if (r->step()) {
-                player = {r->integer(0), name};
-                return true;
-            }
-            if (playerByName(folded)) return false;  // the name is another key's
-        }
-        return false;
-    }
-#endif
-    std::lock_guard lock(mutex_);
-    // Twice: a second server process may register the same key at the same moment.
+    // Twice: another server may register the same key at the same moment.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        bool taken = false;
-        {
-            Use u(statement(PlayerByKey).bind(1, keyHash));
-            if (u.s.step())
-                player = {u.s.integer(0), u.s.text(1)};
-            else
-                player = {};
-        }
-        if (player.id != 0) {
+        if (auto known = playerByKey(keyHash)) {
+            player = *known;
             if (player.name == name) return true;
-            Use u(statement(RenamePlayer).bind(1, name).bind(2, folded).bind(3, player.id));
-            u.s.step(&taken);
-            if (taken) return false;
+            if (!rows(RenamePlayer, {name, folded, player.id})) return false;
             player.name = name;
             return true;
         }
-        {
-            Use u(statement(InsertPlayer)
-                      .bind(1, name)
-                      .bind(2, folded)
-                      .bind(3, keyHash)
-                      .bind(4, nowMs));
-            u.s.step(&taken);
-        }
-        if (!taken) {
-            player = {sqlite3_last_insert_rowid(db_), name};
+        int64_t id = 0;
+        if (rows(InsertPlayer, {name, folded, keyHash, nowMs}, {}, &id)) {
+            player = {id, name};
             return true;
         }
-        Use u(statement(PlayerByName).bind(1, folded));
-        if (u.s.step()) return false;  // the name is another key's
+        if (playerByName(folded)) return false;  // the name is another key's
     }
     return false;
 }
 
 Ticket Store::ticketFor(int64_t player, Day day, uint64_t seed, int64_t nowMs,
                         const std::string& newId) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        const auto ticketOf = [&]() -> std::optional<Ticket> {
-            auto r = pg_->run(TicketOf, {player, day});
-            if (!r->step()) return std::nullopt;
-            return ticketFrom(*r);
-        };
-        if (auto known = ticketOf()) return *known;
-        if (!pg_->run(InsertTicket, {newId, player, day, std::to_string(seed), nowMs})->constraint)
-            return {newId, player, day, seed, nowMs};
-        if (auto made = ticketOf()) return *made;
-        throw StoreError("the day's ticket was neither made nor found");
-    }
-#endif
-    std::lock_guard lock(mutex_);
-    {
-        Use u(statement(TicketOf).bind(1, player).bind(2, day));
-        if (u.s.step()) return ticketFrom(u.s);
-    }
-    bool taken = false;
-    {
-        Use u(statement(InsertTicket)
-                  .bind(1, newId)
-                  .bind(2, player)
-                  .bind(3, day)
-                  .bind(4, std::to_string(seed))
-                  .bind(5, nowMs));
-        u.s.step(&taken);
-    }
-    if (!taken) return {newId, player, day, seed, nowMs};
-    // Made by another process a moment ago: that one is the day's.
-    Use u(statement(TicketOf).bind(1, player).bind(2, day));
-    if (!u.s.step()) throw StoreError("the day's ticket was neither made nor found");
-    return ticketFrom(u.s);
+    if (auto known = one<Ticket>(TicketOf, {player, day}, ticketFrom)) return *known;
+    if (rows(InsertTicket, {newId, player, day, std::to_string(seed), nowMs}))
+        return {newId, player, day, seed, nowMs};
+    // Made by another server a moment ago: that one is the day's.
+    if (auto made = one<Ticket>(TicketOf, {player, day}, ticketFrom)) return *made;
+    throw StoreError("the day's ticket was neither made nor found");
 }
 
 std::optional<Ticket> Store::ticket(const std::string& id) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        auto r = pg_->run(TicketById, {id});
-        if (!r->step()) return std::nullopt;
-        return ticketFrom(*r);
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(TicketById).bind(1, id));
-    if (!u.s.step()) return std::nullopt;
-    return ticketFrom(u.s);
+    return one<Ticket>(TicketById, {id}, ticketFrom);
 }
 
 bool Store::ticketUsed(const std::string& id) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        return pg_->run(ShiftOfTicket, {id})->step();
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(ShiftOfTicket).bind(1, id));
-    return u.s.step();
+    return one<bool>(ShiftOfTicket, {id}, [](Row&) { return true; }).has_value();
 }
 
 bool Store::takeShift(const std::string& ticket, Shift& shift, const std::string& record,
                       const std::string& page) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        // One statement, so one transaction; the unique ticket decides between two
-        // servers taking the same record at once.
-        using Param = Postgres::Param;
-        auto r =
-            pg_->run(InsertShift,
-                     {ticket, shift.player, shift.day, shift.score, shift.rated ? 1 : 0,
-                      shift.rating, shift.result, shift.pointsLost, shift.pointsGained, shift.hints,
-                      shift.endClock, shift.sentMs, Param(record, true), Param(page, true)});
-        if (!r->step()) return false;
-        shift.id = r->integer(0);
-        return true;
-    }
-#endif
-    std::lock_guard lock(mutex_);
-    {
-        Use u(statement(Begin));
-        u.s.step();
-    }
-    try {
-        bool taken = false;
-        {
-            Use u(statement(InsertShift)
-                      .bind(1, ticket)
-                      .bind(2, shift.player)
-                      .bind(3, shift.day)
-                      .bind(4, shift.score)
-                      .bind(5, shift.rated ? 1 : 0)
-                      .bind(6, shift.rating)
-                      .bind(7, shift.result)
-                      .bind(8, shift.pointsLost)
-                      .bind(9, shift.pointsGained)
-                      .bind(10, shift.hints)
-                      .bind(11, shift.endClock)
-                      .bind(12, shift.sentMs)
-                      .bindBlob(13, record)
-                      .bindBlob(14, page));
-            u.s.step(&taken);
-        }
-        if (taken) {
-            Use u(statement(Rollback));
-            u.s.step();
-            return false;
-        }
-        shift.id = sqlite3_last_insert_rowid(db_);
-        Use u(statement(Commit));
-        u.s.step();
-        return true;
-    } catch (...) {
-        if (!sqlite3_get_autocommit(db_)) {
-            Use u(statement(Rollback));
-            u.s.step();
-        }
-        throw;
-    }
+    // One statement, so one transaction; the unique ticket decides between two servers
+    // taking the same record at once.
+    return rows(InsertShift,
+                {ticket, shift.player, shift.day, shift.score, shift.rated ? 1 : 0, shift.rating,
+                 shift.result, shift.pointsLost, shift.pointsGained, shift.hints, shift.endClock,
+                 shift.sentMs, Value(record, Value::Bytes), Value(page, Value::Bytes)},
+                {}, &shift.id);
 }
 
 std::vector<Shift> Store::board(Day day) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        std::vector<Shift> out;
-        auto r = pg_->run(Board, {day});
-        while (r->step())
-            out.push_back(shiftFrom(*r));
-        return out;
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
     std::vector<Shift> out;
-    Use u(reading(Board).bind(1, day));
-    while (u.s.step())
-        out.push_back(shiftFrom(u.s));
+    rows(Board, {day}, [&](Row& r) { out.push_back(shiftFrom(r)); });
     return out;
 }
 
 std::vector<Shift> Store::shiftsOf(int64_t player) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        std::vector<Shift> out;
-        auto r = pg_->run(ShiftsOf, {player});
-        while (r->step())
-            out.push_back(shiftFrom(*r));
-        return out;
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
     std::vector<Shift> out;
-    Use u(reading(ShiftsOf).bind(1, player));
-    while (u.s.step())
-        out.push_back(shiftFrom(u.s));
+    rows(ShiftsOf, {player}, [&](Row& r) { out.push_back(shiftFrom(r)); });
     return out;
 }
 
-std::optional<Shift> Store::shift(int64_t id) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        auto r = pg_->run(ShiftById, {id});
-        if (!r->step()) return std::nullopt;
-        return shiftFrom(*r);
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(ShiftById).bind(1, id));
-    if (!u.s.step()) return std::nullopt;
-    return shiftFrom(u.s);
-}
+std::optional<Shift> Store::shift(int64_t id) { return one<Shift>(ShiftById, {id}, shiftFrom); }
 
 std::optional<std::string> Store::recordOf(int64_t id) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        auto r = pg_->run(RecordById, {id});
-        if (!r->step()) return std::nullopt;
-        return r->bytes(0);
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(RecordById).bind(1, id));
-    if (!u.s.step()) return std::nullopt;
-    return u.s.text(0);
+    return one<std::string>(RecordById, {id}, [](Row& r) { return r.bytes(0); });
 }
 
 std::optional<std::string> Store::pageOf(int64_t id) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        auto r = pg_->run(PageById, {id});
-        if (!r->step()) return std::nullopt;
-        return r->bytes(0);
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(PageById).bind(1, id));
-    if (!u.s.step()) return std::nullopt;
-    return u.s.text(0);
+    return one<std::string>(PageById, {id}, [](Row& r) { return r.bytes(0); });
 }
 
 int64_t Store::changeMark() {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        auto r = pg_->run(ChangeMark, {});
-        return r->step() ? r->integer(0) : 0;
-    }
-#endif
-    return 0;
+    // SQLite is one server's: its own count of what it took is the mark.
+    if (!shared()) return 0;
+    return one<int64_t>(ChangeMark, {}, [](Row& r) { return r.integer(0); }).value_or(0);
 }
 
 std::optional<AutopilotShift> Store::autopilot(Day day) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        auto r = pg_->run(AutopilotOf, {day});
-        if (!r->step()) return std::nullopt;
-        return AutopilotShift{static_cast<int>(r->integer(0)), r->text(1)};
-    }
-#endif
-    std::lock_guard lock(reader_->mutex);
-    Use u(reading(AutopilotOf).bind(1, day));
-    if (!u.s.step()) return std::nullopt;
-    return AutopilotShift{static_cast<int>(u.s.integer(0)), u.s.text(1)};
+    return one<AutopilotShift>(AutopilotOf, {day}, [](Row& r) {
+        return AutopilotShift{static_cast<int>(r.integer(0)), r.text(1)};
+    });
 }
 
 void Store::setAutopilot(Day day, const AutopilotShift& shift) {
-#ifdef QUILLORY_POSTGRES
-    if (pg_) {
-        pg_->run(InsertAutopilot, {day, shift.score, shift.result});
-        return;
-    }
-#endif
-    std::lock_guard lock(mutex_);
-    Use u(statement(InsertAutopilot).bind(1, day).bind(2, shift.score).bind(3, shift.result));
-    u.s.step();
+    rows(InsertAutopilot, {day, shift.score, shift.result});
 }
+
+int64_t Store::clockOffset() {
+    return one<int64_t>(ClockOffset, {}, [](Row& r) { return r.integer(0); }).value_or(0);
+}
+
+void Store::advanceClock(int64_t ms) { rows(AdvanceClock, {ms}); }
 
 }  // namespace quillory::server

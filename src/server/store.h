@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,10 @@ namespace quillory::server {
 // The database could not do what was asked (opened, read or written).
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+// The database or its disk is full: nothing more can be written until room is made.
+struct StoreFull : StoreError {
+    using StoreError::StoreError;
 };
 
 struct Player {
@@ -63,8 +68,10 @@ struct AutopilotShift {
 class Store {
   public:
     // A SQLite file (":memory:" for one in memory), or a PostgreSQL URL
-    // (postgresql://USER@HOST[:PORT]/DB) served from a pool of `connections`.
-    explicit Store(const std::string& path, size_t connections = 4);
+    // (postgresql://USER@HOST[:PORT]/DB) served from a pool of `connections`. `maxBytes`:
+    // a SQLite database grows to at most so many bytes (0: as far as the disk allows); past
+    // that every write fails with StoreFull, as on a full disk.
+    explicit Store(const std::string& path, size_t connections = 4, int64_t maxBytes = 0);
     static bool isPostgresUrl(const std::string& path);
     ~Store();
     Store(const Store&) = delete;
@@ -103,32 +110,61 @@ class Store {
     std::optional<AutopilotShift> autopilot(Day day);
     void setAutopilot(Day day, const AutopilotShift& shift);
 
+    // The test clock's offset (--test-clock), one for every server on the database.
+    int64_t clockOffset();
+    void advanceClock(int64_t ms);
+
     // The schema version this server makes and reads; a database at a newer one is refused.
     static int schemaVersion();
 
     class Statement;
     class Postgres;
 
+    // A row of an answer, from either database.
+    class Row {
+      public:
+        virtual ~Row() = default;
+        virtual int64_t integer(int column) = 0;
+        virtual std::string text(int column) = 0;
+        virtual std::string bytes(int column) = 0;  // a BLOB's or BYTEA's
+    };
+    // A value for a query's placeholder ?N.
+    struct Value {
+        enum Kind { Integer, Text, Bytes };
+        Kind kind = Integer;
+        int64_t number = 0;
+        std::string text;  // of Text and Bytes
+        Value(int64_t v) : number(v) {}
+        Value(int v) : number(v) {}
+        Value(std::string v, Kind k = Text) : kind(k), text(std::move(v)) {}
+    };
+
   private:
+    using Each = std::function<void(Row&)>;
+    // Runs one of the queries with its values on whichever database this is, each row of
+    // its answer to `each`; false when a unique constraint refused a write (nothing was
+    // written). `newId`: the id of the row an insert made.
+    bool rows(int which, const std::vector<Value>& values, const Each& each = {},
+              int64_t* newId = nullptr);
+    // The first row of the answer, made into a T, if there is one.
+    template <typename T, typename Make>
+    std::optional<T> one(int which, const std::vector<Value>& values, Make make);
+
     struct Connection {
         sqlite3* db = nullptr;
         std::vector<std::unique_ptr<Statement>> statements;
         std::mutex mutex;
         ~Connection();
     };
-    static void open(Connection& c, const std::string& path, bool writer);
+    static void open(Connection& c, const std::string& path, bool writer, int64_t maxBytes = 0);
     static void exec(sqlite3* db, const char* sql);
     // Brings the schema to schemaVersion(), or refuses a database newer than this server.
     static void migrate(sqlite3* db);
-    Statement& statement(int which) { return *writer_.statements[static_cast<size_t>(which)]; }
-    Statement& reading(int which) { return *reader_->statements[static_cast<size_t>(which)]; }
 
     std::unique_ptr<Postgres> pg_;
     Connection writer_;
     std::unique_ptr<Connection> ownReader_;
     Connection* reader_ = &writer_;
-    std::mutex& mutex_ = writer_.mutex;
-    sqlite3*& db_ = writer_.db;
 };
 
 }  // namespace quillory::server

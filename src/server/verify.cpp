@@ -13,7 +13,7 @@
 #include "display/status_line.h"
 #include "history/shift_history.h"
 #include "platform/headless_platform.h"
-#include "replay/daily_shift.h"
+#include "replay/headless_replay.h"
 #include "replay/replay.h"
 #include "report/shift_report.h"
 
@@ -25,6 +25,10 @@ std::string seconds(int64_t ms) { return std::to_string((ms + 500) / 1000) + " s
 
 // The replay gave up at its deadline.
 struct OutOfTime {};
+// The record is refused before its replay ends, for this reason.
+struct Refused {
+    std::string reason;
+};
 
 // The replay platform that also holds the record to the game's own waits: a wait that
 // ended because its time was up, and a fixed pause, must have taken that time in the
@@ -173,29 +177,34 @@ std::string replayAndCheck(const Record& record, ShiftFacts& facts,
             throw OutOfTime();
     };
     Railway& railway = game->railway;
-    try {
-        // A daily record starts as the daily shift does: without the questions.
-        prepareGameFor(record.header, *game);
-        startUp(*game, record.header.seed);
+    // The daily shift's start-up asks nothing: a record whose start read a saved game or
+    // made the list is refused before its first minute.
+    GameStages stages;
+    stages.startedUp = [&](Game& started) {
         files.started = true;
         if (files.readSomething || railway.timeNow != railway.shiftStart)
-            return "the record continues a saved game: a daily shift is ranked only when it "
-                   "is played from its start";
+            throw Refused{"the record continues a saved game: a daily shift is ranked only when "
+                          "it is played from its start"};
         if (files.madeList)
-            return "the record makes the Dispatcher's List, which the daily shift does not "
-                   "offer";
+            throw Refused{"the record makes the Dispatcher's List, which the daily shift does "
+                          "not offer"};
         history.start(railway);
-        game->observers.push_back(&history);
-        runShift(*game);
+        started.observers.push_back(&history);
+    };
+    // Before the rating, whose charges for the trains still on the line reach it too.
+    stages.shiftOver = [&](Game&) {
         if (!history.finished())
             history.finish(railway, railway.timeNow < railway.shiftEnd ? ShiftEnd::Quit
                                                                        : ShiftEnd::RunToEnd);
-        endShift(*game);
-        cursor.expectEnd();
-    } catch (const RecordEnded&) {
-        const int at = railway.timeNow > railway.shiftEnd ? railway.shiftEnd : railway.timeNow;
-        return "the record stops at " + clockText(at) +
-               " (cut short): a shift is taken when it was played to its end or quit with Q";
+    };
+    try {
+        if (replayToEnd(*game, cursor, stages) == ReplayEnd::CutShort) {
+            const int at = railway.timeNow > railway.shiftEnd ? railway.shiftEnd : railway.timeNow;
+            return "the record stops at " + clockText(at) +
+                   " (cut short): a shift is taken when it was played to its end or quit with Q";
+        }
+    } catch (const Refused& refused) {
+        return refused.reason;
     } catch (const ReplayError& wrong) {
         std::string what = wrong.what();
         if (what.rfind("record: ", 0) == 0) what.erase(0, 8);

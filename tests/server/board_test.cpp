@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/clock.h"
+#include "server/http_server.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
 #include "server/request_parsing.h"
@@ -112,6 +113,71 @@ TEST(ServerLimits, SendsBeyondTheLimitOfAnAddressOrAPlayerGet429) {
     EXPECT_EQ(s.call("POST", "/api/v1/tickets", R"({"name":"Ann"})", key).status, 200);
 }
 
+// Which address a request is counted for: the peer's, unless the peer is a trusted proxy.
+TEST(ServerLimits, XForwardedForIsBelievedFromTrustedProxiesAlone) {
+    const std::vector<std::string> trusted = {"10.0.0.1", "10.0.0.2", "fd00::1"};
+    struct Case {
+        const char* peer;
+        std::vector<std::string> forwarded;  // the values of its X-Forwarded-For headers
+        const char* counted;
+    };
+    const Case cases[] = {
+        {"10.0.0.1", {"203.0.113.9"}, "203.0.113.9"},
+        {"198.51.100.7", {"203.0.113.9"}, "198.51.100.7"},  // not a proxy: not believed
+        {"10.0.0.1", {}, "10.0.0.1"},
+        // The client may write anything to the left; the rightmost untrusted hop counts.
+        {"10.0.0.1", {"1.2.3.4, 203.0.113.9"}, "203.0.113.9"},
+        {"10.0.0.1", {"1.2.3.4, 203.0.113.9, 10.0.0.2"}, "203.0.113.9"},
+        {"10.0.0.1", {"1.2.3.4", "203.0.113.9,10.0.0.2"}, "203.0.113.9"},  // two headers
+        {"10.0.0.1", {"10.0.0.2 ,\t10.0.0.1"}, "10.0.0.2"},  // all trusted: the leftmost
+        {"10.0.0.1", {"2001:DB8:0::1"}, "2001:db8::1"},
+        {"::ffff:10.0.0.1", {"::ffff:203.0.113.9"}, "203.0.113.9"},
+        {"fd00::1", {"203.0.113.9"}, "203.0.113.9"},
+        // Malformed: the peer's address.
+        {"10.0.0.1", {"203.0.113.9, unknown"}, "10.0.0.1"},
+        {"10.0.0.1", {"203.0.113.9,,10.0.0.2"}, "10.0.0.1"},
+        {"10.0.0.1", {""}, "10.0.0.1"},
+        {"10.0.0.1", {"203.0.113.9:4711"}, "10.0.0.1"},
+        {"10.0.0.1", {"[2001:db8::1]"}, "10.0.0.1"},
+        {"10.0.0.1", {std::string("203.0.113.9\0", 12)}, "10.0.0.1"},
+        {"10.0.0.1", {std::string(300, '1')}, "10.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& h : c.forwarded)
+            shown += "[" + h + "]";
+        EXPECT_EQ(server::clientAddress(c.peer, c.forwarded, trusted), c.counted)
+            << c.peer << " " << shown;
+    }
+    EXPECT_FALSE(server::canonicalAddress("localhost"));
+    EXPECT_EQ(server::canonicalAddress("127.000.0.1"), std::nullopt);
+
+    // Through the service: two players behind the proxy have a limit each; a client that
+    // writes the header itself is held to its own.
+    server::ServiceOptions options = ServerFixture::quiet();
+    options.sendsPerMinutePerAddress = 2;
+    options.trustedProxies = {"10.0.0.1"};
+    ServerFixture s(options);
+    const auto ticketFrom = [&](const std::string& peer, const std::string& forwarded) {
+        server::Request r;
+        r.method = "POST";
+        r.path = "/api/v1/tickets";
+        r.body = R"({"name":"Ann"})";
+        r.remoteAddress = peer;
+        r.headers = {{"Authorization", "Bearer " + std::string(64, 'a')},
+                     {"X-Forwarded-For", forwarded}};
+        return s.service.handle(r).status;
+    };
+    for (const char* client : {"203.0.113.1", "203.0.113.2"})
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(ticketFrom("10.0.0.1", client), 200) << client;
+    EXPECT_EQ(ticketFrom("10.0.0.1", "203.0.113.1"), 429);
+    EXPECT_EQ(ticketFrom("10.0.0.1", "203.0.113.1, garbage"), 200) << "the proxy's own";
+    EXPECT_EQ(ticketFrom("198.51.100.7", "203.0.113.3"), 200);
+    EXPECT_EQ(ticketFrom("198.51.100.7", "203.0.113.4"), 200);
+    EXPECT_EQ(ticketFrom("198.51.100.7", "203.0.113.5"), 429) << "a forged header";
+}
+
 TEST(ServerPages, ShiftsAreShownWhenTheirDayClosesAndToTheirPlayerAlways) {
     ServerFixture s;
     const std::string key = ServerFixture::newKey();
@@ -151,6 +217,21 @@ TEST(ServerPages, ShiftsAreShownWhenTheirDayClosesAndToTheirPlayerAlways) {
                                 "/shift/99", "/shift/1x", "/shift/../etc", "/nothing"})
         EXPECT_EQ(s.call("GET", missing).status, 404) << missing;
     EXPECT_EQ(s.call("GET", "/api/v1/days/2026-13-01").status, 404);
+}
+
+// Any day's board may be asked for; the server keeps those of so many days, today's among
+// them, and today's stays as it should be.
+TEST(ServerPages, TheBoardsOfManyDaysAskedForAreNotAllKept) {
+    ServerFixture s;
+    const server::Day today = server::dayOf(s.clock.nowMs());
+    EXPECT_EQ(s.call("GET", "/").status, 200);
+    for (server::Day d = 0; d < 3 * static_cast<server::Day>(server::Service::keptDays); ++d)
+        for (const server::Day day : {today - 400 - d, today + 400 + d})
+            ASSERT_EQ(s.call("GET", "/api/v1/days/" + server::dayText(day)).status, 200);
+    EXPECT_LE(s.service.keptBoards(), 2 * server::Service::keptDays + 1);
+    const server::Response board = s.call("GET", "/api/v1/days/" + s.today());
+    EXPECT_EQ(nlohmann::json::parse(board.body)["day"], s.today());
+    EXPECT_EQ(s.call("GET", "/").status, 200);
 }
 
 TEST(ServerPages, TextFromPlayersIsEscapedInEveryPage) {
@@ -195,6 +276,24 @@ TEST(ServerParsing, DaysAndPathsAreReadStrictly) {
     EXPECT_EQ(reason, "more than 64 headers");
     headers = {{"X", std::string(17 * 1024, 'y')}};
     EXPECT_FALSE(server::headersWithinLimits(headers, reason));
+}
+
+TEST(ServerParsing, GzipIsSentToWhoTakesIt) {
+    struct Case {
+        const char* header;
+        bool gzip;
+    };
+    for (const Case& c :
+         {Case{"gzip, deflate, br", true}, Case{"GZip", true}, Case{"x-gzip", true},
+          Case{"br;q=1.0, gzip;q=0.8", true}, Case{"*", true}, Case{"", false}, Case{"br", false},
+          Case{"gzip;q=0", false}, Case{"gzip; q=0.000, *", false}, Case{"*;q=0", false},
+          Case{"gzipped", false}, Case{"identity", false}})
+        EXPECT_EQ(server::acceptsGzip(c.header), c.gzip) << c.header;
+    const std::string text(20000, 'a');
+    const std::string packed = server::gzipped(text);
+    ASSERT_GE(packed.size(), 10u);
+    EXPECT_EQ(packed.substr(0, 2), "\x1f\x8b");
+    EXPECT_LT(packed.size(), 200u);
 }
 
 TEST(ServerQueue, AFullQueueTakesNothingMoreAndALateJobIsToldSo) {

@@ -24,8 +24,9 @@ struct Issued {
 class ServerFixture {
   public:
     explicit ServerFixture(server::ServiceOptions options = quiet(),
-                           const std::string& database = testDatabase())
-        : store(database), clock(true), service(store, clock, std::string(64, '5'), options) {}
+                           const std::string& database = testDatabase(), int64_t maxBytes = 0)
+        : store(database, 4, maxBytes), clock(true),
+          service(store, clock, std::string(64, '5'), options) {}
 
     static server::ServiceOptions quiet() {
         server::ServiceOptions o;

@@ -12,6 +12,7 @@ a slow client is cut off, too large a body and too many headers are refused; /he
 and every request is a line of the log; SIGTERM stops the server cleanly; and kill -9 while records are being sent loses no record answered 201.
 """
 import concurrent.futures
+import gzip
 import http.client
 import os
 import re
@@ -60,6 +61,20 @@ class ServerProcess(unittest.TestCase):
             status, page = server.request("GET", "/")
             self.assertEqual(status, 200)
             self.assertIn(b"No shift has been sent yet", page)
+            # A browser's Accept-Encoding: the board is sent gzip-compressed as it was kept,
+            # never compressed anew for every answer (br), and as it is to a client that
+            # takes no gzip.
+            for accept, coding in (("gzip, deflate, br", "gzip"), ("br", None),
+                                   ("gzip;q=0, br", None), (None, None)):
+                connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+                connection.request("GET", "/", headers={"Accept-Encoding": accept} if accept
+                                   else {})
+                answer = connection.getresponse()
+                self.assertEqual((answer.status, answer.getheader("Content-Encoding")),
+                                 (200, coding), accept)
+                body = answer.read()
+                self.assertEqual(gzip.decompress(body) if coding else body, page, accept)
+                connection.close()
             base = f"http://127.0.0.1:{server.port}"
 
             # The game plays the day's shift in a terminal, takes its ticket and sends it.
@@ -200,13 +215,57 @@ class ServerProcess(unittest.TestCase):
         shape = r"quillory-server: ([A-Z]+) (\S+) (\d{3}) (\d+\.\d) ms$"
         seen = [re.match(shape, l).group(1, 2, 3) for l in requests if re.match(shape, l)]
         self.assertEqual(len(seen), len(requests), requests)
-        # Each line is written once its answer has gone, by the thread that served it: the
-        # line of one request may come after the next one's.
-        self.assertEqual(sorted(seen), sorted([("GET", "/health", "200"),
-                                               ("GET", "/day/2026-12-25", "200"),
-                                               ("GET", "/no/such\\x0apage", "404"),
-                                               ("POST", "/api/v1/records", "413"),
-                                               ("GET", "/health", "431")]))
+        # A line is written once its answer is sent: the refusal of the large body, whose
+        # connection is closed on it, may be logged after the next connection's answer.
+        self.assertEqual(sorted(seen), sorted([
+            ("GET", "/health", "200"), ("GET", "/day/2026-12-25", "200"),
+            ("GET", "/no/such\\x0apage", "404"), ("POST", "/api/v1/records", "413"),
+            ("GET", "/health", "431")]))
+
+    def test_start_up_refusals_and_a_trusted_proxy(self):
+        # A database that does not answer, and command lines that are wrong: the status and
+        # the reason on one line, at once.
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            closed = probe.getsockname()[1]
+        secret = os.path.join(self.dir, "secret")
+        with open(secret, "w") as f:
+            f.write("5" * 64 + "\n")
+        cases = [
+            (["--db", f"postgresql://nobody@127.0.0.1:{closed}/board", "--secret-file", secret],
+             1, "quillory-server: cannot connect to the database: "),
+            (["--trusted-proxy", "proxy.example.org"], 2,
+             "quillory-server: --trusted-proxy takes an IPv4 or IPv6 address, not proxy."),
+            (["--db-max-mb", "0"], 2, "quillory-server: --db-max-mb takes a number of MB"),
+        ]
+        for args, status, reason in cases:
+            started = time.monotonic()
+            done = subprocess.run([SERVER, "--listen", "127.0.0.1:0", *args], cwd=self.dir,
+                                  capture_output=True, timeout=30)
+            err = done.stderr.decode()
+            if "built without PostgreSQL" in err:
+                continue
+            self.assertEqual(done.returncode, status, err)
+            self.assertTrue(err.startswith(reason), err)
+            self.assertNotIn("\n", err.splitlines()[0][len(reason):])
+            self.assertLess(time.monotonic() - started, 10)
+
+        # Behind a trusted proxy each player's address has its own limit; the header of
+        # anyone else is not believed (the test's requests all come from 127.0.0.1).
+        with board.Server(SERVER, self.dir, "--send-limit", "3", "--trusted-proxy",
+                          "127.0.0.1") as server:
+            def ticket(forwarded):
+                connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+                connection.request("POST", "/api/v1/tickets", '{"name": "Ann"}', {
+                    "Authorization": "Bearer " + "a" * 64, "Content-Type": "application/json",
+                    "X-Forwarded-For": forwarded})
+                answer = connection.getresponse()
+                answer.read()
+                connection.close()
+                return answer.status
+            self.assertEqual([ticket("203.0.113.1") for _ in range(4)], [200, 200, 200, 429])
+            self.assertEqual(ticket("198.51.100.1, 203.0.113.2"), 200)
+            self.assertEqual(ticket("203.0.113.1, not-an-address"), 200)  # the proxy's own
 
     def test_https_with_a_certificate_and_key(self):
         cert, key = os.path.join(self.dir, "cert.pem"), os.path.join(self.dir, "key.pem")

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -207,6 +209,89 @@ TEST_P(ServerStore, TheSameTicketSentThroughTwoStoresAtOnceIsTakenOnce) {
     EXPECT_EQ(two.board(7).size(), 1u);
 }
 
+// A SQLite database that fills up (its limit, as a full disk would): the record is refused
+// with 503 and the reason, nothing of it is written, and the database is whole; a server
+// started on it as it is does the same, and with room again the record is taken.
+TEST(ServerFull, AFullDatabaseRefusesTheRecordWith503AndStaysWhole) {
+    TempDir dir;
+    const std::string file = (dir.path() / "board.db").string();
+    constexpr int64_t limit = 512 * 1024;
+    const std::string key = ServerFixture::newKey();
+    std::string record;
+    int64_t filled = 0;
+    {
+        ServerFixture s(ServerFixture::quiet(), file, limit);
+        const Issued ann = s.ticket(key, "Ann");
+        record = withTicket(makeShiftRecord(s.todaysSeed(), s.today(), "placeholder"), ann.ticket);
+        s.advanceSeconds(recordSeconds(record) + 60);
+        // Shifts of other days until not even a small one fits.
+        server::Player filler;
+        ASSERT_TRUE(s.store.registerPlayer("filler", "Filler", "filler", 0, filler));
+        for (const size_t size : {size_t{32 * 1024}, size_t{1024}, size_t{1}}) {
+            try {
+                for (int k = 0; k < 200; ++k, ++filled) {
+                    const std::string t = "fill" + std::to_string(filled);
+                    s.store.ticketFor(filler.id, 1000 + filled, 1, 0, t);
+                    server::Shift shift = shiftOf(filler, 1, true, 0);
+                    shift.day = 1000 + filled;
+                    ASSERT_TRUE(s.store.takeShift(t, shift, std::string(size, 'r'), "p"));
+                }
+                FAIL() << "the database did not fill up";
+            } catch (const server::StoreFull& full) {
+                EXPECT_NE(std::string(full.what()).find("full"), std::string::npos) << full.what();
+            }
+        }
+        const server::Response refused = s.send(key, record);
+        EXPECT_EQ(refused.status, 503) << refused.body;
+        EXPECT_EQ(errorOf(refused),
+                  "the board's database is full: nothing was written; try again later");
+    }
+    const int64_t shifts = countOf(file, "SELECT COUNT(*) FROM shifts");
+    EXPECT_EQ(shifts, filled);
+    EXPECT_EQ(countOf(file, "SELECT COUNT(*) FROM pragma_integrity_check WHERE integrity_check = "
+                            "'ok'"),
+              1);
+    {
+        // Started on the full database: it serves, and refuses the record alike.
+        ServerFixture s(ServerFixture::quiet(), file, limit);
+        EXPECT_EQ(s.call("GET", "/").status, 200);
+        const server::Response refused = s.send(key, record);
+        EXPECT_EQ(refused.status, 503) << refused.body;
+        EXPECT_EQ(s.call("GET", "/health").status, 200) << "the database answers";
+    }
+    EXPECT_EQ(countOf(file, "SELECT COUNT(*) FROM shifts"), shifts);
+    ServerFixture roomy(ServerFixture::quiet(), file);
+    const server::Response taken = roomy.send(key, record);
+    EXPECT_EQ(taken.status, 201) << taken.body;
+}
+
+// Two services on one database, as two servers: the test clock moved at one is moved at
+// both, and at a server started after it; a real clock is no one's to move.
+TEST_P(ServerStore, TheTestClockIsOneForEveryServerOnTheDatabase) {
+    ServerFixture a(ServerFixture::quiet(), database), b(ServerFixture::quiet(), database);
+    const auto near = [](int64_t x, int64_t y) { return std::llabs(x - y) < 2000; };
+    const int64_t before = b.clock.nowMs();
+    EXPECT_TRUE(near(before, a.clock.nowMs()));
+    a.advanceSeconds(86400);
+    EXPECT_TRUE(near(b.clock.nowMs(), before + 86'400'000)) << b.clock.nowMs() - before;
+    EXPECT_EQ(b.today(), a.today());
+    ServerFixture later(ServerFixture::quiet(), database);
+    EXPECT_TRUE(near(later.clock.nowMs(), a.clock.nowMs()));
+    // Moved at both, as the tests of several servers used to: it moves by both.
+    a.advanceSeconds(60);
+    b.advanceSeconds(60);
+    EXPECT_TRUE(near(later.clock.nowMs(), before + 86'520'000));
+    // What the boards read catches up within its interval.
+    std::this_thread::sleep_for(std::chrono::milliseconds(server::Clock::recentMs + 20));
+    EXPECT_TRUE(near(later.clock.recentNowMs(), before + 86'520'000));
+
+    server::Store store(database);
+    server::Clock real(false);
+    server::Service plain(store, real, std::string(64, '5'), ServerFixture::quiet());
+    EXPECT_FALSE(real.advance(1000));
+    EXPECT_TRUE(near(real.nowMs(), before));
+}
+
 #ifdef QUILLORY_POSTGRES
 TEST(ServerOnPostgres, ADatabaseNewerThanTheServerIsRefused) {
     if (postgresCluster().empty()) GTEST_SKIP() << "no PostgreSQL (postgres_cluster.py)";
@@ -240,6 +325,7 @@ TEST(ServerOnPostgres, TwoServersServeOneBoard) {
     const std::string record = makeShiftRecord(a.todaysSeed(), a.today(), "placeholder");
     const int64_t wait = recordSeconds(record) + 60;
     a.advanceSeconds(wait);
+    EXPECT_LT(std::llabs(b.clock.nowMs() - a.clock.nowMs()), 2000) << "one clock";
     b.advanceSeconds(wait);
 
     // Ann's ticket, issued by a, used at b; Bob's sent to both at once.
@@ -253,10 +339,23 @@ TEST(ServerOnPostgres, TwoServersServeOneBoard) {
     two.join();
     EXPECT_EQ((atA.status == 201) + (atB.status == 201), 1) << atA.body << " / " << atB.body;
     EXPECT_EQ((atA.status == 409) + (atB.status == 409), 1) << atA.body << " / " << atB.body;
+    // Both boards show both shifts within a second of the last one taken.
+    const auto taken = std::chrono::steady_clock::now();
     const std::string path = "/api/v1/days/" + annTicket.day;
-    const server::Response boardA = a.call("GET", path), boardB = b.call("GET", path);
+    server::Response boardA, boardB;
+    for (;;) {
+        boardA = a.call("GET", path);
+        boardB = b.call("GET", path);
+        if ((boardA.body == boardB.body &&
+             nlohmann::json::parse(boardA.body)["entries"].size() == 2u) ||
+            std::chrono::steady_clock::now() - taken > std::chrono::seconds(3))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(boardA.body, boardB.body);
     EXPECT_EQ(nlohmann::json::parse(boardA.body)["entries"].size(), 2u);
+    EXPECT_LE(std::chrono::steady_clock::now() - taken,
+              std::chrono::milliseconds(server::Service::staleForMs + 300));
 }
 
 // The database stopped and started again: calls in the gap fail with the reason, the

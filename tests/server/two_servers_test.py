@@ -6,13 +6,14 @@
 Run beside a cluster of its own (QUILLORY_TEST_POSTGRES). The servers share the secret's
 file, and their test clocks are moved alike. A ticket issued by one is used at the other; the
 same record sent to both at once is taken once; the day's board and ranks are the same on
-both the moment a record is taken; one server killed, the other goes on serving.
+both within a second of a record's being taken; one server killed, the other goes on serving.
 """
 import concurrent.futures
 import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -55,13 +56,24 @@ class TwoServers(unittest.TestCase):
             self.assertEqual(sorted(status for status, _ in answers), [201, 409], answers)
             self.assertIn({"error": "this ticket was used already"}, [body for _, body in answers])
 
+            # Every server's board shows a shift within a second of its being taken.
+            taken = time.monotonic()
             path = "/api/v1/days/" + ann_ticket["day"]
-            status, at_a = a.json("GET", path)
+            while True:
+                status, at_a = a.json("GET", path)
+                at_b = b.json("GET", path)
+                pages = [(s.request("GET", "/day/" + ann_ticket["day"]),
+                          s.request("GET", "/player/Ann")) for s in (a, b)]
+                names = sorted(e["name"] for e in at_a["entries"]) if status == 200 else []
+                if (at_b == (200, at_a) and names == ["Ann", "Base", "Bob"]
+                        and pages[0] == pages[1]) or time.monotonic() - taken > 3:
+                    break
+                time.sleep(0.02)
+            self.assertLess(time.monotonic() - taken, 1.5)
             self.assertEqual(status, 200)
-            self.assertEqual(b.json("GET", path), (200, at_a))
-            self.assertEqual(sorted(e["name"] for e in at_a["entries"]), ["Ann", "Base", "Bob"])
-            for page in ("/day/" + ann_ticket["day"], "/player/Ann"):
-                self.assertEqual(a.request("GET", page), b.request("GET", page))
+            self.assertEqual(at_b, (200, at_a))
+            self.assertEqual(names, ["Ann", "Base", "Bob"])
+            self.assertEqual(pages[0], pages[1])
 
             a.kill()
             self.assertEqual(b.json("GET", path), (200, at_a))
