@@ -96,8 +96,8 @@ class FullDisk(unittest.TestCase):
             while not refused and len(taken) < 8:
                 send()
             self.assertEqual(len(refused), 1, taken)
-            self.assertEqual(refused[0][1:], (503, {"error": "the board's database failed; "
-                                                             "try again later"}))
+            self.assertEqual(refused[0][1:], (503, {
+                "error": "the board's database is full: nothing was written; try again later"}))
             status, board_now = server.json("GET", "/api/v1/days/" + day)
             self.assertEqual(status, 200)
             self.assertEqual(len(board_now["entries"]), len(taken))
