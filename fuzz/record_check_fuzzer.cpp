@@ -50,15 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("a summary that is not whole:\n" + summary);
     }
 
+    // The coach plays on from minutes of the record: a small budget of it here, so that an
+    // input takes well under the fuzzer's time limit under the sanitizers (its full budget
+    // is measured by the benchmarks).
+    CoachBudget coach;
+    coach.replays = 2;
+    coach.work = 4000;
     std::ostringstream page, pageErr;
-    const int shown = reportRecord("fuzz.rec", std::string("-"), page, pageErr);
+    const int shown = reportRecord("fuzz.rec", std::string("-"), page, pageErr, coach);
     expectRefusedOrDone(shown, page, pageErr, "--report -o -");
     if (shown != checked) fuzz::fail("--check and --report disagree on whether the record is read");
     if (shown == 0 && page.str().find("</html>") == std::string::npos)
         fuzz::fail("a report page that is not whole");
 
     std::ostringstream line, lineErr;
-    const int written = reportRecord("fuzz.rec", std::nullopt, line, lineErr);
+    const int written = reportRecord("fuzz.rec", std::nullopt, line, lineErr, coach);
     expectRefusedOrDone(written, line, lineErr, "--report");
     if (written == 0 && line.str() != "Report: fuzz.html\n")
         fuzz::fail("the report beside the record: " + line.str());

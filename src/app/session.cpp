@@ -282,12 +282,12 @@ bool playRecordHeadless(const std::string& fileName, Record& record, ShiftOutcom
 }  // namespace
 
 int reportRecord(const std::string& recordName, const std::optional<std::string>& output,
-                 std::ostream& out, std::ostream& err) {
+                 std::ostream& out, std::ostream& err, const CoachBudget& coach) {
     ShiftHistory history;
     ShiftOutcome outcome;
     Record record;
     if (!playRecordHeadless(recordName, record, outcome, &history, err)) return 1;
-    const std::string page = shiftReportPage(history, outcome, coachShift(record, history));
+    const std::string page = shiftReportPage(history, outcome, coachShift(record, history, coach));
     if (output && *output == "-") {
         errno = 0;
         out << page << std::flush;

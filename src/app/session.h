@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/coach.h"
 #include "core/game.h"
 #include "history/shift_history.h"
 #include "platform/files.h"
@@ -110,8 +111,9 @@ std::string writeShiftReport(const std::string& fileName, const std::string& pag
 // --report RECORD [-o FILE]: the record run headless as --check runs it, with a history, and
 // its page, with where the points went (coachShift), written beside it, to FILE, or to `out` for
 // "-". A record that cannot be read or does not fit the game is reported on `err` and gives 1.
+// `coach` bounds the coach's work (the fuzz target gives it a small budget).
 int reportRecord(const std::string& recordName, const std::optional<std::string>& output,
-                 std::ostream& out, std::ostream& err);
+                 std::ostream& out, std::ostream& err, const CoachBudget& coach = {});
 
 // Reads a record with its checks: the reason on failure, naming the file and the line.
 bool loadRecord(const std::string& fileName, Record& record, std::string& error);
