@@ -564,6 +564,10 @@ void Guide::chooseStep() {
     current_ = chosen;
     text_ = textFor(*chosen, look.situation);
     line_ = filledText(text_->text, look.fill);
+    Fill count;
+    count.step = std::to_string(std::min(stepsDone() + 1, stepCount));
+    count.steps = std::to_string(stepCount);
+    notice_ = filledText(guideNotice, count);
 }
 
 void Guide::atCommandPrompt() {
@@ -577,35 +581,40 @@ void Guide::atCommandPrompt() {
 }
 
 bool Guide::overlays(const Screen& screen) const {
-    if (!guiding() || text_ == nullptr) return false;
-    if (screen.text(legendColumn, legendRow, static_cast<int>(diagramLegend.size())) !=
-        diagramLegend)
-        return false;
-    return messageLineStartsWith(screen, commandPrompt) || blankRow(screen, messageRow);
+    return guiding() && text_ != nullptr &&
+           screen.text(legendColumn, legendRow, static_cast<int>(diagramLegend.size())) ==
+               diagramLegend;
 }
 
 const Screen& Guide::shown(const Screen& screen) {
     if (!overlays(screen)) return screen;
+    const bool prompt =
+        messageLineStartsWith(screen, commandPrompt) || blankRow(screen, messageRow);
+    const bool from = messageLineStartsWith(screen, moveFromPrompt);
+    const bool to = messageLineStartsWith(screen, moveToPrompt);
+    const bool notice = blankRow(screen, noticeRow);
+    if (!prompt && !((from || to) && notice)) return screen;
     shown_ = screen;
     const ColourScheme& scheme = game_->scheme;
     const Cell plain = screen.at(Screen::columns, messageRow);
-    auto writeRuns = [&](int row, std::string_view filled) {
+    // The step in the colour of the game's messages, the notice in the normal colours; the
+    // keys lit as the prompts light them.
+    auto writeRuns = [&](int row, std::string_view filled, int colour) {
         shown_.gotoXY(1, row);
         shown_.setBackground(plain.bg);
         shown_.setTextColour(plain.fg);
         shown_.clearToEndOfLine();
         shown_.gotoXY(1, row);
         for (const Run& run : runsOf(filled)) {
-            shown_.setTextColour(run.key ? scheme.highlightColour : scheme.infoColour);
+            shown_.setTextColour(run.key ? scheme.highlightColour : colour);
             shown_.write(run.text);
         }
     };
-    writeRuns(messageRow, line_);
-    if (blankRow(screen, noticeRow)) {
-        Fill fill;
-        fill.step = std::to_string(std::min(stepsDone() + 1, stepCount));
-        fill.steps = std::to_string(stepCount);
-        writeRuns(noticeRow, filledText(guideNotice, fill));
+    if (prompt) {
+        writeRuns(messageRow, line_, scheme.infoColour);
+        if (notice) writeRuns(noticeRow, notice_, plain.fg);
+    } else {
+        writeRuns(noticeRow, from ? moveFromNotice : moveToNotice, plain.fg);
     }
     shown_.gotoXY(screen.cursorColumn(), screen.cursorRow());
     shown_.setCursorVisible(screen.cursorVisible());

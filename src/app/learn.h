@@ -12,11 +12,12 @@
 
 namespace quillory::learn {
 
-// The shift of quillory --learn. Of seeds 1 to 20000 it is one of the eight with the
-// fewest trains in the first hour (three, where the median seed has seven): 1-57 waiting
-// at SU1 to come down the hill, 2-808 with helpers at CB2 climbing towards it, 1-807 at
-// ED1 near Bakersfield, the work train on WFH until 0917, and no train entering before
-// 0117. README.md tells how it was measured.
+// The shift of quillory --learn, chosen by measuring the first hour (FirstHour) of seeds 1
+// to 20000: the median seed has seven trains in it; of the seeds with trains both ways and
+// helpers within reach of Summit none has fewer than three, and this is one of the eight
+// with three: 1-57 waiting at SU1 to come down the hill, 2-808 with helpers at CB2
+// climbing towards it, 1-807 at ED1 near Bakersfield, the work train on WFH until 0917,
+// and no train entering before 0117.
 inline constexpr uint64_t learnSeed = 6605;
 
 // The first hour of a shift, as the seed was chosen by: the trains on the line at 0000
@@ -119,6 +120,7 @@ class Guide : public ForwardingPlatform, public ShiftObserver {
     std::optional<Step> current_;
     const GuideText* text_ = nullptr;
     std::string line_;
+    std::string notice_;  // how far the guide has come, as the step was chosen
     int16_t paceAtStart_ = 0;
     // The blocks as they were when the last command began, to see the moves it made.
     struct BlockSeen {

@@ -127,6 +127,12 @@ constexpr Ends endsOf(Step step) {
 inline constexpr std::string_view guideNotice =
     "Guide, step {step} of {steps}. [Esc] leaves the guide; the shift goes on.";
 
+// On the notice line during the move dialogue, while the guide is on.
+inline constexpr std::string_view moveFromNotice =
+    "Type the code of the train's track, as SU1, and [Enter]; [Enter] alone leaves it.";
+inline constexpr std::string_view moveToNotice =
+    "Its details are above: type where it goes and [Enter], or [Enter] alone to leave.";
+
 // The widest that each {name} can be on the line.
 struct Placeholder {
     std::string_view name;

@@ -42,6 +42,8 @@ std::vector<std::string_view> allTexts() {
     for (const learn::GuideText& t : learn::guideTexts)
         texts.push_back(t.text);
     texts.push_back(learn::guideNotice);
+    texts.push_back(learn::moveFromNotice);
+    texts.push_back(learn::moveToNotice);
     return texts;
 }
 
