@@ -87,7 +87,7 @@ inline constexpr std::array guideTexts{
     GuideText{Step::Pace, Situation::Now, Ends::PaceChanged, true, true,
         "A minute passes when you give no order. [+] or [-] changes the pace: try one."},
     GuideText{Step::Meet, Situation::Now, Ends::Meet, true, false,
-        "{east} and {west} pass only where a station has two tracks: bring them to one. [?]"},
+        "{east} and {west} can pass only at a station with two tracks. [?] suggests moves."},
     GuideText{Step::Meet, Situation::Coming, Ends::Meet, true, false,
         "{west} runs to {from} to meet {east} on {to}: trains pass only at stations."},
     GuideText{Step::Meet, Situation::NotYet, Ends::Meet, false, false,
