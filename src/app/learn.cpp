@@ -140,6 +140,21 @@ bool rulesTake(const Railway& railway, int from, int to) {
     return trial.block(to).state == BlockState::Destination && trial.block(to).train != 0;
 }
 
+// Whether the rules refuse the move for what it is, at no cost (no wrong route, no route
+// that is not clear), tried on a copy of the railway.
+bool rulesRefuse(const Railway& railway, int from, int to) {
+    Railway trial = railway;
+    Random draws;
+    Events events;
+    orderMove(trial, draws, events, from, to);
+    bool refused = false;
+    for (const Event& e : events) {
+        if (e.kind == EventKind::PointsLost || e.kind == EventKind::RouteNotClear) return false;
+        if (e.kind == EventKind::MoveRefused) refused = true;
+    }
+    return refused && trial == railway;
+}
+
 // The next station the train in `from` can be moved to, the way it runs, as the rules
 // take it: the tracks in `first` are tried before the rest; 0 when none is open.
 int nextStop(const Railway& railway, int from, std::initializer_list<int> first = {}) {
@@ -331,6 +346,19 @@ Guide::Look Guide::lookAt(Step s) const {
         break;
     }
     case Step::Refusal: {
+        // A train with helpers sent past Summit, which the rules refuse; else a track
+        // with no train, which the move dialogue refuses.
+        for (int b = 1; b < blk::SU1; ++b) {
+            const Block& block = railway.block(b);
+            if (!onLine(b) || !waitsForOrders(block) || !isPushed(railway.train(block.train)) ||
+                !rulesRefuse(railway, b, blk::MO1))
+                continue;
+            look.situation = Situation::Suggested;
+            fill.from = codeOf(railway, b);
+            fill.to = codeOf(railway, blk::MO1);
+            break;
+        }
+        if (look.situation == Situation::Suggested) break;
         const int free = freeTrackShown(railway, game_->diagram);
         if (free == 0) look.skip = true;
         fill.free = free != 0 ? codeOf(railway, free) : "";

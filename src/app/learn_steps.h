@@ -76,6 +76,8 @@ inline constexpr std::array guideTexts{
         "A move: [space], the track a train is on, [Enter], where to, [Enter]. [?] suggests."},
     GuideText{Step::Move, Situation::NotYet, Ends::MoveMade, false, false,
         "No train waits for orders yet; one blinks when it does. [+] runs the clock faster."},
+    GuideText{Step::Refusal, Situation::Suggested, Ends::Refused, true, true,
+        "A move the rules forbid is refused in red. Try: [space], {from} [Enter], {to} [Enter]."},
     GuideText{Step::Refusal, Situation::Now, Ends::Refused, true, true,
         "A move that cannot be made is refused in red here. Try: [space], {free}, [Enter]."},
     GuideText{Step::Points, Situation::Now, Ends::TrainShown, true, true,
