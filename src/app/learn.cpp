@@ -687,7 +687,8 @@ bool Guide::waitForInput(const Screen& screen, int ms) {
         if (!inner_.waitForInput(shown(screen), left)) return false;
         if (!inner_.clickWaiting() && inner_.keyWaiting()) {
             const int key = inner_.readKey(shown(screen));
-            if (key == keys::Esc) {
+            // At the last step, which names Esc as the options menu's, Esc is the game's.
+            if (key == keys::Esc && current_ != Step::Finish) {
                 // The guide is left; the game waits on as it would have.
                 left_ = true;
                 if (hold) until = inner_.nowMs() + ms;

@@ -62,7 +62,8 @@ std::string shownText(std::string_view filled);
 //
 // Esc at the command prompt leaves the guide: the key is the guide's and the game never
 // sees it. From then on the shift is a normal one, and Esc opens the options menu again.
-// At every other prompt (the move dialogue, the questions) Esc does what it always does.
+// At every other prompt (the move dialogue, the questions), and at the last step, whose
+// line names it as the options menu's key, Esc does what it always does.
 class Guide : public ForwardingPlatform, public ShiftObserver {
   public:
     explicit Guide(Platform& keyboard) : ForwardingPlatform(keyboard) {}

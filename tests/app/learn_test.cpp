@@ -203,9 +203,11 @@ class Learner {
         int minute;
         std::string line;
     };
-    std::vector<Seen> steps;    // each step as it was first shown
-    std::optional<Step> escAt;  // Esc when this step is first shown
-    int lastMinute = 720;       // the learner gives up past this
+    std::vector<Seen> steps;      // each step as it was first shown
+    std::optional<Step> escAt;    // Esc when this step is first shown
+    std::string finishKey = "?";  // what is typed at the last step
+    int menus = 0;                // options menus seen
+    int lastMinute = 720;         // the learner gives up past this
 
   private:
     void type(const std::string& keys) { keys_.keys(keys, keys_.nowMs()); }
@@ -238,6 +240,10 @@ class Learner {
         if (row.rfind("Press any key", 0) == 0) return type(" ");
         if (row.rfind("Do you want to save", 0) == 0) return type("n");
         if (row.rfind("Press Q", 0) == 0) return type("q");
+        if (screen.text(17, 4, 1) == "\u250c") {
+            ++menus;
+            return type("x");
+        }
         // The command prompt: the game's, or the guide's line in its place (with no time
         // limit while the step holds the clock).
         const bool guided = guide_.guiding() && !guide_.line().empty() &&
@@ -272,7 +278,7 @@ class Learner {
         case Step::Pace:
             return type("+");
         case Step::Finish:
-            return type("?");
+            return type(finishKey);
         default:
             // "[?] helps": the suggestions show how; otherwise the minute passes.
             if (line.find('?') != std::string::npos) askForHelp(minute);
@@ -377,6 +383,25 @@ TEST(LearnGuide, EscLeavesTheGuideAndTheShiftGoesOnAsANormalOne) {
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(menuMinute, 5);
     EXPECT_EQ(game->railway.timeNow, 8);
+}
+
+TEST(LearnGuide, AtTheLastStepEscOpensTheOptionsMenuAsItsLineSays) {
+    testing::TempDir dir;
+    HeadlessPlatform keys;
+    testing::answerStartUp(keys);
+    Guide guide(keys);
+    const Game* watched = nullptr;
+    Learner learner(keys, guide, watched);
+    learner.finishKey = "\x1b";
+    Random random;
+    auto game = std::make_unique<Game>(guide, random);
+    game->observers.push_back(&guide);
+    guide.watch(*game);
+    watched = game.get();
+    runGame(*game, learn::learnSeed);
+    EXPECT_TRUE(guide.finished());
+    EXPECT_FALSE(guide.left());
+    EXPECT_EQ(learner.menus, 1);
 }
 
 // The railway at the end of every minute.
