@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <span>
 
-#include "autopilot/autopilot_platform.h"
+#include "autopilot/picture.h"
 #include "display/primitives.h"
 #include "model/alert.h"
 #include "model/blocks.h"
@@ -334,9 +335,15 @@ Guide::Look Guide::lookAt(Step s) const {
     case Step::Finish:
         break;
     case Step::Move: {
-        const autopilot::Decision d = autopilot::suggest(railway);
+        autopilot::Planner planner;
+        const bool thisMinute = refusedMinute_ == railway.timeNow;
+        const autopilot::Decision d =
+            planner.decide(autopilot::buildPicture(railway),
+                           thisMinute ? std::span<const autopilot::Move>(refusedMoves_)
+                                      : std::span<const autopilot::Move>());
         if (!d.wait) {
             look.situation = Situation::Suggested;
+            look.move = d.move;
             fill.train = d.symbol;
             fill.from = d.fromCode;
             fill.to = d.toCode;
@@ -489,6 +496,14 @@ void Guide::end(Ends what, int train) {
         finish(Ends::TrainShown, true);
         if (train != 0 && train == workTrainOf(railway)) finish(Ends::WorkTrainShown, true);
         break;
+    case Ends::Refused:
+        if (current_ == Step::Move && triedNamed_) {
+            if (refusedMinute_ != railway.timeNow) refusedMoves_.clear();
+            refusedMinute_ = railway.timeNow;
+            refusedMoves_.push_back(named_);
+        }
+        finish(what, true);
+        break;
     default:
         finish(what, true);
         break;
@@ -506,6 +521,9 @@ void Guide::noteScreen(const Screen& screen) {
         for (int t = 1; t <= trainCapacity && train == 0; ++t)
             if (game_->railway.train(t).symbol == symbol && screen.text(8, 22, 2) == ": ")
                 train = t;
+        if (train != 0 && train == named_.train && current_ == Step::Move && text_ != nullptr &&
+            text_->situation == Situation::Suggested)
+            triedNamed_ = true;
         if (train != 0) end(Ends::TrainShown, train);
     }
     if (messageLineStartsWith(screen, nothingToMoveText) ||
@@ -591,6 +609,7 @@ void Guide::chooseStep() {
     if (chosen != current_) paceAtStart_ = game_->minuteWait;
     current_ = chosen;
     text_ = textFor(*chosen, look.situation);
+    named_ = look.move;
     line_ = filledText(text_->text, look.fill);
     Fill count;
     count.step = std::to_string(std::min(stepsDone() + 1, stepCount));
@@ -601,6 +620,7 @@ void Guide::chooseStep() {
 void Guide::atCommandPrompt() {
     const Railway& railway = game_->railway;
     noteMoves();
+    triedNamed_ = false;
     if (current_ == Step::EastHalf && game_->diagram == Diagram::West) end(Ends::WestShown);
     if (current_ == Step::WestHalf && game_->diagram == Diagram::East) end(Ends::EastShown);
     if (current_ == Step::Pace && game_->minuteWait != paceAtStart_) end(Ends::PaceChanged);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/learn_steps.h"
+#include "autopilot/planner.h"
 #include "core/game.h"
 #include "model/shift_observer.h"
 #include "platform/forwarding_platform.h"
@@ -98,6 +99,7 @@ class Guide : public ForwardingPlatform, public ShiftObserver {
         Situation situation = Situation::Now;
         bool skip = false;  // nothing of the step is left to do on this shift
         Fill fill;
+        autopilot::Move move;  // the autopilot's move that the line names (Move)
     };
     Look lookAt(Step s) const;
     const GuideText* textFor(Step s, Situation situation) const;
@@ -129,8 +131,13 @@ class Guide : public ForwardingPlatform, public ShiftObserver {
         int16_t train = 0;
     };
     std::vector<BlockSeen> blocks_;
-    bool commandKeyNext_ = false;  // the next key read is a command at the prompt
-    std::optional<int> pending_;   // a key taken from behind while looking for Esc
+    // The autopilot's moves that the line named and the rules refused, in this minute: not
+    // named again (its picture of the line may differ from the line).
+    autopilot::Move named_;
+    bool triedNamed_ = false;  // the move dialogue of this command is on the named train
+    std::vector<autopilot::Move> refusedMoves_;
+    int refusedMinute_ = -1;
+    std::optional<int> pending_;  // a key taken from behind while looking for Esc
     Screen shown_;
 };
 
