@@ -55,6 +55,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             result.daily = true;
             continue;
         }
+        if (arg == "--learn") {
+            result.learn = true;
+            continue;
+        }
         // The options that take a value, as "--name VALUE" or "--name=VALUE".
         std::string name = arg;
         std::string value;
@@ -102,6 +106,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                          result.check || result.autopilot || result.submitFile))
         return misuse("--daily plays the day's shift, recorded, as you dispatch it: it takes "
                       "only --server URL, --name NAME and --record FILE");
+    if (result.learn && (seedGiven || result.daily || result.replayFile || result.reportFile ||
+                         result.check || result.autopilot || result.submitFile))
+        return misuse("--learn plays its own quiet shift with the guide, as you dispatch it: "
+                      "it takes only --record FILE or --no-record");
     if (result.submitFile &&
         (seedGiven || result.recordFile || result.noRecord || result.replayFile ||
          result.reportFile || result.check || result.autopilot || result.name))
@@ -127,6 +135,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "Usage: quillory [--seed N] [--record FILE | --no-record] [--autopilot [--check]]\n"
+           "       quillory --learn [--record FILE | --no-record]\n"
            "       quillory --replay FILE [--check]\n"
            "       quillory --report RECORD [-o FILE]\n"
            "       quillory --daily [--server URL] [--name NAME] [--record FILE]\n"
@@ -148,6 +157,8 @@ std::string usageText() {
            "  --report RECORD make the shift report of a record, beside it as .html\n"
            "  -o FILE         with --report: write the report to FILE (-: standard output)\n"
            "  --autopilot     the computer dispatches while you watch; T hands you the shift\n"
+           "  --learn         a first shift: a quiet one, with a guide on the message line\n"
+           "                  that waits for you at each step; Esc leaves the guide\n"
            "  --daily         play today's daily shift (UTC days), the same for everyone:\n"
            "                  ranked on the board of a server, else a local one, unranked\n"
            "  --server URL    the board's server (else QUILLORY_SERVER, else the one kept)\n"

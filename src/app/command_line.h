@@ -34,6 +34,8 @@ struct CommandLine {
     bool daily = false;
     std::optional<std::string> server;
     std::optional<std::string> name;
+    // --learn: a quiet shift of its own with a guide on the message line (app/learn.h).
+    bool learn = false;
     // --submit RECORD: sends a daily shift's record to the board.
     std::optional<std::string> submitFile;
     std::string error;  // for Misuse

@@ -213,4 +213,9 @@ void commandStep(Game& game) {
     carryOut(game, command);
 }
 
+bool isCommandKey(int key) {
+    const Command command = commandOfKey(key);
+    return command != Command::None && command != Command::HandedOver;
+}
+
 }  // namespace quillory

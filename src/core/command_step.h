@@ -12,4 +12,9 @@ inline constexpr int fastestMinuteWait = 5;
 // One command of the player, or the end of the minute when none comes in time.
 void commandStep(Game& game);
 
+// Whether the key, typed at the command prompt, gives one of its commands (in either case;
+// the space bar opens the move dialogue). A text that tells the player a key names one of
+// these.
+bool isCommandKey(int key);
+
 }  // namespace quillory

@@ -49,7 +49,7 @@ int askPlace(Game& game, std::string_view prompt, int from) {
         if (text.empty()) return 0;
         if (text.size() >= 4) continue;
         const int place = lookupPlace(railway, text);
-        if (place == 0) showError(game, "No such place");
+        if (place == 0) showError(game, noSuchPlaceText);
         return place;
     }
 }
@@ -79,7 +79,7 @@ void moveDialog(Game& game) {
     }
     if (!isBlock(railway, from)) return;
     if (!hasTrainToMove(railway, from)) {
-        showError(game, "Nothing to move");
+        showError(game, nothingToMoveText);
         return;
     }
     showTrainInfo(game, from, isEastbound(railway, from));

@@ -12,6 +12,9 @@ inline constexpr std::string_view moveFromPrompt = "Move from: ";
 inline constexpr std::string_view moveToPrompt = "Move to: ";
 
 inline constexpr std::string_view notPossibleText = "That isn't possible";
+// The move dialogue's own refusals: a typed place that is no track, a track with no train.
+inline constexpr std::string_view noSuchPlaceText = "No such place";
+inline constexpr std::string_view nothingToMoveText = "Nothing to move";
 // Why a move over a wrong route costs a point.
 inline constexpr std::string_view wrongRouteReason = "selecting a wrong route";
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/learn.h"
 #include "app/session.h"
 #include "app/watched_replay.h"
 #include "autopilot/autopilot_platform.h"
@@ -119,7 +120,10 @@ int playLive(const CommandLine& command, const std::string& program,
             auto opened = std::make_unique<TerminalPlatform>();
             terminal = opened.get();
             keyboard = std::move(opened);
-            seed = daily ? daily->seed : command.seed ? *command.seed : terminal->clockSeed();
+            seed = daily           ? daily->seed
+                   : command.learn ? learn::learnSeed
+                   : command.seed  ? *command.seed
+                                   : terminal->clockSeed();
         }
         // The game can start: only now is a record made, or FILE replaced.
         if (command.recordFile)
@@ -131,7 +135,13 @@ int playLive(const CommandLine& command, const std::string& program,
         Game* pilotGame = nullptr;
         Dispatchers dispatchers;
         auto pilot = autopilotFor(command, *keyboard, pilotGame, dispatchers);
-        Platform& keys = pilot ? static_cast<Platform&>(*pilot) : *keyboard;
+        // With --learn, the guide stands between the game and the keyboard, where the
+        // autopilot would: the record is made in front of it and replays without it.
+        std::unique_ptr<learn::Guide> guide;
+        if (command.learn) guide = std::make_unique<learn::Guide>(*keyboard);
+        Platform& keys = pilot   ? static_cast<Platform&>(*pilot)
+                         : guide ? static_cast<Platform&>(*guide)
+                                 : *keyboard;
         RecordSeams seams(writer.get(), keys, disk, seed, started, dispatchers, daily);
         auto& recording = seams.platform;
         Platform& platform = recording ? static_cast<Platform&>(*recording) : keys;
@@ -142,6 +152,10 @@ int playLive(const CommandLine& command, const std::string& program,
         if (pilot) {
             pilotGame = game.get();
             pilot->watch(game->railway);
+        }
+        if (guide) {
+            guide->watch(*game);
+            game->observers.push_back(guide.get());
         }
 
         ShiftOutcome outcome;
