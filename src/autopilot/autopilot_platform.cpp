@@ -274,4 +274,13 @@ Hint explainHint(const Railway& game, const Hint& hint) {
     return explained;
 }
 
+void prepareHeadlessKeyboard(HeadlessPlatform& keyboard) {
+    keyboard.setKeepScreens(false);
+    keyboard.setMouse(false);
+    keyboard.key('n', 1);                 // no saved game
+    keyboard.key(' ', 2);                 // the traffic report
+    keyboard.key('n', 3);                 // no Dispatcher's List
+    keyboard.key('q', int64_t{1} << 50);  // the finish, long after the shift
+}
+
 }  // namespace quillory::autopilot

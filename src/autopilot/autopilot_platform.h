@@ -6,6 +6,7 @@
 #include "autopilot/planner.h"
 #include "model/railway.h"
 #include "platform/forwarding_platform.h"
+#include "platform/headless_platform.h"
 
 namespace quillory::autopilot {
 
@@ -129,5 +130,10 @@ Hint hintWithReason(const Railway& game);
 // look ahead's simple habits do, and the kind of reason named again from them; what ? asks
 // for the second time. A reason that quotes no move is as it was.
 Hint explainHint(const Railway& game, const Hint& hint);
+
+// The keyboard under a shift the autopilot dispatches headless at full speed: no screens
+// kept, no mouse, the start-up answered as a player would (no saved game, no Dispatcher's
+// List, whose draws would change the shift) and Q at the finish, long after the shift.
+void prepareHeadlessKeyboard(HeadlessPlatform& keyboard);
 
 }  // namespace quillory::autopilot

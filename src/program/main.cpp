@@ -85,17 +85,10 @@ struct RecordSeams {
     }
 };
 
-// --autopilot --check: the keyboard of a whole shift dispatched headless at full speed, the
-// start-up answered as a player would (no saved game, no Dispatcher's List, whose draws would
-// change the shift).
+// --autopilot --check: the keyboard of a whole shift dispatched headless at full speed.
 std::unique_ptr<HeadlessPlatform> headlessKeyboard() {
     auto keyboard = std::make_unique<HeadlessPlatform>();
-    keyboard->setKeepScreens(false);
-    keyboard->setMouse(false);
-    keyboard->key('n', 1);                 // no saved game
-    keyboard->key(' ', 2);                 // the traffic report
-    keyboard->key('n', 3);                 // no Dispatcher's List
-    keyboard->key('q', int64_t{1} << 50);  // the finish, long after the shift
+    autopilot::prepareHeadlessKeyboard(*keyboard);
     return keyboard;
 }
 

@@ -249,12 +249,7 @@ std::string replayAndCheck(const Record& record, ShiftFacts& facts,
 
 AutopilotLine playAutopilotShift(uint64_t seed) {
     HeadlessPlatform keyboard;
-    keyboard.setKeepScreens(false);
-    keyboard.setMouse(false);
-    keyboard.key('n', 1);                 // no saved game
-    keyboard.key(' ', 2);                 // the traffic report
-    keyboard.key('n', 3);                 // no Dispatcher's List
-    keyboard.key('q', int64_t{1} << 50);  // the finish, long after the shift
+    autopilot::prepareHeadlessKeyboard(keyboard);
     autopilot::AutopilotPlatform pilot(keyboard);
     NoFiles files;
     Random random;

@@ -57,12 +57,7 @@ struct LateAutopilot : ShiftObserver {
 // records it as the game in the terminal would; the history watches it as --report's does.
 inline void recordShift(uint64_t seed, int autopilotFrom, RecordedShift& out) {
     HeadlessPlatform keyboard;
-    keyboard.setKeepScreens(false);
-    keyboard.setMouse(false);
-    keyboard.key('n', 1);                 // no saved game
-    keyboard.key(' ', 2);                 // the traffic report
-    keyboard.key('n', 3);                 // no Dispatcher's List
-    keyboard.key('q', int64_t{1} << 50);  // the finish, long after the shift
+    autopilot::prepareHeadlessKeyboard(keyboard);
     autopilot::AutopilotPlatform pilot(keyboard);
     std::string path = (std::filesystem::temp_directory_path() / "quillory-coach-XXXXXX").string();
     const int fd = ::mkstemp(path.data());
