@@ -636,10 +636,11 @@ void Service::startAutopilot() {
 void Service::playAutopilotNow() {
     const Day day = dayOf(clock_.nowMs());
     if (store_.autopilot(day)) return;
-    const AutopilotLine line = playAutopilotShift(seedOf(day));
-    store_.setAutopilot(day, {line.score, line.result});
+    const std::optional<AutopilotLine> line = playAutopilotShift(seedOf(day), &stopping_);
+    if (!line) return;  // stopping: the next start plays it
+    store_.setAutopilot(day, {line->score, line->result});
     ++version_;
-    logLine("the autopilot's line of " + dayText(day) + ": " + line.result);
+    logLine("the autopilot's line of " + dayText(day) + ": " + line->result);
 }
 
 void Service::autopilotLoop() {

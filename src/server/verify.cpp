@@ -12,6 +12,7 @@
 #include "display/primitives.h"
 #include "display/status_line.h"
 #include "history/shift_history.h"
+#include "platform/forwarding_platform.h"
 #include "platform/headless_platform.h"
 #include "replay/headless_replay.h"
 #include "replay/replay.h"
@@ -25,6 +26,34 @@ std::string seconds(int64_t ms) { return std::to_string((ms + 500) / 1000) + " s
 
 // The replay gave up at its deadline.
 struct OutOfTime {};
+// The server stops: the autopilot's shift is given up.
+struct Stopped {};
+
+// In front of the autopilot's keyboard: once `stopping` is set, the shift is given up at the
+// game's next wait or key.
+class UntilStopped : public ForwardingPlatform {
+  public:
+    UntilStopped(Platform& inner, const std::atomic<bool>* stopping)
+        : ForwardingPlatform(inner), stopping_(stopping) {}
+    bool waitForInput(const Screen& screen, int ms) override {
+        check();
+        return inner_.waitForInput(screen, ms);
+    }
+    void delayMs(const Screen& screen, int ms) override {
+        check();
+        inner_.delayMs(screen, ms);
+    }
+    bool keyWaiting() override {
+        check();
+        return inner_.keyWaiting();
+    }
+
+  private:
+    void check() const {
+        if (stopping_ != nullptr && stopping_->load(std::memory_order_relaxed)) throw Stopped();
+    }
+    const std::atomic<bool>* stopping_;
+};
 // The record is refused before its replay ends, for this reason.
 struct Refused {
     std::string reason;
@@ -247,17 +276,22 @@ std::string replayAndCheck(const Record& record, ShiftFacts& facts,
     return {};
 }
 
-AutopilotLine playAutopilotShift(uint64_t seed) {
+std::optional<AutopilotLine> playAutopilotShift(uint64_t seed, const std::atomic<bool>* stopping) {
     HeadlessPlatform keyboard;
     autopilot::prepareHeadlessKeyboard(keyboard);
-    autopilot::AutopilotPlatform pilot(keyboard);
+    UntilStopped watched(keyboard, stopping);
+    autopilot::AutopilotPlatform pilot(watched);
     NoFiles files;
     Random random;
     auto game = std::make_unique<Game>(pilot, random, files);
     pilot.watch(game->railway);
-    runGame(*game, seed);
+    try {
+        runGame(*game, seed);
+    } catch (const Stopped&) {
+        return std::nullopt;
+    }
     const ShiftRating rating = rateRailway(game->railway);
-    return {rating.percentage, ratingLine(rating)};
+    return AutopilotLine{rating.percentage, ratingLine(rating)};
 }
 
 }  // namespace quillory::server

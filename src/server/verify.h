@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "replay/record.h"
@@ -51,11 +53,13 @@ std::string replayAndCheck(const Record& record, ShiftFacts& facts,
                            std::chrono::steady_clock::time_point deadline);
 
 // The autopilot's shift of the day, played headless as --autopilot --check plays it: its
-// final percentage and the rating line.
+// final percentage and the rating line; nothing when `stopping` is set before it ends (the
+// server stops: the shift is given up at its next wait rather than played to its end).
 struct AutopilotLine {
     int score = 0;
     std::string result;
 };
-AutopilotLine playAutopilotShift(uint64_t seed);
+std::optional<AutopilotLine> playAutopilotShift(uint64_t seed,
+                                                const std::atomic<bool>* stopping = nullptr);
 
 }  // namespace quillory::server

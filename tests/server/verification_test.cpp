@@ -12,6 +12,7 @@
 #include "replay/daily_shift.h"
 #include "replay/replay.h"
 #include "server/server_fixture.h"
+#include "server/verify.h"
 #include "server/shift_records.h"
 
 namespace quillory::testing {
@@ -283,6 +284,18 @@ TEST(ServerVerification, GenuineShiftsAreRankedByTheScoresTheirReplaysDerive) {
     EXPECT_EQ(below["rating"], "not rated");
     EXPECT_EQ(below["hints"], 2);
     EXPECT_TRUE(board["autopilot"].is_null() || board["autopilot"].is_number());
+}
+
+// The autopilot's shift of the day is given up at once when the server stops, and played to
+// its end (the same line as --autopilot --check) when it does not.
+TEST(ServerVerification, TheAutopilotsShiftIsGivenUpWhenTheServerStops) {
+    std::atomic<bool> stopping{true};
+    EXPECT_FALSE(server::playAutopilotShift(1965, &stopping));
+    stopping = false;
+    const std::optional<server::AutopilotLine> line = server::playAutopilotShift(1965, &stopping);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->score, 100);
+    EXPECT_EQ(line->result, "Your rating is outstanding! Score is 100%");
 }
 
 }  // namespace
