@@ -12,8 +12,8 @@
 #include "replay/daily_shift.h"
 #include "replay/replay.h"
 #include "server/server_fixture.h"
-#include "server/verify.h"
 #include "server/shift_records.h"
+#include "server/verify.h"
 
 namespace quillory::testing {
 namespace {
