@@ -73,7 +73,11 @@ suite_clang() {
   CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=ON \
     -DQUILLORY_BENCH=OFF -DQUILLORY_FUZZ=OFF "${strict[@]}" >/dev/null
   cmake --build build-clang -j "$jobs"
-  ctest --test-dir build-clang --output-on-failure -j "$jobs"
+  # The server's two suites of whole processes (a shift in tmux; the PostgreSQL cluster with
+  # the load and the faults) run in the g++ tree's server section and under the sanitizers;
+  # here they would add two minutes on two cores and test the same code again.
+  ctest --test-dir build-clang --output-on-failure -j "$jobs" \
+    -E '^(ServerEndToEnd|ServerOnPostgresql)$'
 }
 # ---- end of clang
 
