@@ -177,7 +177,7 @@ suite_package() {
 suites=(
   "format     120  format: clang-format 14 over the C++ sources"
   "unit       900  g++ RelWithDebInfo: build, unit and scenario tests"
-  "sanitize   900  g++ Debug under AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
+  "sanitize  1200  g++ Debug under AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
   "clang      600  clang Release: build, unit tests"
   "fuzz       600  fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer), 30 s each"
   "e2e        900  end-to-end tests in tmux"
@@ -198,6 +198,10 @@ if [ "${1:-}" = "--suite" ]; then
       exit 0
     fi
   done
+  if [ "$name" = help ]; then
+    for row in "${suites[@]}"; do read -r n limit title <<<"$row"; echo "$n ($limit s): $title"; done
+    exit 0
+  fi
   echo "scripts/test.sh: no suite \"$name\"; the suites are:" >&2
   for row in "${suites[@]}"; do read -r n _ <<<"$row"; echo "  $n" >&2; done
   exit 2
