@@ -71,6 +71,13 @@ class ServerFixture {
         ASSERT_EQ(r.status, 200) << r.body;
     }
 
+    // The test clock starts at the real time: a test that moves it on by hours and means to
+    // stay within one day moves it first to 0100 of the next day, whatever the time it runs.
+    void advanceToOneOClock() {
+        const int64_t now = clock.nowMs();
+        advanceSeconds((server::dayStartMs(server::dayOf(now) + 1) + 3'600'000 - now) / 1000 + 1);
+    }
+
     uint64_t todaysSeed() { return service.seedOf(server::dayOf(clock.nowMs())); }
     std::string today() const { return server::dayText(server::dayOf(clock.nowMs())); }
 

@@ -85,6 +85,8 @@ struct Forgery {
 
 TEST(ServerVerification, EveryForgeryIsRefusedWithItsOwnReason) {
     ServerFixture s;
+    // The tickets issued after the shift's time has passed must be of the same day.
+    s.advanceToOneOClock();
     // A ticket of a day whose board has closed by the time its record comes.
     const std::string lateKey = ServerFixture::newKey();
     const Issued late = s.ticket(lateKey, "Late");
