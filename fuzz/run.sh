@@ -32,10 +32,15 @@ for target in "${targets[@]}"; do
   seeds=("$root/fuzz/corpus/$target")
   # The check of whole records starts from the record fuzzer's corpus too.
   if [ "$target" = record_check ]; then seeds+=("$root/fuzz/corpus/record"); fi
+  # An input's time limit. Typed text may press ? twice again and again: each second ? has
+  # the autopilot play the next hour on (about 0.1 s, 0.5 s at worst; twenty times that
+  # under the sanitizers), so its inputs get longer.
+  limit=10
+  if [ "$target" = typed_text ]; then limit=60; fi
   echo "-- fuzz_$target for ${seconds} s"
   # Paths are absolute: the targets work in a private directory of their own.
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$corpus" "${seeds[@]}" >"$build/fuzz_$target.log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz_$target.log" \
